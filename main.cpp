@@ -1,0 +1,82 @@
+// posneg: checks every sequence in the sequence file for a constant sign.
+//
+// Each line of the file is a name word followed by decimal integers. For each
+// line the program prints the line, the name word, the elements one per line,
+// POSNEG= with 1 (all positive), -1 (all negative) or 0, and for 0 the
+// position of the element that broke the sign.
+
+#include <cstddef>
+#include <cstdint>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platvorm.h"
+
+// Where the latest failed check found its fault; the run driver prints it
+// after a result of 0. The vector's own index type, so that a position is
+// exact however long the sequence.
+std::size_t rikke_koht = 0;
+
+// 1 when every element of m is above 0, -1 when every one is below 0, else 0.
+std::int32_t posneg(std::vector<std::int32_t> m)
+{
+    // With no element, or a first element of 0, the sign fails at index 0:
+    // setting it here keeps a fault line from showing an earlier line's position.
+    if (m.empty() || m[0] == 0) {
+        rikke_koht = 0;
+        return 0;
+    }
+    const std::int32_t olek = m[0] > 0 ? 1 : -1;
+    for (std::size_t j = 1; j < m.size(); ++j) {
+        // 0 has no sign, so it breaks either run.
+        if (olek > 0 ? m[j] <= 0 : m[j] >= 0) {
+            rikke_koht = j;
+            return 0;
+        }
+    }
+    return olek;
+}
+
+int main()
+{
+    teksti_voog jadad("M:\\Quorvel\\Trimbo\\Kodukad\\Selvadra.txt");
+    if (!jadad.is_open()) {
+        std::cout << "Faili ei saa avada.\n";
+        return 1;
+    }
+
+    while (jadad.good()) {
+        std::string rida;
+        std::getline(jadad, rida);
+        // failbit here means the read took nothing at all: no line, no block.
+        if (jadad.rdstate() & std::ios_base::failbit)
+            break;
+        std::cout << rida << std::endl;
+
+        std::stringstream ss(rida);
+        std::string nimetus;
+        ss >> nimetus;
+        std::cout << nimetus << std::endl;
+
+        // Only integers read whole are elements: a failed read (white space
+        // to the end, no digit, out of range) ends the sequence and adds nothing.
+        std::vector<std::int32_t> jada;
+        std::int32_t element;
+        while (ss >> element)
+            jada.push_back(element);
+        for (std::size_t i = 0; i < jada.size(); ++i)
+            std::cout << jada[i] << std::endl;
+
+        const std::int32_t value = posneg(jada);
+        std::cout << "POSNEG=" << value << std::endl;
+        if (value == 0)
+            std::cout << "Rikke koht = " << rikke_koht << std::endl;
+    }
+
+    // A read error or a lost write means the report is incomplete.
+    const bool loetud = !jadad.bad();
+    std::cout.flush();
+    return loetud && std::cout.good() ? 0 : 2;
+}

@@ -1,0 +1,113 @@
+// What differs between Windows and the other platforms: how the sequence file
+// is opened. `teksti_voog` opens a Windows path for reading in text mode.
+#pragma once
+
+#ifdef _WIN32
+
+#include <fstream>
+
+// Windows opens files in text mode by itself and knows drive M:.
+using teksti_voog = std::ifstream;
+
+#else
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <istream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+// The file read as Windows reads text: each CR LF pair arrives as one LF, any
+// other CR is an ordinary byte. The Windows path is taken relative to the
+// working directory, so drive M: is the folder "M:" there, and the backslash
+// separates folders.
+class teksti_voog : private std::streambuf, public std::istream {
+public:
+    explicit teksti_voog(const char* windows_tee) : std::istream(this)
+    {
+        std::string tee(windows_tee);
+        std::replace(tee.begin(), tee.end(), '\\', '/');
+        fd = ::open(tee.c_str(), O_RDONLY | O_CLOEXEC);
+        // A folder opens here but not on Windows: it is no file to read.
+        struct stat olek;
+        if (fd >= 0 && (::fstat(fd, &olek) != 0 || S_ISDIR(olek.st_mode))) {
+            ::close(fd);
+            fd = -1;
+        }
+        if (fd < 0)
+            setstate(std::ios_base::failbit);
+    }
+    ~teksti_voog() override
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    teksti_voog(const teksti_voog&) = delete;
+    teksti_voog& operator=(const teksti_voog&) = delete;
+
+    bool is_open() const { return fd >= 0; }
+
+private:
+    using int_type = std::streambuf::int_type;
+    using traits_type = std::streambuf::traits_type;
+
+    int_type underflow() override
+    {
+        char* const algus = puhver.data();
+        std::size_t pikkus = 0;
+        while (pikkus == 0) {
+            if (cr_ootel) {
+                algus[pikkus++] = '\r';
+                cr_ootel = false;
+            }
+            ssize_t loetud;
+            do
+                loetud = ::read(fd, algus + pikkus, puhver.size() - pikkus);
+            while (loetud < 0 && errno == EINTR);
+            if (loetud < 0) {
+                // The stream must tell a read error from the end of the file.
+                setstate(std::ios_base::badbit);
+                return traits_type::eof();
+            }
+            if (loetud == 0)
+                break; // the end of the file; a waiting CR is an ordinary byte
+            pikkus += static_cast<std::size_t>(loetud);
+            // A CR at the end of a block may be the first half of a CR LF pair.
+            if (algus[pikkus - 1] == '\r') {
+                cr_ootel = true;
+                --pikkus;
+            }
+        }
+        if (pikkus == 0)
+            return traits_type::eof();
+        setg(algus, algus, algus + jata_cr_lf_paarid(algus, pikkus));
+        return traits_type::to_int_type(*algus);
+    }
+
+    // Drops the CR of every CR LF pair in place and returns the new length.
+    static std::size_t jata_cr_lf_paarid(char* algus, std::size_t pikkus)
+    {
+        const char* cr = static_cast<const char*>(std::memchr(algus, '\r', pikkus));
+        if (cr == nullptr)
+            return pikkus;
+        std::size_t siht = static_cast<std::size_t>(cr - algus);
+        for (std::size_t i = siht; i < pikkus; ++i) {
+            if (algus[i] == '\r' && i + 1 < pikkus && algus[i + 1] == '\n')
+                continue;
+            algus[siht++] = algus[i];
+        }
+        return siht;
+    }
+
+    int fd = -1;
+    bool cr_ootel = false; // a CR held back from the end of the last block
+    std::vector<char> puhver = std::vector<char>(1 << 16);
+};
+
+#endif
