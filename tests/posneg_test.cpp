@@ -1,0 +1,414 @@
+// Runs a built posneg, the Linux program or posneg.exe under Wine, on sequence
+// files at its built-in path and compares its standard output byte for byte.
+//
+//   posneg_test --program=PATH [--wine=WINE --wineprefix=DIR] [gtest flags]
+//
+// Every case gets a fresh scratch folder: the program's working directory,
+// holding the folder "M:". Off Windows the program finds its file there; under
+// Wine the prefix's drive m: is linked to that folder.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+std::string program;
+std::string wine;
+std::string wineprefix;
+
+bool under_wine() { return !wine.empty(); }
+
+const char* const file_in_drive_m = "Quorvel/Trimbo/Kodukad/Selvadra.txt";
+
+// What stands at the built-in path, and where standard output goes.
+enum class setting {
+    file,        // the case's bytes as the sequence file
+    no_file,     // nothing at the path
+    folder,      // a folder at the path
+    read_error,  // opens, then its first read fails (Linux only)
+    write_error, // standard output is /dev/full (Linux only)
+    unreadable,  // the file without read permission (Linux only)
+};
+
+bool linux_only(setting s)
+{
+    return s == setting::read_error || s == setting::write_error || s == setting::unreadable;
+}
+
+struct run_case {
+    std::string name;
+    std::string input;
+    std::string output; // as the Linux program writes it; not looked at for write_error
+    int status;
+    setting kind = setting::file;
+};
+
+struct run_result {
+    std::string output;
+    std::string errors;
+    int status;
+};
+
+std::string read_all(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_all(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Windows text mode writes each LF as CR LF.
+std::string as_windows_text(const std::string& text)
+{
+    std::string result;
+    for (char c : text) {
+        if (c == '\n')
+            result += '\r';
+        result += c;
+    }
+    return result;
+}
+
+std::string shown(const std::string& bytes)
+{
+    std::ostringstream out;
+    for (unsigned char c : bytes) {
+        if (c == '\n')
+            out << "\\n";
+        else if (c >= 32 && c < 127 && c != '\\')
+            out << c;
+        else
+            out << "\\x" << std::hex << (c >> 4) << (c & 15) << std::dec;
+    }
+    return out.str();
+}
+
+// Byte-for-byte equality that shows only the neighbourhood of the first
+// difference, since some outputs run to hundreds of MiB.
+testing::AssertionResult same_bytes(const std::string& actual, const std::string& expected)
+{
+    if (actual == expected)
+        return testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
+    const std::size_t from = at < 40 ? 0 : at - 40;
+    return testing::AssertionFailure()
+           << "output differs at byte " << at << " (lengths " << actual.size() << " and "
+           << expected.size() << ")\n  actual:   ..." << shown(actual.substr(from, 80))
+           << "\n  expected: ..." << shown(expected.substr(from, 80));
+}
+
+class scratch_folder {
+public:
+    scratch_folder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "posneg-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+        root = pattern;
+        // Open to all, for the case that runs the program as another user.
+        fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    }
+    ~scratch_folder()
+    {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+    scratch_folder(const scratch_folder&) = delete;
+    scratch_folder& operator=(const scratch_folder&) = delete;
+
+    fs::path drive_m() const { return root / "M:"; }
+    fs::path sequence_file() const { return drive_m() / file_in_drive_m; }
+
+    fs::path root;
+};
+
+bool running_as_root() { return ::geteuid() == 0; }
+
+run_result run_program(const scratch_folder& scratch, setting kind)
+{
+    if (under_wine()) {
+        const fs::path link = fs::path(wineprefix) / "dosdevices" / "m:";
+        fs::remove(link);
+        fs::create_directory_symlink(scratch.drive_m(), link);
+    }
+    const fs::path out_path = scratch.root / "stdout";
+    const fs::path err_path = scratch.root / "stderr";
+    const std::string out_target = kind == setting::write_error ? "/dev/full" : out_path.string();
+
+    std::vector<std::string> args;
+    if (under_wine())
+        args = {wine, program};
+    else if (kind == setting::unreadable && running_as_root())
+        args = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", program};
+    else
+        args = {program};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Wine keeps helper processes that may hold a pipe open, so every
+        // stream of the child is a file.
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(out_target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
+            ::dup2(err, 2) < 0 || ::chdir(scratch.root.c_str()) != 0)
+            ::_exit(126);
+        if (under_wine()) {
+            ::setenv("WINEPREFIX", wineprefix.c_str(), 1);
+            ::setenv("WINEDEBUG", "-all", 1);
+        }
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int wait_status = 0;
+    if (child < 0 || ::waitpid(child, &wait_status, 0) != child)
+        return {"", "fork or wait failed", -1};
+    const int status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    return {kind == setting::write_error ? "" : read_all(out_path), read_all(err_path), status};
+}
+
+// Sets up the case's sequence file; false with a message when it can't be done here.
+bool place_sequence_file(const scratch_folder& scratch, const run_case& c, std::string& why_not)
+{
+    const fs::path file = scratch.sequence_file();
+    if (c.kind == setting::no_file) {
+        fs::create_directories(scratch.drive_m());
+        return true;
+    }
+    fs::create_directories(file.parent_path());
+    switch (c.kind) {
+    case setting::folder:
+        fs::create_directory(file);
+        return true;
+    case setting::read_error:
+        // Opens like any file; reading offset 0 of a process's own memory fails with EIO.
+        fs::create_symlink("/proc/self/mem", file);
+        return true;
+    case setting::unreadable:
+        write_all(file, c.input);
+        fs::permissions(file, fs::perms::none);
+        if (running_as_root() && ::access("/usr/bin/setpriv", X_OK) != 0) {
+            why_not = "running as root without setpriv, so every file is readable";
+            return false;
+        }
+        return true;
+    default:
+        write_all(file, c.input);
+        return true;
+    }
+}
+
+// A word that fills a 64 KiB read block but for its last byte.
+const std::string long_word(65535, 'w');
+
+const std::vector<run_case> cases = {
+    // The run and the report
+    {"road_of_one_line", "mix 3 5 -2\n",
+     "mix 3 5 -2\nmix\n3\n5\n-2\nPOSNEG=0\nRikke koht = 2\n", 0},
+    {"cr_lf_reads_as_lf", "mix 3 5 -2\r\nabc 1\r\n\r\nx -1\r\n",
+     "mix 3 5 -2\nmix\n3\n5\n-2\nPOSNEG=0\nRikke koht = 2\n"
+     "abc 1\nabc\n1\nPOSNEG=1\n"
+     "\n\nPOSNEG=0\nRikke koht = 0\n"
+     "x -1\nx\n-1\nPOSNEG=-1\n", 0},
+    // A CR not followed by LF is a byte of the line, and white space to the reader.
+    {"lone_cr_is_kept", "p\r1 2\r\r\nq 3\r",
+     "p\r1 2\r\np\n1\n2\nPOSNEG=1\nq 3\r\nq\n3\nPOSNEG=1\n", 0},
+    // The CR falls on the last byte of a read block: its LF is in the next one.
+    {"cr_lf_at_block_end", long_word + "\r\nk 1\r\n",
+     long_word + "\n" + long_word + "\nPOSNEG=0\nRikke koht = 0\nk 1\nk\n1\nPOSNEG=1\n", 0},
+    {"lone_cr_at_block_end", long_word + "\rx 1\n",
+     long_word + "\rx 1\n" + long_word + "\nPOSNEG=0\nRikke koht = 0\n", 0},
+    {"last_line_without_line_break", "a 1\nb -1 -2",
+     "a 1\na\n1\nPOSNEG=1\nb -1 -2\nb\n-1\n-2\nPOSNEG=-1\n", 0},
+    {"empty_file", "", "", 0},
+    {"empty_and_blank_lines", "a 1\n\n \t \nb 2\n",
+     "a 1\na\n1\nPOSNEG=1\n"
+     "\n\nPOSNEG=0\nRikke koht = 0\n"
+     " \t \n\nPOSNEG=0\nRikke koht = 0\n"
+     "b 2\nb\n2\nPOSNEG=1\n", 0},
+
+    // Reading a line
+    {"white_space_between_items", "\tabc  1\t2\v3\f4\r5 6\n",
+     "\tabc  1\t2\v3\f4\r5 6\nabc\n1\n2\n3\n4\n5\n6\nPOSNEG=1\n", 0},
+    {"name_word_alone", "abc\nabc  \t\n",
+     "abc\nabc\nPOSNEG=0\nRikke koht = 0\nabc  \t\nabc\nPOSNEG=0\nRikke koht = 0\n", 0},
+    {"name_word_of_digits_or_sign", "12 3 4\n-5 6\n",
+     "12 3 4\n12\n3\n4\nPOSNEG=1\n-5 6\n-5\n6\nPOSNEG=1\n", 0},
+    {"signs_and_leading_zeros", "abc +5 -5 007 -0\n",
+     "abc +5 -5 007 -0\nabc\n5\n-5\n7\n0\nPOSNEG=0\nRikke koht = 1\n", 0},
+    {"ends_of_the_range", "a 2147483647 -2147483648\nb -2147483648 -1\nc 1 2147483647\n",
+     "a 2147483647 -2147483648\na\n2147483647\n-2147483648\nPOSNEG=0\nRikke koht = 1\n"
+     "b -2147483648 -1\nb\n-2147483648\n-1\nPOSNEG=-1\n"
+     "c 1 2147483647\nc\n1\n2147483647\nPOSNEG=1\n", 0},
+    // An integer out of range ends the sequence without being part of it.
+    {"out_of_range_ends_the_sequence", "a 2147483648 5\nb 7 -2147483649 -1\nc 1 99999999999999999999\n",
+     "a 2147483648 5\na\nPOSNEG=0\nRikke koht = 0\n"
+     "b 7 -2147483649 -1\nb\n7\nPOSNEG=1\n"
+     "c 1 99999999999999999999\nc\n1\nPOSNEG=1\n", 0},
+    {"glued_integers", "abc 5-3 4+4\n",
+     "abc 5-3 4+4\nabc\n5\n-3\n4\n4\nPOSNEG=0\nRikke koht = 1\n", 0},
+    {"non_digit_ends_the_sequence", "a 1 x 3\nb 12ab\nc -1.5\nd 1,5\ne 0x10\nf x\ng 4 - 5\n",
+     "a 1 x 3\na\n1\nPOSNEG=1\n"
+     "b 12ab\nb\n12\nPOSNEG=1\n"
+     "c -1.5\nc\n-1\nPOSNEG=-1\n"
+     "d 1,5\nd\n1\nPOSNEG=1\n"
+     "e 0x10\ne\n0\nPOSNEG=0\nRikke koht = 0\n"
+     "f x\nf\nPOSNEG=0\nRikke koht = 0\n"
+     "g 4 - 5\ng\n4\nPOSNEG=1\n", 0},
+    {"trailing_blanks_add_nothing", "abc 1 2 3 \t\n",
+     "abc 1 2 3 \t\nabc\n1\n2\n3\nPOSNEG=1\n", 0},
+    // NUL ends an integer like any other non-digit; bytes 128 to 255 are never white space.
+    {"bytes_echoed_unchanged", "n\xe4\xf5 1\0 2\n\xff\x80 -3\x7f\n"s,
+     "n\xe4\xf5 1\0 2\nn\xe4\xf5\n1\nPOSNEG=1\n\xff\x80 -3\x7f\n\xff\x80\n-3\nPOSNEG=-1\n"s, 0},
+
+    // The sign check
+    {"sign_check", "p 1 2 3\nn -1 -2 -3\ns 7\nt -7\nz 3 0 5\nw -3 0 -5\nf 4 -1 -1 -1\nl 4 4 4 -4\n",
+     "p 1 2 3\np\n1\n2\n3\nPOSNEG=1\n"
+     "n -1 -2 -3\nn\n-1\n-2\n-3\nPOSNEG=-1\n"
+     "s 7\ns\n7\nPOSNEG=1\n"
+     "t -7\nt\n-7\nPOSNEG=-1\n"
+     "z 3 0 5\nz\n3\n0\n5\nPOSNEG=0\nRikke koht = 1\n"
+     "w -3 0 -5\nw\n-3\n0\n-5\nPOSNEG=0\nRikke koht = 1\n"
+     "f 4 -1 -1 -1\nf\n4\n-1\n-1\n-1\nPOSNEG=0\nRikke koht = 1\n"
+     "l 4 4 4 -4\nl\n4\n4\n4\n-4\nPOSNEG=0\nRikke koht = 3\n", 0},
+    // Each fault line shows its own line's position, also after a leading 0.
+    {"fault_position_per_line", "a 3 5 -2\nb 1 2 3\nc 9 -9\nd 0 5 5\ne 1 -1\nf\n",
+     "a 3 5 -2\na\n3\n5\n-2\nPOSNEG=0\nRikke koht = 2\n"
+     "b 1 2 3\nb\n1\n2\n3\nPOSNEG=1\n"
+     "c 9 -9\nc\n9\n-9\nPOSNEG=0\nRikke koht = 1\n"
+     "d 0 5 5\nd\n0\n5\n5\nPOSNEG=0\nRikke koht = 0\n"
+     "e 1 -1\ne\n1\n-1\nPOSNEG=0\nRikke koht = 1\n"
+     "f\nf\nPOSNEG=0\nRikke koht = 0\n", 0},
+
+    // Faults
+    {"no_file", "", "Faili ei saa avada.\n", 1, setting::no_file},
+    {"folder_at_the_path", "", "Faili ei saa avada.\n", 1, setting::folder},
+    {"unreadable_file", "a 1\n", "Faili ei saa avada.\n", 1, setting::unreadable},
+    {"read_error", "", "", 2, setting::read_error},
+    {"write_error", "a 1\nb 2\n", "", 2, setting::write_error},
+};
+
+class table : public testing::TestWithParam<run_case> {};
+
+TEST_P(table, output_and_status)
+{
+    const run_case& c = GetParam();
+    if (under_wine() && linux_only(c.kind))
+        GTEST_SKIP() << "a Linux-only case";
+    scratch_folder scratch;
+    std::string why_not;
+    if (!place_sequence_file(scratch, c, why_not))
+        GTEST_SKIP() << why_not;
+
+    const run_result r = run_program(scratch, c.kind);
+    EXPECT_TRUE(same_bytes(r.output, under_wine() ? as_windows_text(c.output) : c.output));
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.errors, "") << "nothing may go to standard error";
+}
+
+INSTANTIATE_TEST_SUITE_P(posneg, table, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<run_case>& info) { return info.param.name; });
+
+// Large inputs: their output is checked whole, not only that they end.
+
+TEST(scale, line_of_64_mib)
+{
+    const std::size_t count = std::size_t(32) << 20;
+    std::string input = "pikk";
+    std::string output;
+    input.reserve(2 * count + 6);
+    output.reserve(4 * count + 64);
+    std::string elements;
+    elements.reserve(2 * count);
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        const char digit = static_cast<char>('1' + i % 9);
+        input += ' ';
+        input += digit;
+        elements += digit;
+        elements += '\n';
+    }
+    input += " -1";
+    elements += "-1\n";
+    output = input + "\npikk\n" + elements + "POSNEG=0\nRikke koht = " + std::to_string(count - 1) + "\n";
+    input += '\n';
+
+    scratch_folder scratch;
+    std::string why_not;
+    ASSERT_TRUE(place_sequence_file(scratch, {"", input, "", 0}, why_not));
+    const run_result r = run_program(scratch, setting::file);
+    EXPECT_TRUE(same_bytes(r.output, output));
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(scale, million_lines)
+{
+    const std::string lines[] = {"a 1 2 3\n", "b -1 -2\n", "c 3 5 -2\n", "d 0 1\n"};
+    const std::string blocks[] = {
+        "a 1 2 3\na\n1\n2\n3\nPOSNEG=1\n",
+        "b -1 -2\nb\n-1\n-2\nPOSNEG=-1\n",
+        "c 3 5 -2\nc\n3\n5\n-2\nPOSNEG=0\nRikke koht = 2\n",
+        "d 0 1\nd\n0\n1\nPOSNEG=0\nRikke koht = 0\n",
+    };
+    std::string input, output;
+    for (int i = 0; i < 1000000; ++i) {
+        input += lines[i % 4];
+        output += blocks[i % 4];
+    }
+    scratch_folder scratch;
+    std::string why_not;
+    ASSERT_TRUE(place_sequence_file(scratch, {"", input, "", 0}, why_not));
+    const run_result r = run_program(scratch, setting::file);
+    EXPECT_TRUE(same_bytes(r.output, output));
+    EXPECT_EQ(r.status, 0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const std::size_t equals = arg.find('=');
+        const std::string flag = arg.substr(0, equals);
+        const std::string value = equals == std::string::npos ? "" : arg.substr(equals + 1);
+        if (flag == "--program")
+            program = fs::absolute(value).string();
+        else if (flag == "--wine")
+            wine = value;
+        else if (flag == "--wineprefix")
+            wineprefix = fs::absolute(value).string();
+    }
+    if (program.empty() && !GTEST_FLAG_GET(list_tests)) {
+        std::fprintf(stderr, "usage: posneg_test --program=PATH [--wine=WINE --wineprefix=DIR]\n");
+        return 2;
+    }
+    return RUN_ALL_TESTS();
+}
