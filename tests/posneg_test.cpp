@@ -338,6 +338,16 @@ INSTANTIATE_TEST_SUITE_P(posneg, table, testing::ValuesIn(cases),
 
 // Large inputs: their output is checked whole, not only that they end.
 
+void expect_report(const std::string& input, const std::string& output)
+{
+    scratch_folder scratch;
+    fs::create_directories(scratch.sequence_file().parent_path());
+    write_all(scratch.sequence_file(), input);
+    const run_result r = run_program(scratch, setting::file);
+    EXPECT_TRUE(same_bytes(r.output, output));
+    EXPECT_EQ(r.status, 0);
+}
+
 TEST(scale, line_of_64_mib)
 {
     const std::size_t count = std::size_t(32) << 20;
@@ -358,13 +368,7 @@ TEST(scale, line_of_64_mib)
     elements += "-1\n";
     output = input + "\npikk\n" + elements + "POSNEG=0\nRikke koht = " + std::to_string(count - 1) + "\n";
     input += '\n';
-
-    scratch_folder scratch;
-    std::string why_not;
-    ASSERT_TRUE(place_sequence_file(scratch, {"", input, "", 0}, why_not));
-    const run_result r = run_program(scratch, setting::file);
-    EXPECT_TRUE(same_bytes(r.output, output));
-    EXPECT_EQ(r.status, 0);
+    expect_report(input, output);
 }
 
 TEST(scale, million_lines)
@@ -381,12 +385,7 @@ TEST(scale, million_lines)
         input += lines[i % 4];
         output += blocks[i % 4];
     }
-    scratch_folder scratch;
-    std::string why_not;
-    ASSERT_TRUE(place_sequence_file(scratch, {"", input, "", 0}, why_not));
-    const run_result r = run_program(scratch, setting::file);
-    EXPECT_TRUE(same_bytes(r.output, output));
-    EXPECT_EQ(r.status, 0);
+    expect_report(input, output);
 }
 
 } // namespace
