@@ -41,12 +41,19 @@ std::int32_t posneg(std::vector<std::int32_t> m)
 
 int main()
 {
+    // The report goes out line by line; standard output need not keep in
+    // step with C's stdio as well.
+    std::ios::sync_with_stdio(false);
+
     teksti_voog jadad("M:\\Quorvel\\Trimbo\\Kodukad\\Selvadra.txt");
     if (!jadad.is_open()) {
         std::cout << "Faili ei saa avada.\n";
         return 1;
     }
 
+    // One string stream for all lines: making a stream costs more than
+    // reading a line, and clear() with str() leave it as good as new.
+    std::stringstream ss;
     while (jadad.good()) {
         std::string rida;
         std::getline(jadad, rida);
@@ -55,7 +62,8 @@ int main()
             break;
         std::cout << rida << std::endl;
 
-        std::stringstream ss(rida);
+        ss.clear();
+        ss.str(rida);
         std::string nimetus;
         ss >> nimetus;
         std::cout << nimetus << std::endl;

@@ -127,6 +127,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: posneg_bench --program=POSNEG --floor=POSNEG_FLOOR --work=DIR [--quick]\n");
         return 2;
     }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures show as they come
     const std::size_t line_count = quick ? 2000 : 200000;
     const std::size_t long_elements = quick ? std::size_t(1) << 19 : std::size_t(32) << 20;
     const int pairs = quick ? 1 : 7;
