@@ -60,6 +60,9 @@ struct run_case {
     setting kind = setting::file;
 };
 
+// gtest shows a failing case by its name, not by its bytes.
+void PrintTo(const run_case& c, std::ostream* out) { *out << c.name; }
+
 struct run_result {
     std::string output;
     std::string errors;
