@@ -5,11 +5,13 @@
 // POSNEG= with 1 (all positive), -1 (all negative) or 0, and for 0 the
 // position of the element that broke the sign.
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platvorm.h"
@@ -39,6 +41,17 @@ std::int32_t posneg(std::vector<std::int32_t> m)
     return olek;
 }
 
+// Writes a report line of a text and a number in plain decimal, flushed at
+// once. to_chars spares each number the stream's formatting layers.
+void kirjuta_rida(std::string_view tekst, long long arv)
+{
+    char puhver[64];
+    tekst.copy(puhver, tekst.size());
+    char* const lopp = std::to_chars(puhver + tekst.size(), puhver + sizeof puhver - 1, arv).ptr;
+    *lopp = '\n';
+    std::cout.write(puhver, lopp + 1 - puhver).flush();
+}
+
 int main()
 {
     // The report goes out line by line; standard output need not keep in
@@ -51,9 +64,11 @@ int main()
         return 1;
     }
 
-    // One string stream for all lines: making a stream costs more than
-    // reading a line, and clear() with str() leave it as good as new.
+    // One string stream and one sequence for all lines: making them anew
+    // costs more than reading a line, and clear() with str(), and clear()
+    // on the sequence, leave them as good as new.
     std::stringstream ss;
+    std::vector<std::int32_t> jada;
     while (jadad.good()) {
         std::string rida;
         std::getline(jadad, rida);
@@ -70,17 +85,17 @@ int main()
 
         // Only integers read whole are elements: a failed read (white space
         // to the end, no digit, out of range) ends the sequence and adds nothing.
-        std::vector<std::int32_t> jada;
+        jada.clear();
         std::int32_t element;
         while (ss >> element)
             jada.push_back(element);
         for (std::size_t i = 0; i < jada.size(); ++i)
-            std::cout << jada[i] << std::endl;
+            kirjuta_rida("", jada[i]);
 
         const std::int32_t value = posneg(jada);
-        std::cout << "POSNEG=" << value << std::endl;
+        kirjuta_rida("POSNEG=", value);
         if (value == 0)
-            std::cout << "Rikke koht = " << rikke_koht << std::endl;
+            kirjuta_rida("Rikke koht = ", rikke_koht);
     }
 
     // A read error or a lost write means the report is incomplete.
