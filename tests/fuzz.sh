@@ -10,7 +10,9 @@ rm -rf "$work"
 mkdir -p "$work/M:/Quorvel/Trimbo/Kodukad"
 cd "$work"
 export AFL_NO_UI=1 AFL_SKIP_CPUFREQ=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_NO_AFFINITY=1
-export ASAN_OPTIONS=abort_on_error=1:symbolize=0:detect_leaks=1
+# Leaks are the table's sanitizer run's to find: here the check at exit would
+# cost most of each execution.
+export ASAN_OPTIONS=abort_on_error=1:symbolize=0:detect_leaks=0
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1
 afl-fuzz -i "$seeds" -o findings -f "M:/Quorvel/Trimbo/Kodukad/Selvadra.txt" \
     -V "$seconds" -m none -t 5000 -- "$program" > afl.log 2>&1 || { tail -n 30 afl.log; exit 1; }
