@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -46,7 +47,7 @@ std::int32_t posneg(std::vector<std::int32_t> m)
 void kirjuta_rida(std::string_view tekst, long long arv)
 {
     char puhver[64];
-    tekst.copy(puhver, tekst.size());
+    std::memcpy(puhver, tekst.data(), tekst.size());
     char* const lopp = std::to_chars(puhver + tekst.size(), puhver + sizeof puhver - 1, arv).ptr;
     *lopp = '\n';
     std::cout.write(puhver, lopp + 1 - puhver).flush();
