@@ -43,8 +43,10 @@ std::int32_t posneg(std::vector<std::int32_t> m)
 }
 
 // Writes a report line of a text and a number in plain decimal, flushed at
-// once. to_chars spares each number the stream's formatting layers.
-void kirjuta_rida(std::string_view tekst, long long arv)
+// once. to_chars spares each number the stream's formatting layers, and
+// takes every integer type as it is.
+template <typename taisarv>
+void kirjuta_rida(std::string_view tekst, taisarv arv)
 {
     char puhver[64];
     std::memcpy(puhver, tekst.data(), tekst.size());

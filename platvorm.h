@@ -24,11 +24,14 @@ using teksti_voog = std::ifstream;
 #include <vector>
 
 // The file read as Windows reads text: each CR LF pair arrives as one LF, any
-// other CR is an ordinary byte. The Windows path is taken relative to the
-// working directory, so drive M: is the folder "M:" there, and the backslash
-// separates folders.
+// other CR is an ordinary byte, and the first Ctrl-Z ends the file. The
+// Windows path is taken relative to the working directory, so drive M: is the
+// folder "M:" there, and the backslash separates folders.
 class teksti_voog : private std::streambuf, public std::istream {
 public:
+    // How much one read of the file takes.
+    static constexpr std::size_t ploki_suurus = std::size_t(1) << 16;
+
     explicit teksti_voog(const char* windows_tee) : std::istream(this)
     {
         std::string tee(windows_tee);
@@ -61,7 +64,7 @@ private:
     {
         char* const algus = puhver.data();
         std::size_t pikkus = 0;
-        while (pikkus == 0) {
+        while (pikkus == 0 && !lopus) {
             if (cr_ootel) {
                 algus[pikkus++] = '\r';
                 cr_ootel = false;
@@ -75,11 +78,18 @@ private:
                 setstate(std::ios_base::badbit);
                 return traits_type::eof();
             }
-            if (loetud == 0)
-                break; // the end of the file; a waiting CR is an ordinary byte
+            char* const uus = algus + pikkus;
+            const void* const ctrl_z = std::memchr(uus, ctrl_z_bait, static_cast<std::size_t>(loetud));
+            // Once the file has ended, nothing after it is read, even if more would come.
+            if (loetud == 0 || ctrl_z != nullptr) {
+                lopus = true;
+                if (ctrl_z != nullptr)
+                    loetud = static_cast<const char*>(ctrl_z) - uus;
+            }
             pikkus += static_cast<std::size_t>(loetud);
-            // A CR at the end of a block may be the first half of a CR LF pair.
-            if (algus[pikkus - 1] == '\r') {
+            // A CR at the end of a block may be the first half of a CR LF pair;
+            // at the end of the file it is an ordinary byte.
+            if (!lopus && algus[pikkus - 1] == '\r') {
                 cr_ootel = true;
                 --pikkus;
             }
@@ -105,9 +115,12 @@ private:
         return siht;
     }
 
+    static constexpr char ctrl_z_bait = 26; // ends a text file on Windows
+
     int fd = -1;
     bool cr_ootel = false; // a CR held back from the end of the last block
-    std::vector<char> puhver = std::vector<char>(1 << 16);
+    bool lopus = false;    // the end of the file, or a Ctrl-Z, has been read
+    std::vector<char> puhver = std::vector<char>(ploki_suurus);
 };
 
 #endif
