@@ -2,11 +2,13 @@
 # Fuzzes the AFL++ build of posneg (with the sanitizers) for a bounded time.
 # AFL++ writes each input to the built-in path under the working directory;
 # any crash, sanitizer report or hang fails the run.
-# usage: fuzz.sh PROGRAM SEEDS WORKDIR SECONDS
+# usage: fuzz.sh PROGRAM SEEDS WORKDIR SECONDS [AFL_FUZZ]
 set -euo pipefail
 program=$(realpath "$1") seeds=$(realpath "$2") work=$(realpath -m "$3") seconds=$4
+afl_fuzz=${5:-afl-fuzz}
 
-rm -rf "$work"
+source "$(dirname "$0")/work_folder.sh"
+fresh_work_folder "$work"
 mkdir -p "$work/M:/Quorvel/Trimbo/Kodukad"
 cd "$work"
 export AFL_NO_UI=1 AFL_SKIP_CPUFREQ=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_NO_AFFINITY=1
@@ -14,7 +16,7 @@ export AFL_NO_UI=1 AFL_SKIP_CPUFREQ=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AF
 # cost most of each execution.
 export ASAN_OPTIONS=abort_on_error=1:symbolize=0:detect_leaks=0
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1
-afl-fuzz -i "$seeds" -o findings -f "M:/Quorvel/Trimbo/Kodukad/Selvadra.txt" \
+"$afl_fuzz" -i "$seeds" -o findings -f "M:/Quorvel/Trimbo/Kodukad/Selvadra.txt" \
     -V "$seconds" -m none -t 5000 -- "$program" > afl.log 2>&1 || { tail -n 30 afl.log; exit 1; }
 
 stat() { sed -n "s/^$1 *: *//p" findings/default/fuzzer_stats; }

@@ -1,11 +1,16 @@
 // Runs a built posneg, the Linux program or posneg.exe under Wine, on sequence
 // files at its built-in path and compares its standard output byte for byte.
 //
-//   posneg_test --program=PATH [--wine=WINE --wineprefix=DIR] [gtest flags]
+//   posneg_test --program=PATH [--wine=WINE --wineprefix=DIR]
+//               [--fail-read-library=LIB] [--example=FILE]
+//               [--linux-program=PATH --seed=N --count=N --keep=DIR] [gtest flags]
 //
 // Every case gets a fresh scratch folder: the program's working directory,
 // holding the folder "M:". Off Windows the program finds its file there; under
 // Wine the prefix's drive m: is linked to that folder.
+//
+// The differential test (--linux-program) runs generated files through the
+// Linux program and posneg.exe under Wine and wants the same report from both.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,11 +23,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platvorm.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -32,6 +40,12 @@ namespace {
 std::string program;
 std::string wine;
 std::string wineprefix;
+std::string fail_read_library;
+std::string example_file;
+std::string linux_program;
+std::uint64_t differential_seed = 1;
+int differential_count = 300;
+std::string keep_folder = "differential-failures";
 
 bool under_wine() { return !wine.empty(); }
 
@@ -39,18 +53,16 @@ const char* const file_in_drive_m = "Quorvel/Trimbo/Kodukad/Selvadra.txt";
 
 // What stands at the built-in path, and where standard output goes.
 enum class setting {
-    file,        // the case's bytes as the sequence file
-    no_file,     // nothing at the path
-    folder,      // a folder at the path
-    read_error,  // opens, then its first read fails (Linux only)
-    write_error, // standard output is /dev/full (Linux only)
-    unreadable,  // the file without read permission (Linux only)
+    file,             // the case's bytes as the sequence file
+    no_file,          // nothing at the path
+    folder,           // a folder at the path
+    read_error,       // opens, then its first read fails
+    later_read_error, // the case's bytes, whose second read fails (Linux only)
+    write_error,      // standard output is /dev/full
+    unreadable,       // the file without read permission (Linux only)
 };
 
-bool linux_only(setting s)
-{
-    return s == setting::read_error || s == setting::write_error || s == setting::unreadable;
-}
+bool linux_only(setting s) { return s == setting::later_read_error || s == setting::unreadable; }
 
 struct run_case {
     std::string name;
@@ -150,9 +162,11 @@ public:
 
 bool running_as_root() { return ::geteuid() == 0; }
 
-run_result run_program(const scratch_folder& scratch, setting kind)
+// Runs a build on the scratch folder's file: posneg.exe under Wine when windows is set.
+run_result run_program(const scratch_folder& scratch, setting kind, const std::string& build = program,
+                       bool windows = under_wine())
 {
-    if (under_wine()) {
+    if (windows) {
         const fs::path link = fs::path(wineprefix) / "dosdevices" / "m:";
         fs::remove(link);
         fs::create_directory_symlink(scratch.drive_m(), link);
@@ -162,12 +176,12 @@ run_result run_program(const scratch_folder& scratch, setting kind)
     const std::string out_target = kind == setting::write_error ? "/dev/full" : out_path.string();
 
     std::vector<std::string> args;
-    if (under_wine())
-        args = {wine, program};
+    if (windows)
+        args = {wine, build};
     else if (kind == setting::unreadable && running_as_root())
-        args = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", program};
+        args = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", build};
     else
-        args = {program};
+        args = {build};
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
@@ -183,9 +197,15 @@ run_result run_program(const scratch_folder& scratch, setting kind)
         if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
             ::dup2(err, 2) < 0 || ::chdir(scratch.root.c_str()) != 0)
             ::_exit(126);
-        if (under_wine()) {
+        if (windows) {
             ::setenv("WINEPREFIX", wineprefix.c_str(), 1);
             ::setenv("WINEDEBUG", "-all", 1);
+        }
+        if (kind == setting::later_read_error) {
+            ::setenv("LD_PRELOAD", fail_read_library.c_str(), 1);
+            ::setenv("POSNEG_FAIL_READ", "2", 1);
+            // The sanitizers' runtime need not be the first library then.
+            ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
         }
         ::execvp(argv[0], argv.data());
         ::_exit(127);
@@ -201,6 +221,10 @@ run_result run_program(const scratch_folder& scratch, setting kind)
 bool place_sequence_file(const scratch_folder& scratch, const run_case& c, std::string& why_not)
 {
     const fs::path file = scratch.sequence_file();
+    if (c.kind == setting::later_read_error && fail_read_library.empty()) {
+        why_not = "no --fail-read-library given";
+        return false;
+    }
     if (c.kind == setting::no_file) {
         fs::create_directories(scratch.drive_m());
         return true;
@@ -228,11 +252,22 @@ bool place_sequence_file(const scratch_folder& scratch, const run_case& c, std::
     }
 }
 
-// A word that fills a 64 KiB read block but for its last byte.
-const std::string long_word(65535, 'w');
+// A word that fills the text layer's read block but for its last byte.
+const std::size_t block = teksti_voog::ploki_suurus;
+const std::string long_word(block - 1, 'w');
+
+// Two lines, then one that the end of the first read block cuts off.
+const std::string before_the_cut = "a 1\nb -2\nc 5 ";
+const std::string cut_line = "c 5 " + std::string(block - before_the_cut.size(), 'w');
 
 const std::vector<run_case> cases = {
     // The run and the report
+    {"bundled_example", "mix 3 5 -2\npositiivne 1 2 3\nnegatiivne -4 -8 -15\nnull 0 5 5\nvahelduv 9 -9\n",
+     "mix 3 5 -2\nmix\n3\n5\n-2\nPOSNEG=0\nRikke koht = 2\n"
+     "positiivne 1 2 3\npositiivne\n1\n2\n3\nPOSNEG=1\n"
+     "negatiivne -4 -8 -15\nnegatiivne\n-4\n-8\n-15\nPOSNEG=-1\n"
+     "null 0 5 5\nnull\n0\n5\n5\nPOSNEG=0\nRikke koht = 0\n"
+     "vahelduv 9 -9\nvahelduv\n9\n-9\nPOSNEG=0\nRikke koht = 1\n", 0},
     {"road_of_one_line", "mix 3 5 -2\n",
      "mix 3 5 -2\nmix\n3\n5\n-2\nPOSNEG=0\nRikke koht = 2\n", 0},
     {"cr_lf_reads_as_lf", "mix 3 5 -2\r\nabc 1\r\n\r\nx -1\r\n",
@@ -251,6 +286,18 @@ const std::vector<run_case> cases = {
     {"last_line_without_line_break", "a 1\nb -1 -2",
      "a 1\na\n1\nPOSNEG=1\nb -1 -2\nb\n-1\n-2\nPOSNEG=-1\n", 0},
     {"empty_file", "", "", 0},
+    // Ctrl-Z ends a text file on Windows, wherever it stands.
+    {"ctrl_z_ends_the_file", "a 1\nb 2\x1a" "3\nc 4\n",
+     "a 1\na\n1\nPOSNEG=1\nb 2\nb\n2\nPOSNEG=1\n", 0},
+    {"ctrl_z_first", "\x1a a 1\n", "", 0},
+    {"ctrl_z_after_final_cr_lf", "a 1\r\nb -1\r\n\x1a", "a 1\na\n1\nPOSNEG=1\nb -1\nb\n-1\nPOSNEG=-1\n", 0},
+    {"ctrl_z_after_cr", "a 1\r\x1a\n", "a 1\r\na\n1\nPOSNEG=1\n", 0},
+    // At the end of one read block, and as the first byte of the next.
+    {"ctrl_z_at_block_end", long_word + "\x1a" "b 1\n", long_word + "\n" + long_word + "\nPOSNEG=0\nRikke koht = 0\n", 0},
+    {"cr_then_ctrl_z_across_blocks", long_word + "\r\x1a\nb 1\n",
+     long_word + "\r\n" + long_word + "\nPOSNEG=0\nRikke koht = 0\n", 0},
+    // After the Ctrl-Z the file is not read again: a second read would fail here.
+    {"nothing_read_after_ctrl_z", "a 1\n\x1a" "b 2\n", "a 1\na\n1\nPOSNEG=1\n", 0, setting::later_read_error},
     {"empty_and_blank_lines", "a 1\n\n \t \nb 2\n",
      "a 1\na\n1\nPOSNEG=1\n"
      "\n\nPOSNEG=0\nRikke koht = 0\n"
@@ -315,6 +362,10 @@ const std::vector<run_case> cases = {
     {"folder_at_the_path", "", "Faili ei saa avada.\n", 1, setting::folder},
     {"unreadable_file", "a 1\n", "Faili ei saa avada.\n", 1, setting::unreadable},
     {"read_error", "", "", 2, setting::read_error},
+    // The lines read before the error keep their blocks, and so does the line in progress.
+    {"read_error_after_some_lines", before_the_cut + std::string(block, 'w') + " 6\nd 7\n",
+     "a 1\na\n1\nPOSNEG=1\nb -2\nb\n-2\nPOSNEG=-1\n" + cut_line + "\nc\n5\nPOSNEG=1\n", 2,
+     setting::later_read_error},
     {"write_error", "a 1\nb 2\n", "", 2, setting::write_error},
 };
 
@@ -322,9 +373,14 @@ class table : public testing::TestWithParam<run_case> {};
 
 TEST_P(table, output_and_status)
 {
-    const run_case& c = GetParam();
+    run_case c = GetParam();
     if (under_wine() && linux_only(c.kind))
         GTEST_SKIP() << "a Linux-only case";
+    // The example that ships must give the report that this case expects.
+    if (c.name == "bundled_example" && !example_file.empty()) {
+        ASSERT_TRUE(fs::is_regular_file(example_file)) << example_file;
+        c.input = read_all(example_file);
+    }
     scratch_folder scratch;
     std::string why_not;
     if (!place_sequence_file(scratch, c, why_not))
@@ -391,6 +447,134 @@ TEST(scale, million_lines)
     expect_report(input, output);
 }
 
+// The differential test: generated sequence files, each run by the Linux
+// program and by posneg.exe under Wine.
+
+using random_bits = std::mt19937_64;
+
+std::size_t pick(random_bits& random, std::size_t count)
+{
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+}
+
+template <std::size_t n>
+const char* pick(random_bits& random, const char* const (&choices)[n])
+{
+    return choices[pick(random, n)];
+}
+
+std::string digits(random_bits& random, std::size_t count)
+{
+    std::string run;
+    for (std::size_t i = 0; i < count; ++i)
+        run += static_cast<char>('0' + pick(random, 10));
+    return run;
+}
+
+// A number as it may stand on a line: often plain, often at or past the
+// ends of the 32-bit range, at times with leading zeros, a sign alone or a tail.
+std::string number(random_bits& random)
+{
+    static const char* const edges[] = {"2147483647", "2147483648", "-2147483648", "-2147483649",
+                                        "0", "-0", "+0", "007", "-007", "4294967296",
+                                        "99999999999999999999", "-", "+", "1.5", "1,5", "0x10", "5-3"};
+    switch (pick(random, 4)) {
+    case 0:
+        return pick(random, edges);
+    case 1:
+        return digits(random, 1 + pick(random, 12));
+    default: {
+        const char* const sign = pick(random, {"", "", "-", "+"});
+        return sign + std::to_string(1 + pick(random, 1000));
+    }
+    }
+}
+
+// Raw bytes: every kind of byte the reader tells apart, in runs.
+std::string raw_file(random_bits& random)
+{
+    static const char* const pieces[] = {" ", "\t", "\v", "\f", "\r", "\n", "\r\n", "\r\r\n", "\n\n",
+                                         "\r\r", "-", "+", "abc", "x", ".", ",", "\x1a"};
+    const std::size_t length = pick(random, 400);
+    std::string bytes;
+    while (bytes.size() < length) {
+        switch (pick(random, 8)) {
+        case 0:
+            bytes += static_cast<char>(pick(random, 256)); // any byte: NUL, controls, 128 to 255
+            break;
+        case 1:
+            bytes += static_cast<char>(128 + pick(random, 128));
+            break;
+        case 2:
+        case 3:
+            bytes += number(random);
+            break;
+        default: {
+            const char* const piece = pick(random, pieces);
+            // A Ctrl-Z ends the file: keep it rare, so that most files run on.
+            if (std::strcmp(piece, "\x1a") != 0 || pick(random, 4) == 0)
+                bytes += piece;
+        }
+        }
+    }
+    return bytes;
+}
+
+// Lines of a name word and integers, with random separators and line ends.
+std::string lines_file(random_bits& random)
+{
+    static const char* const separators[] = {" ", " ", " ", "  ", "\t", "\v", "\f", "\r", " \t"};
+    static const char* const names[] = {"abc", "mix", "12", "-5", "n\xe4\xf5", "\xff\x80", "x_1", "a\x01b"};
+    static const char* const line_ends[] = {"\n", "\n", "\r\n", "\r\n", "\r", " \n", "\t\r\n"};
+    std::string text;
+    const std::size_t lines = pick(random, 12);
+    for (std::size_t line = 0; line < lines; ++line) {
+        if (pick(random, 4) == 0)
+            text += pick(random, separators);
+        text += pick(random, names);
+        for (std::size_t count = pick(random, 9); count > 0; --count) {
+            text += pick(random, separators);
+            text += number(random);
+        }
+        if (line + 1 < lines || pick(random, 2) == 0)
+            text += pick(random, line_ends);
+    }
+    if (pick(random, 20) == 0)
+        text.insert(pick(random, text.size() + 1), 1, '\x1a');
+    return text;
+}
+
+TEST(differential, linux_and_windows_builds)
+{
+    if (linux_program.empty() || !under_wine())
+        GTEST_SKIP() << "needs --linux-program, and --wine for the Windows program";
+    random_bits random(differential_seed);
+    int failures = 0;
+    for (int index = 0; index < differential_count; ++index) {
+        const std::string bytes = index % 2 ? lines_file(random) : raw_file(random);
+        scratch_folder scratch;
+        fs::create_directories(scratch.sequence_file().parent_path());
+        write_all(scratch.sequence_file(), bytes);
+        const run_result on_linux = run_program(scratch, setting::file, linux_program, false);
+        const run_result on_windows = run_program(scratch, setting::file, program, true);
+        if (on_windows.output == as_windows_text(on_linux.output) && on_windows.status == on_linux.status &&
+            on_linux.errors.empty() && on_windows.errors.empty())
+            continue;
+        fs::create_directories(keep_folder);
+        const fs::path kept = fs::absolute(keep_folder) /
+                              ("seed-" + std::to_string(differential_seed) + "-file-" + std::to_string(index) + ".txt");
+        write_all(kept, bytes);
+        ADD_FAILURE() << "file " << index << " of seed " << differential_seed << ", kept as " << kept.string()
+                      << "\n  bytes: " << shown(bytes) << "\n  status " << on_linux.status << " on Linux, "
+                      << on_windows.status << " under Wine\n  "
+                      << same_bytes(as_windows_text(on_linux.output), on_windows.output).message();
+        if (++failures == 10)
+            break;
+    }
+    std::printf("differential: %d files of seed %llu, %d differed\n", differential_count,
+                static_cast<unsigned long long>(differential_seed), failures);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -407,6 +591,18 @@ int main(int argc, char** argv)
             wine = value;
         else if (flag == "--wineprefix")
             wineprefix = fs::absolute(value).string();
+        else if (flag == "--fail-read-library")
+            fail_read_library = fs::absolute(value).string();
+        else if (flag == "--example")
+            example_file = fs::absolute(value).string();
+        else if (flag == "--linux-program")
+            linux_program = fs::absolute(value).string();
+        else if (flag == "--seed")
+            differential_seed = std::stoull(value);
+        else if (flag == "--count")
+            differential_count = std::stoi(value);
+        else if (flag == "--keep")
+            keep_folder = value;
     }
     if (program.empty() && !GTEST_FLAG_GET(list_tests)) {
         std::fprintf(stderr, "usage: posneg_test --program=PATH [--wine=WINE --wineprefix=DIR]\n");

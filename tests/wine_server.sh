@@ -1,19 +1,28 @@
 #!/bin/sh
 # Makes the Wine prefix for the Windows cases and keeps a wineserver running
 # for them, so that each start of posneg.exe is quick; or stops that server.
-# usage: wine_server.sh start|stop PREFIX
+# Starting works whatever an interrupted run left behind: a server still
+# running, or a prefix whose set-up never finished.
+# usage: wine_server.sh WINE WINESERVER PREFIX start|stop
 set -eu
-export WINEPREFIX="$2" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-case "$1" in
+wine=$1 wineserver=$2
+export WINEPREFIX="$3" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+ready="$WINEPREFIX/.posneg-ready"
+# Wine's background processes must not hold the test runner's pipes.
+case "$4" in
 start)
-    # Wine's background processes must not hold the test runner's pipes.
-    if [ ! -d "$WINEPREFIX/dosdevices" ]; then
-        wine wineboot --init </dev/null >/dev/null 2>&1
-        wineserver -w
+    "$wineserver" -k </dev/null >/dev/null 2>&1 || true
+    "$wineserver" -w </dev/null >/dev/null 2>&1 || true
+    if [ ! -e "$ready" ]; then
+        rm -rf "$WINEPREFIX"
+        "$wine" wineboot --init </dev/null >/dev/null 2>&1
+        "$wineserver" -w
+        touch "$ready"
     fi
-    wineserver -p </dev/null >/dev/null 2>&1
+    # Lasts for the run; should the run be cut short, it ends by itself.
+    "$wineserver" --persistent=600 </dev/null >/dev/null 2>&1
     ;;
 stop)
-    wineserver -k </dev/null >/dev/null 2>&1 || true
+    "$wineserver" -k </dev/null >/dev/null 2>&1 || true
     ;;
 esac
