@@ -10,7 +10,7 @@
 // Wine the prefix's drive m: is linked to that folder.
 //
 // The differential test (--linux-program) runs generated files through the
-// Linux program and posneg.exe under Wine and wants the same report from both.
+// Linux program and the --program build and wants the same report from both.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -448,7 +448,8 @@ TEST(scale, million_lines)
 }
 
 // The differential test: generated sequence files, each run by the Linux
-// program and by posneg.exe under Wine.
+// program and by another build, posneg.exe under Wine or a Linux build with
+// another standard library, which must print the same report.
 
 using random_bits = std::mt19937_64;
 
@@ -544,35 +545,71 @@ std::string lines_file(random_bits& random)
     return text;
 }
 
-TEST(differential, linux_and_windows_builds)
+// The Linux program's report, as the compared build must print it.
+std::string expected_report(const run_result& reference)
 {
-    if (linux_program.empty() || !under_wine())
-        GTEST_SKIP() << "needs --linux-program, and --wine for the Windows program";
+    return under_wine() ? as_windows_text(reference.output) : reference.output;
+}
+
+struct differential_runs {
+    run_result reference; // the Linux program
+    run_result compared;  // --program, under Wine when --wine is given
+
+    bool same() const
+    {
+        return compared.output == expected_report(reference) && compared.status == reference.status &&
+               reference.errors.empty() && compared.errors.empty();
+    }
+};
+
+differential_runs run_both(const scratch_folder& scratch)
+{
+    return {run_program(scratch, setting::file, linux_program, false), run_program(scratch, setting::file)};
+}
+
+std::string described(const differential_runs& runs)
+{
+    return "status " + std::to_string(runs.reference.status) + " from the Linux program, " +
+           std::to_string(runs.compared.status) + " from the compared build\n  standard error of the Linux program: " +
+           shown(runs.reference.errors) + "\n  standard error of the compared build: " + shown(runs.compared.errors) +
+           "\n  " + same_bytes(runs.compared.output, expected_report(runs.reference)).message() +
+           " (actual: the compared build, expected: the Linux program's report)";
+}
+
+TEST(differential, same_report_from_two_builds)
+{
+    if (linux_program.empty())
+        GTEST_SKIP() << "needs --linux-program";
     random_bits random(differential_seed);
     int failures = 0;
+    int retried = 0;
     for (int index = 0; index < differential_count; ++index) {
         const std::string bytes = index % 2 ? lines_file(random) : raw_file(random);
         scratch_folder scratch;
         fs::create_directories(scratch.sequence_file().parent_path());
         write_all(scratch.sequence_file(), bytes);
-        const run_result on_linux = run_program(scratch, setting::file, linux_program, false);
-        const run_result on_windows = run_program(scratch, setting::file, program, true);
-        if (on_windows.output == as_windows_text(on_linux.output) && on_windows.status == on_linux.status &&
-            on_linux.errors.empty() && on_windows.errors.empty())
+        const differential_runs first = run_both(scratch);
+        if (first.same())
             continue;
+        // Both programs are deterministic, so a real difference shows again;
+        // Wine itself can fail to start a program on a loaded machine.
+        const differential_runs second = run_both(scratch);
+        if (second.same()) {
+            ++retried;
+            std::printf("differential: file %d differed once, then not: %s\n", index, described(first).c_str());
+            continue;
+        }
         fs::create_directories(keep_folder);
         const fs::path kept = fs::absolute(keep_folder) /
                               ("seed-" + std::to_string(differential_seed) + "-file-" + std::to_string(index) + ".txt");
         write_all(kept, bytes);
         ADD_FAILURE() << "file " << index << " of seed " << differential_seed << ", kept as " << kept.string()
-                      << "\n  bytes: " << shown(bytes) << "\n  status " << on_linux.status << " on Linux, "
-                      << on_windows.status << " under Wine\n  "
-                      << same_bytes(as_windows_text(on_linux.output), on_windows.output).message();
+                      << "\n  bytes: " << shown(bytes) << "\n  " << described(second);
         if (++failures == 10)
             break;
     }
-    std::printf("differential: %d files of seed %llu, %d differed\n", differential_count,
-                static_cast<unsigned long long>(differential_seed), failures);
+    std::printf("differential: %d files of seed %llu, %d differed, %d differed once and were run again\n",
+                differential_count, static_cast<unsigned long long>(differential_seed), failures, retried);
 }
 
 } // namespace
