@@ -3,7 +3,7 @@
 # last commit (or SOURCE_DATE_EPOCH), owner 0, fixed modes and a fixed order.
 #
 #   cmake -DSOURCE_DIR=... -DBINARY_DIR=... -DWINDOWS_PROGRAM=posneg.exe
-#         -DNAMES="WINDOWS_NAME;LINUX_NAME" -DTAR=... -DGZIP=... -DZIP=... -DTOUCH=...
+#         -DWINDOWS_NAME=... -DLINUX_NAME=... -DTAR=... -DGZIP=... -DZIP=... -DTOUCH=...
 #         -P pack_release.cmake
 
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
@@ -28,18 +28,16 @@ function(run)
   endif()
 endfunction()
 
-list(GET NAMES 0 windows_name)
-list(GET NAMES 1 linux_name)
 set(stage ${BINARY_DIR}/release-stage)
 file(REMOVE_RECURSE ${stage})
 file(MAKE_DIRECTORY ${stage})
 
 # Linux: the install, laid out so that unpacking it into a prefix installs it.
-run(${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${stage}/${linux_name} --strip)
+run(${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${stage}/${LINUX_NAME} --strip)
 
 # Windows: one folder of the program and what a user reads first.
 file(COPY ${WINDOWS_PROGRAM} ${SOURCE_DIR}/README.md ${SOURCE_DIR}/examples/selvadra.txt
-     DESTINATION ${stage}/${windows_name})
+     DESTINATION ${stage}/${WINDOWS_NAME})
 
 # Fixed modes, whatever the umask, and one time for every entry.
 file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${stage} ${stage}/*)
@@ -55,18 +53,18 @@ endforeach()
 list(TRANSFORM entries PREPEND ${stage}/ OUTPUT_VARIABLE paths)
 run(${TOUCH} -h -d @${epoch} ${paths})
 
-set(tarball ${linux_name}.tar.gz)
-set(zip_file ${windows_name}.zip)
+set(tarball ${LINUX_NAME}.tar.gz)
+set(zip_file ${WINDOWS_NAME}.zip)
 file(REMOVE ${BINARY_DIR}/${tarball} ${BINARY_DIR}/${zip_file})
 run(${TAR} --create --format=ustar --sort=name --owner=0 --group=0 --numeric-owner
-    --mtime=@${epoch} --directory=${stage} --file=${stage}/${linux_name}.tar ${linux_name})
+    --mtime=@${epoch} --directory=${stage} --file=${stage}/${LINUX_NAME}.tar ${LINUX_NAME})
 # gzip -n: no name and no time in the gzip header.
-run(${GZIP} -9 -n ${stage}/${linux_name}.tar)
+run(${GZIP} -9 -n ${stage}/${LINUX_NAME}.tar)
 file(RENAME ${stage}/${tarball} ${BINARY_DIR}/${tarball})
 
 # zip -X: no owner and no extra times; the entry times are local, hence UTC.
 set(windows_entries ${entries})
-list(FILTER windows_entries INCLUDE REGEX "^${windows_name}/.")
+list(FILTER windows_entries INCLUDE REGEX "^${WINDOWS_NAME}/.")
 run(${CMAKE_COMMAND} -E env TZ=UTC0 ${ZIP} -X -D -9 -q ${BINARY_DIR}/${zip_file} ${windows_entries})
 
 file(SHA256 ${BINARY_DIR}/${tarball} tarball_sum)

@@ -7,17 +7,20 @@ find_program(ZIP zip)
 find_program(TOUCH touch)
 if(windows_program AND TAR AND GZIP AND ZIP AND TOUCH)
   string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" linux_platform)
-  set(release_names posneg-${PROJECT_VERSION}-win64 posneg-${PROJECT_VERSION}-${linux_platform})
+  # Each archive's name is also the name of the one folder it holds.
+  set(release_windows_name posneg-${PROJECT_VERSION}-win64)
+  set(release_linux_name posneg-${PROJECT_VERSION}-${linux_platform})
   add_custom_target(release ALL
     COMMAND ${CMAKE_COMMAND}
             -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBINARY_DIR=${CMAKE_BINARY_DIR}
-            -DWINDOWS_PROGRAM=${windows_program} "-DNAMES=${release_names}"
+            -DWINDOWS_PROGRAM=${windows_program}
+            -DWINDOWS_NAME=${release_windows_name} -DLINUX_NAME=${release_linux_name}
             -DTAR=${TAR} -DGZIP=${GZIP} -DZIP=${ZIP} -DTOUCH=${TOUCH}
             -P ${PROJECT_SOURCE_DIR}/cmake/pack_release.cmake
     DEPENDS posneg posneg_windows
     VERBATIM)
-  set(release_archives ${CMAKE_BINARY_DIR}/posneg-${PROJECT_VERSION}-win64.zip
-                       ${CMAKE_BINARY_DIR}/posneg-${PROJECT_VERSION}-${linux_platform}.tar.gz)
+  set(release_archives ${CMAKE_BINARY_DIR}/${release_windows_name}.zip
+                       ${CMAKE_BINARY_DIR}/${release_linux_name}.tar.gz)
 else()
   missing_tools("The release archives need posneg.exe, tar, gzip, zip and touch")
 endif()

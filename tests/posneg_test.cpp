@@ -157,6 +157,12 @@ public:
     fs::path drive_m() const { return root / "M:"; }
     fs::path sequence_file() const { return drive_m() / file_in_drive_m; }
 
+    void write_sequence_file(const std::string& bytes) const
+    {
+        fs::create_directories(sequence_file().parent_path());
+        write_all(sequence_file(), bytes);
+    }
+
     fs::path root;
 };
 
@@ -400,8 +406,7 @@ INSTANTIATE_TEST_SUITE_P(posneg, table, testing::ValuesIn(cases),
 void expect_report(const std::string& input, const std::string& output)
 {
     scratch_folder scratch;
-    fs::create_directories(scratch.sequence_file().parent_path());
-    write_all(scratch.sequence_file(), input);
+    scratch.write_sequence_file(input);
     const run_result r = run_program(scratch, setting::file);
     EXPECT_TRUE(same_bytes(r.output, output));
     EXPECT_EQ(r.status, 0);
@@ -586,8 +591,7 @@ TEST(differential, same_report_from_two_builds)
     for (int index = 0; index < differential_count; ++index) {
         const std::string bytes = index % 2 ? lines_file(random) : raw_file(random);
         scratch_folder scratch;
-        fs::create_directories(scratch.sequence_file().parent_path());
-        write_all(scratch.sequence_file(), bytes);
+        scratch.write_sequence_file(bytes);
         const differential_runs first = run_both(scratch);
         if (first.same())
             continue;
@@ -642,7 +646,9 @@ int main(int argc, char** argv)
             keep_folder = value;
     }
     if (program.empty() && !GTEST_FLAG_GET(list_tests)) {
-        std::fprintf(stderr, "usage: posneg_test --program=PATH [--wine=WINE --wineprefix=DIR]\n");
+        std::fprintf(stderr, "usage: posneg_test --program=PATH [--wine=WINE --wineprefix=DIR]\n"
+                             "         [--fail-read-library=LIB] [--example=FILE]\n"
+                             "         [--linux-program=PATH --seed=N --count=N --keep=DIR]\n");
         return 2;
     }
     return RUN_ALL_TESTS();
