@@ -1,75 +1,192 @@
-# Packs the release into BINARY_DIR, the same bytes for the same sources
-# whoever builds them, wherever and whenever: every entry gets the time of the
-# last commit (or SOURCE_DATE_EPOCH), owner 0, fixed modes and a fixed order.
+# Packs the release into the build folder, the same bytes for the same
+# sources whoever builds them, wherever and whenever: every entry gets the
+# release's time, owner 0, fixed modes and a fixed order.
 #
-#   cmake -DSOURCE_DIR=... -DBINARY_DIR=... -DWINDOWS_PROGRAM=posneg.exe
-#         -DWINDOWS_NAME=... -DLINUX_NAME=... -DTAR=... -DGZIP=... -DZIP=... -DTOUCH=...
-#         -P pack_release.cmake
+#   cmake -DCONFIG=BUILD/release_config.cmake -P pack_release.cmake
+#
+# CONFIG, written by release.cmake, names the builds, their programs and the
+# tools.
 
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(epoch "$ENV{SOURCE_DATE_EPOCH}")
-else()
-  execute_process(COMMAND git -C ${SOURCE_DIR} log -1 --format=%ct
-                  OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
-                  RESULT_VARIABLE git_failed ERROR_QUIET)
-  if(git_failed OR NOT epoch)
-    message(FATAL_ERROR "Not a git checkout: set SOURCE_DATE_EPOCH to the release's time")
-  endif()
-endif()
-if(NOT epoch MATCHES "^[0-9]+$")
-  message(FATAL_ERROR "SOURCE_DATE_EPOCH must be seconds since 1970, not '${epoch}'")
-endif()
+cmake_minimum_required(VERSION 3.25)
+include(${CONFIG})
+include(${CMAKE_CURRENT_LIST_DIR}/release_time.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/deb.cmake)
 
 function(run)
-  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${stage} RESULT_VARIABLE failed)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed)
   if(failed)
     list(JOIN ARGN " " command)
     message(FATAL_ERROR "${command}: ${failed}")
   endif()
 endfunction()
 
-set(stage ${BINARY_DIR}/release-stage)
+# Whether the source folder is a git checkout that git will work in.
+find_program(GIT git)
+set(in_checkout FALSE)
+if(GIT)
+  execute_process(COMMAND ${GIT} -C ${source_dir} rev-parse --show-toplevel
+                  OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
+  file(REAL_PATH "${source_dir}" real_source)
+  if(NOT failed AND top STREQUAL real_source)
+    set(in_checkout TRUE)
+  endif()
+endif()
+
+if(for_tests)
+  posneg_release_time(${source_dir} epoch ${source_dir}/CMakeLists.txt)
+else()
+  posneg_release_time(${source_dir} epoch "")
+endif()
+
+# A release is what a commit holds: uncommitted changes would give other
+# bytes under the same names.
+if(in_checkout AND NOT for_tests AND NOT allow_dirty)
+  execute_process(COMMAND ${GIT} -C ${source_dir} status --porcelain --untracked-files=no
+                  OUTPUT_VARIABLE changes OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+  if(failed OR changes)
+    message(FATAL_ERROR "The source tree has uncommitted changes, so the release would not be "
+                        "the commit's:\n${changes}\nCommit them, or configure with "
+                        "-DPOSNEG_RELEASE_ALLOW_DIRTY=ON to make one anyway.")
+  endif()
+endif()
+
+# Only this version's files stay in the release folder.
+file(GLOB old_files ${release_dir}/posneg-*.zip ${release_dir}/posneg-*.tar.gz
+                    ${release_dir}/posneg_*.deb ${release_dir}/SHA256SUMS)
+if(old_files)
+  file(REMOVE ${old_files})
+endif()
+
+set(stage ${release_dir}/release-stage)
 file(REMOVE_RECURSE ${stage})
 file(MAKE_DIRECTORY ${stage})
 
-# Linux: the install, laid out so that unpacking it into a prefix installs it.
-run(${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${stage}/${LINUX_NAME} --strip)
-
-# Windows: one folder of the program and what a user reads first.
-file(COPY ${WINDOWS_PROGRAM} ${SOURCE_DIR}/README.md ${SOURCE_DIR}/examples/selvadra.txt
-     DESTINATION ${stage}/${WINDOWS_NAME})
-
-# Fixed modes, whatever the umask, and one time for every entry.
-file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${stage} ${stage}/*)
-list(SORT entries)
-foreach(entry IN LISTS entries)
-  if(IS_DIRECTORY ${stage}/${entry} OR entry MATCHES "/bin/posneg$|\\.exe$")
-    file(CHMOD ${stage}/${entry} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
-         GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# Installs a build into DESTDIR/PREFIX, stripped. A user's own install has
+# its record in install_manifest.txt, which this leaves as it was.
+function(install_build binary_dir prefix destdir)
+  set(manifest ${binary_dir}/install_manifest.txt)
+  set(kept "")
+  if(EXISTS ${manifest})
+    file(READ ${manifest} kept)
+  endif()
+  run(${CMAKE_COMMAND} -E env DESTDIR=${destdir} ${CMAKE_COMMAND} -DCMAKE_INSTALL_PREFIX=${prefix}
+      -DCMAKE_INSTALL_DO_STRIP=1 -P ${binary_dir}/cmake_install.cmake)
+  if(kept STREQUAL "")
+    file(REMOVE ${manifest})
   else()
-    file(CHMOD ${stage}/${entry} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    file(WRITE ${manifest} "${kept}")
+  endif()
+endfunction()
+
+# Fixed modes, whatever the umask: 755 for folders and programs, 644 for
+# the rest; and one time for every entry.
+function(fix_entries folder)
+  execute_process(COMMAND ${FIND} ${folder} -type f -perm /111 OUTPUT_VARIABLE programs)
+  string(REPLACE "\n" ";" programs "${programs}")
+  file(GLOB_RECURSE entries LIST_DIRECTORIES true ${folder}/*)
+  foreach(entry IN LISTS folder entries)
+    if(IS_DIRECTORY ${entry} OR entry IN_LIST programs)
+      file(CHMOD ${entry} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+           GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    else()
+      file(CHMOD ${entry} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    endif()
+  endforeach()
+  run(${TOUCH} -h -d @${epoch} ${folder} ${entries})
+endfunction()
+
+# A gzipped tarball of the entries, in order, with no owner, one time, and
+# no name or time in the gzip header.
+function(pack_tarball folder tarball)
+  run(${TAR} --create --format=ustar --sort=name --owner=0 --group=0 --numeric-owner
+      --mtime=@${epoch} --directory=${folder} --file=${tarball}.tar ${ARGN})
+  run(${GZIP} -9 -n ${tarball}.tar)
+  file(RENAME ${tarball}.tar.gz ${tarball})
+endfunction()
+
+set(release_files "")
+foreach(build IN LISTS release_builds)
+  set(name ${${build}_name})
+  set(notices_title "posneg ${version}, ${name}: what the program holds of other projects")
+  if(${build}_kind STREQUAL "zip")
+    # Windows: one folder of the program and what a user reads first.
+    set(folder ${stage}/${name})
+    file(COPY ${${build}_program} ${source_dir}/README.md ${source_dir}/LICENSE
+         ${source_dir}/examples/selvadra.txt DESTINATION ${folder})
+    posneg_notices(${source_dir} ${${build}_program}.map "${notices_title}" ${folder}/NOTICES.txt)
+    fix_entries(${folder})
+    # zip -X: no owner and no extra times; the entry times are local, hence UTC.
+    file(GLOB_RECURSE files RELATIVE ${stage} ${folder}/*)
+    list(SORT files)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0 ${ZIP} -X -D -9 -q
+                            ${release_dir}/${name}.zip ${files}
+                    WORKING_DIRECTORY ${stage} RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "zip of ${name}: ${failed}")
+    endif()
+    list(APPEND release_files ${name}.zip)
+    continue()
+  endif()
+
+  # Linux: the install, laid out so that unpacking it into a prefix installs
+  # it. The man page carries the release's time.
+  set(folder ${stage}/${name})
+  install_build(${${build}_binary_dir} / ${folder})
+  posneg_man_page(${source_dir} ${version} ${epoch} ${folder}/share/man/man1/posneg.1)
+  posneg_notices(${source_dir} ${${build}_program}.map "${notices_title}"
+                 ${folder}/share/doc/posneg/NOTICES)
+  fix_entries(${folder})
+  # Entries only for the files and for posneg's own folder: tar would give
+  # its modes and times to folders of the prefix that are there already.
+  file(GLOB_RECURSE files RELATIVE ${stage} ${folder}/*)
+  pack_tarball(${stage} ${release_dir}/${name}.tar.gz --no-recursion ${files} ${name}/share/doc/posneg/)
+  list(APPEND release_files ${name}.tar.gz)
+
+  if(DEFINED ${build}_deb_arch)
+    set(package posneg_${version}_${${build}_deb_arch})
+    set(deb_folder ${stage}/${package})
+    install_build(${${build}_binary_dir} /usr ${deb_folder})
+    posneg_deb(${deb_folder} ${${build}_deb_arch} ${folder}/share/doc/posneg/NOTICES
+               ${release_dir}/${package}.deb)
+    list(APPEND release_files ${package}.deb)
   endif()
 endforeach()
-list(TRANSFORM entries PREPEND ${stage}/ OUTPUT_VARIABLE paths)
-run(${TOUCH} -h -d @${epoch} ${paths})
 
-set(tarball ${LINUX_NAME}.tar.gz)
-set(zip_file ${WINDOWS_NAME}.zip)
-file(REMOVE ${BINARY_DIR}/${tarball} ${BINARY_DIR}/${zip_file})
-run(${TAR} --create --format=ustar --sort=name --owner=0 --group=0 --numeric-owner
-    --mtime=@${epoch} --directory=${stage} --file=${stage}/${LINUX_NAME}.tar ${LINUX_NAME})
-# gzip -n: no name and no time in the gzip header.
-run(${GZIP} -9 -n ${stage}/${LINUX_NAME}.tar)
-file(RENAME ${stage}/${tarball} ${BINARY_DIR}/${tarball})
+# The source: the commit's files in one folder, or outside a checkout every
+# file of the source folder but build trees.
+set(source_name posneg-${version})
+if(in_checkout)
+  execute_process(COMMAND ${GIT} -C ${source_dir} -c core.quotepath=off ls-files
+                  OUTPUT_VARIABLE sources RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "git ls-files failed")
+  endif()
+  string(REGEX REPLACE "\n$" "" sources "${sources}")
+  string(REPLACE "\n" ";" sources "${sources}")
+else()
+  file(GLOB_RECURSE sources RELATIVE ${source_dir} ${source_dir}/*)
+  file(GLOB_RECURSE caches RELATIVE ${source_dir} ${source_dir}/*CMakeCache.txt)
+  list(FILTER sources EXCLUDE REGEX "^(build|\\.git)/")
+  foreach(cache IN LISTS caches)
+    get_filename_component(build_tree ${cache} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${build_tree}/")
+  endforeach()
+endif()
+foreach(source IN LISTS sources)
+  get_filename_component(source_folder ${source} DIRECTORY)
+  file(COPY ${source_dir}/${source} DESTINATION ${stage}/${source_name}/${source_folder})
+endforeach()
+fix_entries(${stage}/${source_name})
+pack_tarball(${stage} ${release_dir}/${source_name}.tar.gz ${source_name})
+list(APPEND release_files ${source_name}.tar.gz)
 
-# zip -X: no owner and no extra times; the entry times are local, hence UTC.
-set(windows_entries ${entries})
-list(FILTER windows_entries INCLUDE REGEX "^${WINDOWS_NAME}/.")
-run(${CMAKE_COMMAND} -E env TZ=UTC0 ${ZIP} -X -D -9 -q ${BINARY_DIR}/${zip_file} ${windows_entries})
-
-file(SHA256 ${BINARY_DIR}/${tarball} tarball_sum)
-file(SHA256 ${BINARY_DIR}/${zip_file} zip_sum)
-set(sums "${tarball_sum}  ${tarball}\n${zip_sum}  ${zip_file}\n")
-file(WRITE ${BINARY_DIR}/SHA256SUMS "${sums}")
+list(SORT release_files)
+set(sums "")
+foreach(file IN LISTS release_files)
+  file(SHA256 ${release_dir}/${file} sum)
+  string(APPEND sums "${sum}  ${file}\n")
+endforeach()
+file(WRITE ${release_dir}/SHA256SUMS "${sums}")
 file(REMOVE_RECURSE ${stage})
-message(STATUS "Release in ${BINARY_DIR}:\n${sums}")
+message(STATUS "Release ${version} in ${release_dir}:\n${sums}")

@@ -1,26 +1,96 @@
-# The release archives, made in the build folder by pack_release.cmake: a zip
-# of posneg.exe for Windows, a tarball of this build's install for Linux, and
-# SHA256SUMS.
-find_program(TAR tar)
-find_program(GZIP gzip)
-find_program(ZIP zip)
-find_program(TOUCH touch)
-if(windows_program AND TAR AND GZIP AND ZIP AND TOUCH)
-  string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" linux_platform)
-  # Each archive's name is also the name of the one folder it holds.
-  set(release_windows_name posneg-${PROJECT_VERSION}-win64)
-  set(release_linux_name posneg-${PROJECT_VERSION}-${linux_platform})
-  add_custom_target(release ALL
-    COMMAND ${CMAKE_COMMAND}
-            -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBINARY_DIR=${CMAKE_BINARY_DIR}
-            -DWINDOWS_PROGRAM=${windows_program}
-            -DWINDOWS_NAME=${release_windows_name} -DLINUX_NAME=${release_linux_name}
-            -DTAR=${TAR} -DGZIP=${GZIP} -DZIP=${ZIP} -DTOUCH=${TOUCH}
-            -P ${PROJECT_SOURCE_DIR}/cmake/pack_release.cmake
-    DEPENDS posneg posneg_windows
-    VERBATIM)
-  set(release_archives ${CMAKE_BINARY_DIR}/${release_windows_name}.zip
-                       ${CMAKE_BINARY_DIR}/${release_linux_name}.tar.gz)
-else()
-  missing_tools("The release archives need posneg.exe, tar, gzip, zip and touch")
+# The release, made in the build folder by pack_release.cmake from the builds
+# that declare a RELEASE (cmake/builds.cmake): a zip for Windows, a tarball
+# and a Debian package for each Linux build, the source archive and
+# SHA256SUMS. The release preset makes it as part of the build; the test
+# build makes it only for the tests that unpack it (target release).
+set(release_tools TAR tar GZIP gzip ZIP zip TOUCH touch FIND find DPKG_DEB dpkg-deb
+                  DPKG_SHLIBDEPS dpkg-shlibdeps READELF readelf)
+set(release_missing "")
+while(release_tools)
+  list(POP_FRONT release_tools variable tool)
+  find_program(${variable} ${tool})
+  if(NOT ${variable})
+    list(APPEND release_missing ${tool})
+  endif()
+endwhile()
+
+set(release_builds "")
+get_property(builds GLOBAL PROPERTY posneg_builds)
+foreach(build IN LISTS builds)
+  posneg_build_field(${build} release release)
+  if(release)
+    list(APPEND release_builds ${build})
+  endif()
+endforeach()
+# Without one of them the release is not whole.
+foreach(needed linux windows aarch64)
+  if(NOT needed IN_LIST release_builds)
+    list(APPEND release_missing "the ${needed} build")
+  endif()
+endforeach()
+
+if(release_missing)
+  list(JOIN release_missing ", " release_missing)
+  missing_tools("The release needs ${release_missing}")
+  return()
 endif()
+
+# What each archive is called: the same name as the one folder it holds.
+set(release_dir ${CMAKE_BINARY_DIR})
+set(release_config "set(version ${PROJECT_VERSION})\nset(release_builds ${release_builds})\n")
+set(release_targets "")
+set(release_files "")
+foreach(build IN LISTS release_builds)
+  foreach(field binary_dir target program release)
+    posneg_build_field(${build} ${field} ${field})
+  endforeach()
+  list(GET release 0 kind)
+  list(GET release 1 platform)
+  set(name posneg-${PROJECT_VERSION}-${platform})
+  string(APPEND release_config
+    "set(${build}_kind ${kind})\nset(${build}_name ${name})\n"
+    "set(${build}_binary_dir \"${binary_dir}\")\nset(${build}_program \"${program}\")\n")
+  if(kind STREQUAL "zip")
+    set(release_${build}_archive ${release_dir}/${name}.zip)
+  else()
+    set(release_${build}_archive ${release_dir}/${name}.tar.gz)
+  endif()
+  list(APPEND release_files ${release_${build}_archive})
+  list(LENGTH release release_fields)
+  if(release_fields GREATER 2)
+    list(GET release 2 deb_arch)
+    set(release_${build}_deb ${release_dir}/posneg_${PROJECT_VERSION}_${deb_arch}.deb)
+    string(APPEND release_config "set(${build}_deb_arch ${deb_arch})\n")
+    list(APPEND release_files ${release_${build}_deb})
+  endif()
+  list(APPEND release_targets ${target})
+endforeach()
+set(release_source_archive ${release_dir}/posneg-${PROJECT_VERSION}.tar.gz)
+list(APPEND release_files ${release_source_archive} ${release_dir}/SHA256SUMS)
+
+foreach(variable TAR GZIP ZIP TOUCH FIND DPKG_DEB DPKG_SHLIBDEPS READELF)
+  string(APPEND release_config "set(${variable} \"${${variable}}\")\n")
+endforeach()
+# The test build's archives are for its tests: a tree with uncommitted
+# changes may make them, and outside a checkout they take the source's time.
+if(POSNEG_RELEASE)
+  set(release_for_tests OFF)
+else()
+  set(release_for_tests ON)
+endif()
+option(POSNEG_RELEASE_ALLOW_DIRTY "Let a release be made from a tree with uncommitted changes" OFF)
+string(APPEND release_config
+  "set(source_dir \"${PROJECT_SOURCE_DIR}\")\nset(release_dir \"${release_dir}\")\n"
+  "set(for_tests ${release_for_tests})\nset(allow_dirty ${POSNEG_RELEASE_ALLOW_DIRTY})\n")
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/release_config.cmake CONTENT "${release_config}")
+
+if(POSNEG_RELEASE)
+  set(release_all ALL)
+else()
+  set(release_all "")
+endif()
+add_custom_target(release ${release_all}
+  COMMAND ${CMAKE_COMMAND} -DCONFIG=${CMAKE_BINARY_DIR}/release_config.cmake
+          -P ${PROJECT_SOURCE_DIR}/cmake/pack_release.cmake
+  DEPENDS ${release_targets}
+  VERBATIM)

@@ -1,16 +1,20 @@
 // Runs a built posneg, the Linux program or posneg.exe under Wine, on sequence
 // files at its built-in path and compares its standard output byte for byte.
 //
-//   posneg_test --program=PATH [--wine=WINE --wineprefix=DIR]
+//   posneg_test --program=PATH [--wine=WINE --wineprefix=DIR] [--run-with=WORD...]
 //               [--fail-read-library=LIB] [--example=FILE]
-//               [--linux-program=PATH --seed=N --count=N --keep=DIR] [gtest flags]
+//               [--linux-program=PATH --count=N --keep=DIR] [gtest flags]
 //
+// --run-with, once for each word, gives the command that runs the program,
+// an emulator such as qemu-aarch64.
 // Every case gets a fresh scratch folder: the program's working directory,
 // holding the folder "M:". Off Windows the program finds its file there; under
 // Wine the prefix's drive m: is linked to that folder.
 //
 // The differential test (--linux-program) runs generated files through the
 // Linux program and the --program build and wants the same report from both.
+// POSNEG_DIFFERENTIAL_SEED in the environment gives the files another seed
+// (1 when unset), and POSNEG_DIFFERENTIAL_SCALE a multiple of --count.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,6 +44,7 @@ namespace {
 std::string program;
 std::string wine;
 std::string wineprefix;
+std::vector<std::string> run_with;
 std::string fail_read_library;
 std::string example_file;
 std::string linux_program;
@@ -182,12 +187,16 @@ run_result run_program(const scratch_folder& scratch, setting kind, const std::s
     const std::string out_target = kind == setting::write_error ? "/dev/full" : out_path.string();
 
     std::vector<std::string> args;
-    if (windows)
+    if (windows) {
         args = {wine, build};
-    else if (kind == setting::unreadable && running_as_root())
-        args = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", build};
-    else
-        args = {build};
+    } else {
+        if (kind == setting::unreadable && running_as_root())
+            args = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        // The Linux program is run directly, whatever runs the compared build.
+        if (build == program)
+            args.insert(args.end(), run_with.begin(), run_with.end());
+        args.push_back(build);
+    }
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
@@ -632,23 +641,28 @@ int main(int argc, char** argv)
             wine = value;
         else if (flag == "--wineprefix")
             wineprefix = fs::absolute(value).string();
+        else if (flag == "--run-with")
+            run_with.push_back(value);
         else if (flag == "--fail-read-library")
             fail_read_library = fs::absolute(value).string();
         else if (flag == "--example")
             example_file = fs::absolute(value).string();
         else if (flag == "--linux-program")
             linux_program = fs::absolute(value).string();
-        else if (flag == "--seed")
-            differential_seed = std::stoull(value);
         else if (flag == "--count")
             differential_count = std::stoi(value);
         else if (flag == "--keep")
             keep_folder = value;
     }
+    // A longer or other differential run, without building anew.
+    if (const char* seed = std::getenv("POSNEG_DIFFERENTIAL_SEED"))
+        differential_seed = std::stoull(seed);
+    if (const char* scale = std::getenv("POSNEG_DIFFERENTIAL_SCALE"))
+        differential_count *= std::stoi(scale);
     if (program.empty() && !GTEST_FLAG_GET(list_tests)) {
-        std::fprintf(stderr, "usage: posneg_test --program=PATH [--wine=WINE --wineprefix=DIR]\n"
+        std::fprintf(stderr, "usage: posneg_test --program=PATH [--wine=WINE --wineprefix=DIR] [--run-with=WORD...]\n"
                              "         [--fail-read-library=LIB] [--example=FILE]\n"
-                             "         [--linux-program=PATH --seed=N --count=N --keep=DIR]\n");
+                             "         [--linux-program=PATH --count=N --keep=DIR]\n");
         return 2;
     }
     return RUN_ALL_TESTS();

@@ -9,12 +9,13 @@ cmake=$1 source=$(realpath "$2") work=$(realpath -m "$3")
 source "$(dirname "$0")/work_folder.sh"
 fresh_work_folder "$work"
 
-# The tree as it stands, without build output.
+# The files git tracks, as they stand, changes and all; outside a checkout
+# every file but build output.
 copy_source() {
     mkdir -p "$1"
     (cd "$source" &&
         if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-            git ls-files -z --cached --others --exclude-standard
+            git ls-files -z --cached
         else
             find . -path ./build -prune -o -type f -print0
         fi | tar --null --files-from=- --ignore-failed-read -cf - 2>/dev/null) | tar -C "$1" -xf -
@@ -52,14 +53,14 @@ sleep 1
 build "$second" 077 Pacific/Chatham "${as_other_user[@]}"
 
 same=true
-for f in $(cd "$first/build/release" && ls posneg-*.zip posneg-*.tar.gz SHA256SUMS); do
+for f in $(cd "$first/build/release" && ls -d posneg-*.* posneg_*.deb SHA256SUMS); do
     if cmp "$first/build/release/$f" "$second/build/release/$f"; then
         echo "same bytes: $f ($(stat -c %s "$first/build/release/$f") bytes)"
     else
         same=false
     fi
 done
-[ "$(cd "$first/build/release" && ls posneg-* SHA256SUMS)" = "$(cd "$second/build/release" && ls posneg-* SHA256SUMS)" ] || same=false
+[ "$(cd "$first/build/release" && ls -d posneg-*.* posneg_*.deb SHA256SUMS)" = "$(cd "$second/build/release" && ls -d posneg-*.* posneg_*.deb SHA256SUMS)" ] || same=false
 echo "second build ${as_other_user:+as user 65534, }umask 077, another path, time zone and time"
 cat "$first/build/release/SHA256SUMS"
 $same || { echo "the two releases differ; both kept in $work"; exit 1; }

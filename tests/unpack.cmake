@@ -1,11 +1,17 @@
-# Unpacks the release archives into a fresh folder, as a user would.
-#   cmake -Dunpacked=DIR -Darchives="A;B" -P unpack.cmake
+# Unpacks the release's archives and packages, each into a folder of its own
+# name, as a user would.
+#   cmake -Dunpacked=DIR -Dfiles="A;B" -DDPKG_DEB=dpkg-deb -P unpack.cmake
 file(REMOVE_RECURSE ${unpacked})
 file(MAKE_DIRECTORY ${unpacked})
-foreach(archive IN LISTS archives)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${archive} WORKING_DIRECTORY ${unpacked}
-                  RESULT_VARIABLE failed)
+foreach(file IN LISTS files)
+  if(file MATCHES "\\.deb$")
+    get_filename_component(package ${file} NAME_WLE)
+    set(command ${DPKG_DEB} -x ${file} ${unpacked}/${package})
+  else()
+    set(command ${CMAKE_COMMAND} -E tar xf ${file})
+  endif()
+  execute_process(COMMAND ${command} WORKING_DIRECTORY ${unpacked} RESULT_VARIABLE failed)
   if(failed)
-    message(FATAL_ERROR "can't unpack ${archive}")
+    message(FATAL_ERROR "can't unpack ${file}")
   endif()
 endforeach()

@@ -1,0 +1,88 @@
+# The release as a user meets it: packed, unpacked and run on the table,
+# unpacked into a prefix, built from its source archive, and its Debian
+# packages checked, installed and removed.
+
+add_test(NAME release.pack COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target release)
+set_tests_properties(release.pack PROPERTIES LABELS release FIXTURES_SETUP release_files TIMEOUT 900)
+
+# Every archive and package unpacked into a folder of its own name.
+set(unpacked ${CMAKE_BINARY_DIR}/unpacked)
+set(unpacked_files "")
+foreach(build IN LISTS release_builds)
+  list(APPEND unpacked_files ${release_${build}_archive} ${release_${build}_deb})
+endforeach()
+add_test(NAME release.unpack
+  COMMAND ${CMAKE_COMMAND} -Dunpacked=${unpacked} "-Dfiles=${unpacked_files}" -DDPKG_DEB=${DPKG_DEB}
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/unpack.cmake)
+# Runs under Wine need the unpacked files and the Wine server: both set up
+# unpacked_wine.
+set_tests_properties(release.unpack PROPERTIES LABELS release FIXTURES_REQUIRED release_files
+                     FIXTURES_SETUP "unpacked;unpacked_wine")
+if(TEST windows.start_wine)
+  set_property(TEST windows.start_wine APPEND PROPERTY FIXTURES_SETUP unpacked_wine)
+  set_property(TEST windows.stop_wine APPEND PROPERTY FIXTURES_CLEANUP unpacked_wine)
+endif()
+
+# The table against each shipped program, run as its build's program is
+# run, on the example that ships beside it too.
+foreach(build IN LISTS release_builds)
+  run_settings(${build} args fixtures lock)
+  set(properties LABELS release TIMEOUT 120 FIXTURES_REQUIRED unpacked)
+  if(fixtures)
+    set(properties LABELS release TIMEOUT 120 FIXTURES_REQUIRED unpacked_${fixtures} RESOURCE_LOCK ${lock})
+  endif()
+  get_filename_component(archive ${release_${build}_archive} NAME)
+  string(REGEX REPLACE "\\.(zip|tar\\.gz)$" "" folder ${archive})
+  if(archive MATCHES "\\.zip$")
+    set(program ${unpacked}/${folder}/posneg.exe)
+    set(example ${unpacked}/${folder}/selvadra.txt)
+  else()
+    set(program ${unpacked}/${folder}/bin/posneg)
+    set(example ${unpacked}/${folder}/share/doc/posneg/selvadra.txt)
+  endif()
+  posneg_cases(release_${build} "posneg/table.*" ${program} ${args} --example=${example}
+               PROPERTIES ${properties})
+  if(release_${build}_deb)
+    get_filename_component(package ${release_${build}_deb} NAME_WLE)
+    posneg_cases(deb_${build} "posneg/table.*" ${unpacked}/${package}/usr/bin/posneg ${args}
+                 --example=${unpacked}/${package}/usr/share/doc/posneg/selvadra.txt
+                 PROPERTIES ${properties})
+  endif()
+endforeach()
+
+# The release twice from copies of the source: the same bytes.
+add_test(NAME release.reproducible
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/reproducible.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
+          ${CMAKE_BINARY_DIR}/reproducible)
+set_tests_properties(release.reproducible PROPERTIES LABELS release TIMEOUT 1800)
+
+# The Linux tarball unpacked into a prefix leaves the prefix's folders as they were.
+add_test(NAME release.unpack_into_prefix
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/unpack_into_prefix.sh ${release_linux_archive}
+          ${CMAKE_BINARY_DIR}/unpack-into-prefix)
+set_tests_properties(release.unpack_into_prefix PROPERTIES LABELS release FIXTURES_REQUIRED release_files)
+
+# The source archive builds, and makes the release, with no git around it.
+add_test(NAME release.source_archive
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/source_archive.sh ${CMAKE_COMMAND} ${release_source_archive})
+set_tests_properties(release.source_archive PROPERTIES LABELS release FIXTURES_REQUIRED release_files
+                     TIMEOUT 1800)
+
+# The Debian packages: lintian, and, as root, installed and removed as a user would.
+find_program(LINTIAN lintian)
+if(NOT LINTIAN)
+  missing_tools("The Debian packages' check needs lintian")
+endif()
+foreach(build IN LISTS release_builds)
+  if(release_${build}_deb AND LINTIAN)
+    get_filename_component(package ${release_${build}_deb} NAME_WLE)
+    add_test(NAME deb.lintian_${build}
+      COMMAND ${LINTIAN} --fail-on error,warning --info ${release_${build}_deb})
+    set_tests_properties(deb.lintian_${build} PROPERTIES LABELS deb FIXTURES_REQUIRED release_files
+                         TIMEOUT 300)
+  endif()
+endforeach()
+add_test(NAME deb.install_and_remove
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/deb_install.sh ${release_linux_deb})
+set_tests_properties(deb.install_and_remove PROPERTIES LABELS deb FIXTURES_REQUIRED release_files
+                     RESOURCE_LOCK dpkg SKIP_RETURN_CODE 77)
