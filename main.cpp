@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <cstdlib>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -55,8 +57,18 @@ void kirjuta_rida(std::string_view tekst, taisarv arv)
     std::cout.write(puhver, lopp + 1 - puhver).flush();
 }
 
+// A line too long for memory ends the run as a read error does: the report
+// so far stands, every line of it flushed, and the status says it is
+// incomplete. No exception, and no message on standard error.
+[[noreturn]] void malu_otsas()
+{
+    std::cout.flush();
+    std::_Exit(2);
+}
+
 int main()
 {
+    std::set_new_handler(malu_otsas);
     // The report goes out line by line; standard output need not keep in
     // step with C's stdio as well.
     std::ios::sync_with_stdio(false);

@@ -131,8 +131,15 @@ int main(int argc, char** argv)
     const std::size_t line_count = quick ? 2000 : 200000;
     const std::size_t long_elements = quick ? std::size_t(1) << 19 : std::size_t(32) << 20;
     const int pairs = quick ? 1 : 7;
+    // Like the test scripts, it empties only a folder that it made, or an empty one.
+    const fs::path marker = work / ".made-by-posneg-tests";
+    if (fs::exists(work) && !(fs::is_directory(work) && (fs::is_empty(work) || fs::exists(marker)))) {
+        std::fprintf(stderr, "refusing to empty %s: posneg_bench didn't make it\n", work.c_str());
+        return 2;
+    }
     fs::remove_all(work);
     fs::create_directories(work);
+    std::ofstream{marker};
     bool ok = true;
 
     const fs::path lines = place_input(work, "lines", generate_lines(line_count));

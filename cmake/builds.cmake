@@ -2,7 +2,7 @@
 # declared once here. The tests and the release read this list and nothing
 # else: adding a build is one more posneg_build() below.
 #
-#   posneg_build(NAME [PRESET preset] PROGRAM file [RUN command...] [LABEL label]
+#   posneg_build(NAME [PRESET preset] PROGRAM file [RUN command...] [LABEL label] [SANITIZED]
 #                [TOOLS program...] [DIFFERENTIAL count] [RELEASE kind platform [deb_arch]])
 #
 # PRESET   the configure preset the build is made with, as a sub-build in a
@@ -11,6 +11,7 @@
 # RUN      how it is run: nothing for directly, "wine" for Wine, else the
 #          command of an emulator that takes the program after it
 # LABEL    the CTest label the table of cases runs under against it
+# SANITIZED  built with the sanitizers, which no memory limit can be set for
 # TOOLS    programs the build or its runs need; without them it is left out
 # DIFFERENTIAL  how many generated files it must report on as this build does
 # RELEASE  zip or tarball, the platform in the archive's name, and the
@@ -22,9 +23,12 @@ if(CMAKE_GENERATOR MATCHES "Makefiles")
 else()
   set(sub_build_command ${CMAKE_COMMAND} --build <BINARY_DIR>)
 endif()
+# Each sub-build has one configuration, so that its program is where the
+# list says: "Ninja Multi-Config" builds its sub-builds with Ninja.
+string(REPLACE " Multi-Config" "" sub_build_generator "${CMAKE_GENERATOR}")
 
 function(posneg_build name)
-  cmake_parse_arguments(PARSE_ARGV 1 build "" "PRESET;PROGRAM;LABEL;DIFFERENTIAL" "RUN;TOOLS;RELEASE")
+  cmake_parse_arguments(PARSE_ARGV 1 build "SANITIZED" "PRESET;PROGRAM;LABEL;DIFFERENTIAL" "RUN;TOOLS;RELEASE")
   # A release alone needs only the builds that it ships.
   if(NOT BUILD_TESTING AND NOT build_RELEASE)
     return()
@@ -55,7 +59,7 @@ function(posneg_build name)
     ExternalProject_Add(${target}
       SOURCE_DIR ${PROJECT_SOURCE_DIR}
       BINARY_DIR ${binary_dir}
-      CONFIGURE_COMMAND ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR> -G ${CMAKE_GENERATOR}
+      CONFIGURE_COMMAND ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR> -G ${sub_build_generator}
                         --preset ${build_PRESET} -DBUILD_TESTING=OFF -DPOSNEG_RELEASE=OFF
                         -DCMAKE_COMPILE_WARNING_AS_ERROR=${warnings_as_errors}
       BUILD_COMMAND ${sub_build_command}
@@ -74,14 +78,14 @@ function(posneg_build name)
   foreach(field binary_dir target program run)
     set_property(GLOBAL PROPERTY posneg_build_${name}_${field} "${${field}}")
   endforeach()
-  foreach(field LABEL DIFFERENTIAL RELEASE)
+  foreach(field LABEL SANITIZED DIFFERENTIAL RELEASE)
     string(TOLOWER ${field} property)
     set_property(GLOBAL PROPERTY posneg_build_${name}_${property} "${build_${field}}")
   endforeach()
 endfunction()
 
 # Sets out_var to one field of a declared build: binary_dir, target, program,
-# run, label, differential or release; empty for a build left out.
+# run, label, sanitized, differential or release; empty for a build left out.
 function(posneg_build_field name field out_var)
   get_property(value GLOBAL PROPERTY posneg_build_${name}_${field})
   set(${out_var} "${value}" PARENT_SCOPE)
@@ -94,13 +98,13 @@ endif()
 
 # The builds.
 posneg_build(linux PROGRAM posneg LABEL linux RELEASE tarball linux-x86_64 amd64)
-posneg_build(asan PRESET asan PROGRAM posneg LABEL asan)
+posneg_build(asan PRESET asan PROGRAM posneg LABEL asan SANITIZED)
 posneg_build(windows PRESET windows PROGRAM posneg.exe RUN wine LABEL windows
              TOOLS x86_64-w64-mingw32-g++ wine wineserver DIFFERENTIAL 300 RELEASE zip win64)
 posneg_build(aarch64 PRESET linux-aarch64 PROGRAM posneg RUN qemu-aarch64 -L /usr/aarch64-linux-gnu
              LABEL aarch64 TOOLS aarch64-linux-gnu-g++ qemu-aarch64 DIFFERENTIAL 2000
              RELEASE tarball linux-aarch64 arm64)
-posneg_build(afl PRESET afl PROGRAM posneg TOOLS afl-clang-fast++ afl-fuzz)
+posneg_build(afl PRESET afl PROGRAM posneg SANITIZED TOOLS afl-clang-fast++ afl-fuzz)
 
 # libc++ needs more than clang++: a program that links against it.
 find_program(CLANGXX clang++)

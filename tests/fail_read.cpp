@@ -1,5 +1,7 @@
-// Preloaded into posneg for the mid-file read error: the n-th read of the
-// sequence file (n from POSNEG_FAIL_READ) and every read after it fail with EIO.
+// Preloaded into posneg to make reads of the sequence file fail: the n-th
+// read (n from POSNEG_FAIL_READ) and every read after it fail with EIO; with
+// POSNEG_FAIL_READ_WITH=EINTR only the n-th fails, as a read that a signal
+// interrupts.
 
 #include <dlfcn.h>
 #include <limits.h>
@@ -35,9 +37,14 @@ extern "C" ssize_t read(int fd, void* buffer, std::size_t count)
     static const auto next_read = reinterpret_cast<read_function>(::dlsym(RTLD_NEXT, "read"));
     static long reads = 0;
     const char* const failing_read = std::getenv("POSNEG_FAIL_READ");
-    if (failing_read != nullptr && is_sequence_file(fd) && ++reads >= std::atol(failing_read)) {
-        errno = EIO;
-        return -1;
+    const char* const failure = std::getenv("POSNEG_FAIL_READ_WITH");
+    const bool interrupted = failure != nullptr && std::strcmp(failure, "EINTR") == 0;
+    if (failing_read != nullptr && is_sequence_file(fd)) {
+        ++reads;
+        if (interrupted ? reads == std::atol(failing_read) : reads >= std::atol(failing_read)) {
+            errno = interrupted ? EINTR : EIO;
+            return -1;
+        }
     }
     return next_read(fd, buffer, count);
 }

@@ -17,10 +17,16 @@
 // (1 when unset), and POSNEG_DIFFERENTIAL_SCALE a multiple of --count.
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +36,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -45,6 +52,7 @@ std::string program;
 std::string wine;
 std::string wineprefix;
 std::vector<std::string> run_with;
+bool sanitized = false;
 std::string fail_read_library;
 std::string example_file;
 std::string linux_program;
@@ -63,11 +71,33 @@ enum class setting {
     folder,           // a folder at the path
     read_error,       // opens, then its first read fails
     later_read_error, // the case's bytes, whose second read fails (Linux only)
+    interrupted_read, // the case's bytes, whose first read a signal interrupts (Linux only)
     write_error,      // standard output is /dev/full
     unreadable,       // the file without read permission (Linux only)
+    read_only,        // the file with no write permission, read by a user who can't write it
+    fifo,             // a FIFO, fed the input's chunks (split at \x1e) one at a time
+    memory_limit,     // the case's bytes, read with less memory than they need (Linux only)
 };
 
-bool linux_only(setting s) { return s == setting::later_read_error || s == setting::unreadable; }
+// What Wine can't be made to do here: preload a library, run as another user
+// or under a memory limit, or read a FIFO (it reads one as an empty file).
+bool linux_only(setting s)
+{
+    return s == setting::later_read_error || s == setting::interrupted_read || s == setting::unreadable ||
+           s == setting::memory_limit || s == setting::fifo;
+}
+
+bool preloaded(setting s) { return s == setting::later_read_error || s == setting::interrupted_read; }
+
+// Run as a user who may read the file but not write it, or not even read it.
+bool as_other_user(setting s) { return s == setting::unreadable || s == setting::read_only; }
+
+// Where a FIFO case's chunks part, in its input and in its output.
+const char chunk_end = '\x1e';
+
+// The address space the memory_limit case's program gets: too little for
+// its long line's sequence, enough for everything before it.
+const rlim_t memory_limit_bytes = rlim_t(160) << 20;
 
 struct run_case {
     std::string name;
@@ -139,6 +169,22 @@ testing::AssertionResult same_bytes(const std::string& actual, const std::string
            << "\n  expected: ..." << shown(expected.substr(from, 80));
 }
 
+// Makes a file one that nobody, root included, may change; or lifts that.
+bool set_immutable(const fs::path& file, bool immutable)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done && ((flags & FS_IMMUTABLE_FL) != 0) != immutable) {
+        flags ^= FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
 class scratch_folder {
 public:
     scratch_folder()
@@ -153,6 +199,7 @@ public:
     }
     ~scratch_folder()
     {
+        set_immutable(sequence_file(), false);
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }
@@ -173,24 +220,23 @@ public:
 
 bool running_as_root() { return ::geteuid() == 0; }
 
-// Runs a build on the scratch folder's file: posneg.exe under Wine when windows is set.
-run_result run_program(const scratch_folder& scratch, setting kind, const std::string& build = program,
-                       bool windows = under_wine())
+// Starts a build on the scratch folder's file, posneg.exe under Wine when
+// windows is set; finish_program waits for it and gathers what it wrote.
+pid_t start_program(const scratch_folder& scratch, setting kind, const std::string& build, bool windows)
 {
     if (windows) {
         const fs::path link = fs::path(wineprefix) / "dosdevices" / "m:";
         fs::remove(link);
         fs::create_directory_symlink(scratch.drive_m(), link);
     }
-    const fs::path out_path = scratch.root / "stdout";
-    const fs::path err_path = scratch.root / "stderr";
-    const std::string out_target = kind == setting::write_error ? "/dev/full" : out_path.string();
+    const std::string out_target = kind == setting::write_error ? "/dev/full" : (scratch.root / "stdout").string();
+    const std::string err_path = (scratch.root / "stderr").string();
 
     std::vector<std::string> args;
     if (windows) {
         args = {wine, build};
     } else {
-        if (kind == setting::unreadable && running_as_root())
+        if (as_other_user(kind) && running_as_root())
             args = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
         // The Linux program is run directly, whatever runs the compared build.
         if (build == program)
@@ -212,32 +258,105 @@ run_result run_program(const scratch_folder& scratch, setting kind, const std::s
         if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
             ::dup2(err, 2) < 0 || ::chdir(scratch.root.c_str()) != 0)
             ::_exit(126);
+        ::signal(SIGPIPE, SIG_DFL); // ignored here, for the FIFO cases' writer
         if (windows) {
             ::setenv("WINEPREFIX", wineprefix.c_str(), 1);
             ::setenv("WINEDEBUG", "-all", 1);
         }
-        if (kind == setting::later_read_error) {
+        if (preloaded(kind)) {
             ::setenv("LD_PRELOAD", fail_read_library.c_str(), 1);
-            ::setenv("POSNEG_FAIL_READ", "2", 1);
+            if (kind == setting::later_read_error) {
+                ::setenv("POSNEG_FAIL_READ", "2", 1);
+            } else {
+                ::setenv("POSNEG_FAIL_READ", "1", 1);
+                ::setenv("POSNEG_FAIL_READ_WITH", "EINTR", 1);
+            }
             // The sanitizers' runtime need not be the first library then.
             ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+        }
+        if (kind == setting::memory_limit) {
+            const rlimit limit{memory_limit_bytes, memory_limit_bytes};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0)
+                ::_exit(126);
         }
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
+    return child;
+}
+
+run_result finish_program(const scratch_folder& scratch, setting kind, pid_t child)
+{
     int wait_status = 0;
     if (child < 0 || ::waitpid(child, &wait_status, 0) != child)
         return {"", "fork or wait failed", -1};
     const int status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-    return {kind == setting::write_error ? "" : read_all(out_path), read_all(err_path), status};
+    return {kind == setting::write_error ? "" : read_all(scratch.root / "stdout"), read_all(scratch.root / "stderr"),
+            status};
+}
+
+run_result run_program(const scratch_folder& scratch, setting kind, const std::string& build = program,
+                       bool windows = under_wine())
+{
+    return finish_program(scratch, kind, start_program(scratch, kind, build, windows));
+}
+
+// Writes a FIFO case's chunks one at a time. After each, the report must
+// hold that chunk's part of the expected output, at once, while the
+// program still waits for the rest of the file.
+testing::AssertionResult feed_fifo(const scratch_folder& scratch, const std::string& input,
+                                   const std::string& expected_parts)
+{
+    using namespace std::chrono;
+    // The program opens the FIFO once it runs: until then a writer can't.
+    int fd = -1;
+    for (auto deadline = steady_clock::now() + seconds(30); fd < 0 && steady_clock::now() < deadline;) {
+        fd = ::open(scratch.sequence_file().c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0)
+            std::this_thread::sleep_for(milliseconds(10));
+    }
+    if (fd < 0)
+        return testing::AssertionFailure() << "the program never opened the FIFO";
+    ::fcntl(fd, F_SETFL, 0);
+    std::stringstream chunks(input), parts(expected_parts);
+    std::string chunk, part, expected;
+    testing::AssertionResult result = testing::AssertionSuccess();
+    for (int n = 1; std::getline(chunks, chunk, chunk_end); ++n) {
+        std::getline(parts, part, chunk_end);
+        expected += part;
+        if (::write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size()))
+            return testing::AssertionFailure() << "writing chunk " << n << " failed";
+        // A chunk that completes no line must bring no output: give the
+        // program a moment to show that it waits.
+        std::this_thread::sleep_for(milliseconds(part.empty() ? 200 : 0));
+        std::string so_far = read_all(scratch.root / "stdout");
+        for (auto deadline = steady_clock::now() + seconds(10); so_far != expected && steady_clock::now() < deadline;) {
+            std::this_thread::sleep_for(milliseconds(10));
+            so_far = read_all(scratch.root / "stdout");
+        }
+        if (so_far != expected && result) {
+            result = testing::AssertionFailure() << "after chunk " << n << ", while the file was still open: "
+                                                 << same_bytes(so_far, expected).message();
+        }
+    }
+    ::close(fd);
+    return result;
 }
 
 // Sets up the case's sequence file; false with a message when it can't be done here.
 bool place_sequence_file(const scratch_folder& scratch, const run_case& c, std::string& why_not)
 {
     const fs::path file = scratch.sequence_file();
-    if (c.kind == setting::later_read_error && fail_read_library.empty()) {
+    if (preloaded(c.kind) && fail_read_library.empty()) {
         why_not = "no --fail-read-library given";
+        return false;
+    }
+    if (c.kind == setting::memory_limit && (sanitized || !run_with.empty())) {
+        why_not = "the sanitizers or an emulator need more address space than any such limit";
+        return false;
+    }
+    if (as_other_user(c.kind) && running_as_root() && !under_wine() && ::access("/usr/bin/setpriv", X_OK) != 0) {
+        why_not = "running as root without setpriv, so every file can be written and read";
         return false;
     }
     if (c.kind == setting::no_file) {
@@ -256,8 +375,20 @@ bool place_sequence_file(const scratch_folder& scratch, const run_case& c, std::
     case setting::unreadable:
         write_all(file, c.input);
         fs::permissions(file, fs::perms::none);
-        if (running_as_root() && ::access("/usr/bin/setpriv", X_OK) != 0) {
-            why_not = "running as root without setpriv, so every file is readable";
+        return true;
+    case setting::read_only:
+        write_all(file, c.input);
+        fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        // Wine runs as this user, so as root the file must be one that root
+        // can't write either.
+        if (under_wine() && running_as_root() && !set_immutable(file, true)) {
+            why_not = "running as root, and the file can't be made immutable here";
+            return false;
+        }
+        return true;
+    case setting::fifo:
+        if (::mkfifo(file.c_str(), 0644) != 0) {
+            why_not = "mkfifo failed";
             return false;
         }
         return true;
@@ -274,6 +405,30 @@ const std::string long_word(block - 1, 'w');
 // Two lines, then one that the end of the first read block cuts off.
 const std::string before_the_cut = "a 1\nb -2\nc 5 ";
 const std::string cut_line = "c 5 " + std::string(block - before_the_cut.size(), 'w');
+
+// A positive run of n elements, then one that breaks it: the fault is at n.
+run_case fault_at(std::size_t n)
+{
+    std::string line = "p", elements;
+    for (std::size_t i = 0; i < n; ++i) {
+        line += " 1";
+        elements += "1\n";
+    }
+    line += " -1";
+    return {"fault_at_" + std::to_string(n), line + "\n",
+            line + "\np\n" + elements + "-1\nPOSNEG=0\nRikke koht = " + std::to_string(n) + "\n", 0};
+}
+
+// A line of 16 Mi elements under the memory limit: its echo and name are
+// out before its sequence runs out of memory, and the run ends there.
+run_case line_too_long_for_memory()
+{
+    std::string line = "b";
+    for (std::size_t i = 0; i < (std::size_t(16) << 20); ++i)
+        line += " 1";
+    return {"line_too_long_for_memory", "a 1\n" + line + "\nc 2\n", "a 1\na\n1\nPOSNEG=1\n" + line + "\nb\n", 2,
+            setting::memory_limit};
+}
 
 const std::vector<run_case> cases = {
     // The run and the report
@@ -301,6 +456,23 @@ const std::vector<run_case> cases = {
     {"last_line_without_line_break", "a 1\nb -1 -2",
      "a 1\na\n1\nPOSNEG=1\nb -1 -2\nb\n-1\n-2\nPOSNEG=-1\n", 0},
     {"empty_file", "", "", 0},
+    // A read that brings only a CR can't end the file: the next read tells.
+    {"file_of_one_cr", "\r", "\r\n\nPOSNEG=0\nRikke koht = 0\n", 0},
+    {"cr_after_the_last_lf", "a\n\r", "a\na\nPOSNEG=0\nRikke koht = 0\n\r\n\nPOSNEG=0\nRikke koht = 0\n", 0},
+    // Byte 255 is no end of file, also as the first byte that a read brings.
+    {"byte_255_first", "\xff 1\n", "\xff 1\n\xff\n1\nPOSNEG=1\n", 0},
+    {"byte_255_first_of_a_block", long_word + "\n\xff 2\n",
+     long_word + "\n" + long_word + "\nPOSNEG=0\nRikke koht = 0\n\xff 2\n\xff\n2\nPOSNEG=1\n", 0},
+    // Each line's block is out before the next line has been written.
+    {"fifo_each_block_at_once", "a 1 2\n\x1e" "b -1\n\x1e" "c 3 -3\n",
+     "a 1 2\na\n1\n2\nPOSNEG=1\n\x1e" "b -1\nb\n-1\nPOSNEG=-1\n\x1e" "c 3 -3\nc\n3\n-3\nPOSNEG=0\nRikke koht = 1\n", 0,
+     setting::fifo},
+    // A read that brings a CR alone must read on to know what it is; at the end it stays.
+    {"fifo_cr_by_itself", "a 1\n\x1e\r\x1e\nb\r\x1e" "2\r\n\r",
+     "a 1\na\n1\nPOSNEG=1\n\x1e\x1e\n\nPOSNEG=0\nRikke koht = 0\n\x1e" "b\r2\nb\n2\nPOSNEG=1\n\x1e"
+     "\r\n\nPOSNEG=0\nRikke koht = 0\n", 0, setting::fifo},
+    {"interrupted_first_read", "a 1\nb -2\n", "a 1\na\n1\nPOSNEG=1\nb -2\nb\n-2\nPOSNEG=-1\n", 0,
+     setting::interrupted_read},
     // Ctrl-Z ends a text file on Windows, wherever it stands.
     {"ctrl_z_ends_the_file", "a 1\nb 2\x1a" "3\nc 4\n",
      "a 1\na\n1\nPOSNEG=1\nb 2\nb\n2\nPOSNEG=1\n", 0},
@@ -371,17 +543,24 @@ const std::vector<run_case> cases = {
      "d 0 5 5\nd\n0\n5\n5\nPOSNEG=0\nRikke koht = 0\n"
      "e 1 -1\ne\n1\n-1\nPOSNEG=0\nRikke koht = 1\n"
      "f\nf\nPOSNEG=0\nRikke koht = 0\n", 0},
+    // Positions past what two decimal digits, or 16 bits, can hold.
+    fault_at(100),
+    fault_at(65536),
 
     // Faults
     {"no_file", "", "Faili ei saa avada.\n", 1, setting::no_file},
     {"folder_at_the_path", "", "Faili ei saa avada.\n", 1, setting::folder},
     {"unreadable_file", "a 1\n", "Faili ei saa avada.\n", 1, setting::unreadable},
+    // Opened for reading only: a user who may not write the file reads it.
+    {"read_only_file", "a 1\n", "a 1\na\n1\nPOSNEG=1\n", 0, setting::read_only},
     {"read_error", "", "", 2, setting::read_error},
     // The lines read before the error keep their blocks, and so does the line in progress.
     {"read_error_after_some_lines", before_the_cut + std::string(block, 'w') + " 6\nd 7\n",
      "a 1\na\n1\nPOSNEG=1\nb -2\nb\n-2\nPOSNEG=-1\n" + cut_line + "\nc\n5\nPOSNEG=1\n", 2,
      setting::later_read_error},
     {"write_error", "a 1\nb 2\n", "", 2, setting::write_error},
+    // Made when its case runs: the case's 32 MiB are too many to build for every other case.
+    {"line_too_long_for_memory", "", "", 2, setting::memory_limit},
 };
 
 class table : public testing::TestWithParam<run_case> {};
@@ -389,6 +568,8 @@ class table : public testing::TestWithParam<run_case> {};
 TEST_P(table, output_and_status)
 {
     run_case c = GetParam();
+    if (c.kind == setting::memory_limit)
+        c = line_too_long_for_memory();
     if (under_wine() && linux_only(c.kind))
         GTEST_SKIP() << "a Linux-only case";
     // The example that ships must give the report that this case expects.
@@ -401,7 +582,15 @@ TEST_P(table, output_and_status)
     if (!place_sequence_file(scratch, c, why_not))
         GTEST_SKIP() << why_not;
 
-    const run_result r = run_program(scratch, c.kind);
+    run_result r;
+    if (c.kind == setting::fifo) {
+        const pid_t child = start_program(scratch, c.kind, program, under_wine());
+        EXPECT_TRUE(feed_fifo(scratch, c.input, under_wine() ? as_windows_text(c.output) : c.output));
+        r = finish_program(scratch, c.kind, child);
+        c.output.erase(std::remove(c.output.begin(), c.output.end(), chunk_end), c.output.end());
+    } else {
+        r = run_program(scratch, c.kind);
+    }
     EXPECT_TRUE(same_bytes(r.output, under_wine() ? as_windows_text(c.output) : c.output));
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.errors, "") << "nothing may go to standard error";
@@ -630,6 +819,8 @@ TEST(differential, same_report_from_two_builds)
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // A FIFO case's program may end before it has read all: a failed write, no signal.
+    ::signal(SIGPIPE, SIG_IGN);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const std::size_t equals = arg.find('=');
@@ -643,6 +834,8 @@ int main(int argc, char** argv)
             wineprefix = fs::absolute(value).string();
         else if (flag == "--run-with")
             run_with.push_back(value);
+        else if (flag == "--sanitized")
+            sanitized = true;
         else if (flag == "--fail-read-library")
             fail_read_library = fs::absolute(value).string();
         else if (flag == "--example")

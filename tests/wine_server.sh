@@ -9,18 +9,25 @@ wine=$1 wineserver=$2
 export WINEPREFIX="$3" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 ready="$WINEPREFIX/.posneg-ready"
 # Wine's background processes must not hold the test runner's pipes.
+# What Wine says goes to a log, shown when starting fails.
+log="$WINEPREFIX.log"
+mkdir -p "$(dirname "$WINEPREFIX")"
+start_server() {
+    if [ ! -e "$ready" ]; then
+        rm -rf "$WINEPREFIX" && "$wine" wineboot --init && "$wineserver" -w && touch "$ready" || return 1
+    fi
+    # Lasts for the run; should the run be cut short, it ends by itself.
+    "$wineserver" --persistent=600
+}
 case "$4" in
 start)
     "$wineserver" -k </dev/null >/dev/null 2>&1 || true
     "$wineserver" -w </dev/null >/dev/null 2>&1 || true
-    if [ ! -e "$ready" ]; then
-        rm -rf "$WINEPREFIX"
-        "$wine" wineboot --init </dev/null >/dev/null 2>&1
-        "$wineserver" -w
-        touch "$ready"
+    if ! start_server </dev/null >"$log" 2>&1; then
+        echo "starting Wine failed; it said:"
+        cat "$log"
+        exit 1
     fi
-    # Lasts for the run; should the run be cut short, it ends by itself.
-    "$wineserver" --persistent=600 </dev/null >/dev/null 2>&1
     ;;
 stop)
     "$wineserver" -k </dev/null >/dev/null 2>&1 || true
