@@ -58,6 +58,7 @@ function(posneg_build name)
     set(target posneg_${name})
     ExternalProject_Add(${target}
       SOURCE_DIR ${PROJECT_SOURCE_DIR}
+      DOWNLOAD_COMMAND "" # the source is here: nothing to look for, even under a path with [ ]
       BINARY_DIR ${binary_dir}
       CONFIGURE_COMMAND ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR> -G ${sub_build_generator}
                         --preset ${build_PRESET} -DBUILD_TESTING=OFF -DPOSNEG_RELEASE=OFF

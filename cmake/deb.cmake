@@ -143,13 +143,12 @@ function(posneg_deb folder arch notices out_deb)
   endif()
 
   # Installed-Size as dpkg counts it: KiB a file, rounded up, and 1 a folder.
-  file(GLOB_RECURSE files ${folder}/usr/*)
-  file(GLOB_RECURSE folders LIST_DIRECTORIES true ${folder}/usr/*)
-  list(REMOVE_ITEM folders ${files})
+  list_entries(${folder}/usr files -type f)
+  list_entries(${folder}/usr folders -type d)
   list(LENGTH folders size)
   math(EXPR size "${size} + 1")
   foreach(file IN LISTS files)
-    file(SIZE ${file} bytes)
+    file(SIZE ${folder}/usr/${file} bytes)
     math(EXPR size "${size} + (${bytes} + 1023) / 1024")
   endforeach()
 

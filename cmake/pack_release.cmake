@@ -2,7 +2,7 @@
 # sources whoever builds them, wherever and whenever: every entry gets the
 # release's time, owner 0, fixed modes and a fixed order.
 #
-#   cmake -DCONFIG=BUILD/release_config.cmake -P pack_release.cmake
+#   cmake -DCONFIG=BUILD/release_config-CONFIG.cmake -P pack_release.cmake
 #
 # CONFIG, written by release.cmake, names the builds, their programs and the
 # tools.
@@ -19,6 +19,21 @@ function(run)
     list(JOIN ARGN " " command)
     message(FATAL_ERROR "${command}: ${failed}")
   endif()
+endfunction()
+
+# Sets out_var to what find lists under folder, relative to it and sorted;
+# further arguments are find's tests. (file(GLOB) would take a [ in the
+# folder's path for a pattern.)
+function(list_entries folder out_var)
+  execute_process(COMMAND ${FIND} . -mindepth 1 ${ARGN} -printf "%P\n" WORKING_DIRECTORY ${folder}
+                  OUTPUT_VARIABLE entries RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "find in ${folder}: ${failed}")
+  endif()
+  string(REGEX REPLACE "\n$" "" entries "${entries}")
+  string(REPLACE "\n" ";" entries "${entries}")
+  list(SORT entries)
+  set(${out_var} "${entries}" PARENT_SCOPE)
 endfunction()
 
 # Whether the source folder is a git checkout that git will work in.
@@ -52,11 +67,11 @@ if(in_checkout AND NOT for_tests AND NOT allow_dirty)
 endif()
 
 # Only this version's files stay in the release folder.
-file(GLOB old_files ${release_dir}/posneg-*.zip ${release_dir}/posneg-*.tar.gz
-                    ${release_dir}/posneg_*.deb ${release_dir}/SHA256SUMS)
-if(old_files)
-  file(REMOVE ${old_files})
-endif()
+list_entries(${release_dir} old_files -maxdepth 1 -type f
+             "(" -name "posneg-*.zip" -o -name "posneg-*.tar.gz" -o -name "posneg_*.deb" -o -name SHA256SUMS ")")
+foreach(file IN LISTS old_files)
+  file(REMOVE ${release_dir}/${file})
+endforeach()
 
 set(stage ${release_dir}/release-stage)
 file(REMOVE_RECURSE ${stage})
@@ -82,9 +97,10 @@ endfunction()
 # Fixed modes, whatever the umask: 755 for folders and programs, 644 for
 # the rest; and one time for every entry.
 function(fix_entries folder)
-  execute_process(COMMAND ${FIND} ${folder} -type f -perm /111 OUTPUT_VARIABLE programs)
-  string(REPLACE "\n" ";" programs "${programs}")
-  file(GLOB_RECURSE entries LIST_DIRECTORIES true ${folder}/*)
+  list_entries(${folder} programs -type f -perm /111)
+  list_entries(${folder} entries)
+  list(TRANSFORM programs PREPEND ${folder}/)
+  list(TRANSFORM entries PREPEND ${folder}/)
   foreach(entry IN LISTS folder entries)
     if(IS_DIRECTORY ${entry} OR entry IN_LIST programs)
       file(CHMOD ${entry} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
@@ -117,8 +133,8 @@ foreach(build IN LISTS release_builds)
     posneg_notices(${source_dir} ${${build}_program}.map "${notices_title}" ${folder}/NOTICES.txt)
     fix_entries(${folder})
     # zip -X: no owner and no extra times; the entry times are local, hence UTC.
-    file(GLOB_RECURSE files RELATIVE ${stage} ${folder}/*)
-    list(SORT files)
+    list_entries(${folder} files -type f)
+    list(TRANSFORM files PREPEND ${name}/)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0 ${ZIP} -X -D -9 -q
                             ${release_dir}/${name}.zip ${files}
                     WORKING_DIRECTORY ${stage} RESULT_VARIABLE failed)
@@ -139,7 +155,8 @@ foreach(build IN LISTS release_builds)
   fix_entries(${folder})
   # Entries only for the files and for posneg's own folder: tar would give
   # its modes and times to folders of the prefix that are there already.
-  file(GLOB_RECURSE files RELATIVE ${stage} ${folder}/*)
+  list_entries(${folder} files -type f)
+  list(TRANSFORM files PREPEND ${name}/)
   pack_tarball(${stage} ${release_dir}/${name}.tar.gz --no-recursion ${files} ${name}/share/doc/posneg/)
   list(APPEND release_files ${name}.tar.gz)
 
@@ -165,8 +182,8 @@ if(in_checkout)
   string(REGEX REPLACE "\n$" "" sources "${sources}")
   string(REPLACE "\n" ";" sources "${sources}")
 else()
-  file(GLOB_RECURSE sources RELATIVE ${source_dir} ${source_dir}/*)
-  file(GLOB_RECURSE caches RELATIVE ${source_dir} ${source_dir}/*CMakeCache.txt)
+  list_entries(${source_dir} sources -type f)
+  list_entries(${source_dir} caches -name CMakeCache.txt)
   list(FILTER sources EXCLUDE REGEX "^(build|\\.git)/")
   foreach(cache IN LISTS caches)
     get_filename_component(build_tree ${cache} DIRECTORY)

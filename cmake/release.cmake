@@ -82,7 +82,8 @@ option(POSNEG_RELEASE_ALLOW_DIRTY "Let a release be made from a tree with uncomm
 string(APPEND release_config
   "set(source_dir \"${PROJECT_SOURCE_DIR}\")\nset(release_dir \"${release_dir}\")\n"
   "set(for_tests ${release_for_tests})\nset(allow_dirty ${POSNEG_RELEASE_ALLOW_DIRTY})\n")
-file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/release_config.cmake CONTENT "${release_config}")
+# One for each configuration of a multi-config build.
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/release_config-$<CONFIG>.cmake CONTENT "${release_config}")
 
 if(POSNEG_RELEASE)
   set(release_all ALL)
@@ -90,7 +91,7 @@ else()
   set(release_all "")
 endif()
 add_custom_target(release ${release_all}
-  COMMAND ${CMAKE_COMMAND} -DCONFIG=${CMAKE_BINARY_DIR}/release_config.cmake
+  COMMAND ${CMAKE_COMMAND} -DCONFIG=${CMAKE_BINARY_DIR}/release_config-$<CONFIG>.cmake
           -P ${PROJECT_SOURCE_DIR}/cmake/pack_release.cmake
   DEPENDS ${release_targets}
   VERBATIM)

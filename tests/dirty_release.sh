@@ -13,7 +13,7 @@ echo "a change" >> README.md
 
 pack() { # the packing step alone: the check comes before it needs any program
     "$cmake" --preset release "$@" >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
-    "$cmake" -DCONFIG=build/release/release_config.cmake -P cmake/pack_release.cmake >"$work/log" 2>&1
+    "$cmake" -DCONFIG=build/release/release_config-Release.cmake -P cmake/pack_release.cmake >"$work/log" 2>&1
 }
 if pack; then
     echo "a release was made from a tree with uncommitted changes"
