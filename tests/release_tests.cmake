@@ -3,7 +3,9 @@
 # packages checked, installed and removed.
 
 add_test(NAME release.pack COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target release)
-set_tests_properties(release.pack PROPERTIES LABELS release FIXTURES_SETUP release_files TIMEOUT 900)
+# Making a Debian package asks dpkg's database, which installing one changes.
+set_tests_properties(release.pack PROPERTIES LABELS release FIXTURES_SETUP release_files TIMEOUT 900
+                     RESOURCE_LOCK dpkg)
 
 # Every archive and package unpacked into a folder of its own name.
 set(unpacked ${CMAKE_BINARY_DIR}/unpacked)
@@ -54,7 +56,7 @@ endforeach()
 add_test(NAME release.reproducible
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/reproducible.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
           ${CMAKE_BINARY_DIR}/reproducible)
-set_tests_properties(release.reproducible PROPERTIES LABELS release TIMEOUT 1800)
+set_tests_properties(release.reproducible PROPERTIES LABELS release TIMEOUT 1800 RESOURCE_LOCK dpkg)
 
 # The Linux tarball unpacked into a prefix leaves the prefix's folders as they were.
 add_test(NAME release.unpack_into_prefix
@@ -66,7 +68,7 @@ set_tests_properties(release.unpack_into_prefix PROPERTIES LABELS release FIXTUR
 add_test(NAME release.source_archive
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/source_archive.sh ${CMAKE_COMMAND} ${release_source_archive})
 set_tests_properties(release.source_archive PROPERTIES LABELS release FIXTURES_REQUIRED release_files
-                     TIMEOUT 1800)
+                     TIMEOUT 1800 RESOURCE_LOCK dpkg)
 
 # The Debian packages: lintian, and, as root, installed and removed as a user would.
 find_program(LINTIAN lintian)
