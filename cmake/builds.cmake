@@ -97,7 +97,7 @@ if(CMAKE_COMPILE_WARNING_AS_ERROR)
   set(warnings_as_errors ON)
 endif()
 
-# The builds.
+# The builds. This one, the Linux program of the release, is built on x86_64.
 posneg_build(linux PROGRAM posneg LABEL linux RELEASE tarball linux-x86_64 amd64)
 posneg_build(asan PRESET asan PROGRAM posneg LABEL asan SANITIZED)
 posneg_build(windows PRESET windows PROGRAM posneg.exe RUN wine LABEL windows
@@ -107,16 +107,19 @@ posneg_build(aarch64 PRESET linux-aarch64 PROGRAM posneg RUN qemu-aarch64 -L /us
              RELEASE tarball linux-aarch64 arm64)
 posneg_build(afl PRESET afl PROGRAM posneg SANITIZED TOOLS afl-clang-fast++ afl-fuzz)
 
-# libc++ needs more than clang++: a program that links against it.
-find_program(CLANGXX clang++)
-set(libcxx_check ${CMAKE_BINARY_DIR}/libcxx_check.cpp)
-file(WRITE ${libcxx_check} "#include <sstream>\nint main() { std::stringstream s; return _LIBCPP_VERSION > 0 ? 0 : 1; }\n")
-if(CLANGXX)
-  execute_process(COMMAND ${CLANGXX} -stdlib=libc++ ${libcxx_check} -o ${CMAKE_BINARY_DIR}/libcxx_check
-                  RESULT_VARIABLE libcxx_missing OUTPUT_QUIET ERROR_QUIET)
-endif()
-if(CLANGXX AND NOT libcxx_missing)
-  posneg_build(libcxx PRESET libcxx PROGRAM posneg LABEL libcxx DIFFERENTIAL 3000)
-else()
-  missing_tools("The libcxx build needs clang++ with libc++ (Debian's clang, libc++-dev, libc++abi-dev)")
+# libc++ needs more than clang++: a program that links against it. Only
+# the tests use this build.
+if(BUILD_TESTING)
+  find_program(CLANGXX clang++)
+  set(libcxx_check ${CMAKE_BINARY_DIR}/libcxx_check.cpp)
+  file(WRITE ${libcxx_check} "#include <sstream>\nint main() { std::stringstream s; return _LIBCPP_VERSION > 0 ? 0 : 1; }\n")
+  if(CLANGXX)
+    execute_process(COMMAND ${CLANGXX} -stdlib=libc++ ${libcxx_check} -o ${CMAKE_BINARY_DIR}/libcxx_check
+                    RESULT_VARIABLE libcxx_missing OUTPUT_QUIET ERROR_QUIET)
+  endif()
+  if(CLANGXX AND NOT libcxx_missing)
+    posneg_build(libcxx PRESET libcxx PROGRAM posneg LABEL libcxx DIFFERENTIAL 3000)
+  else()
+    missing_tools("The libcxx build needs clang++ with libc++ (Debian's clang, libc++-dev, libc++abi-dev)")
+  endif()
 endif()

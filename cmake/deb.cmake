@@ -13,12 +13,7 @@ set(cxxabi_gcc 1.3.9=5 1.3.10=6 1.3.11=7 1.3.12=9 1.3.13=11 1.3.14=13 1.3.15=14)
 # Sets out_var to the Depends of a program, from the libraries it needs and
 # the newest symbol version it needs of each.
 function(deb_depends_from_symbols program out_var)
-  execute_process(COMMAND ${READELF} --dynamic --version-info --wide ${program}
-                  OUTPUT_VARIABLE elf RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "readelf ${program} failed")
-  endif()
-  string(REPLACE "\n" ";" lines "${elf}")
+  command_lines(lines ${CMAKE_CURRENT_BINARY_DIR} ${READELF} --dynamic --version-info --wide ${program})
   set(packages "")
   set(library "")
   foreach(line IN LISTS lines)

@@ -13,25 +13,28 @@ include(${CMAKE_CURRENT_LIST_DIR}/release_time.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/deb.cmake)
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed)
+# Sets out_var to the lines that a command prints, run in folder; stops
+# the release when the command fails.
+function(command_lines out_var folder)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${folder} OUTPUT_VARIABLE lines RESULT_VARIABLE failed)
   if(failed)
     list(JOIN ARGN " " command)
     message(FATAL_ERROR "${command}: ${failed}")
   endif()
+  string(REGEX REPLACE "\n$" "" lines "${lines}")
+  string(REPLACE "\n" ";" lines "${lines}")
+  set(${out_var} "${lines}" PARENT_SCOPE)
+endfunction()
+
+function(run)
+  command_lines(unused ${release_dir} ${ARGN})
 endfunction()
 
 # Sets out_var to what find lists under folder, relative to it and sorted;
 # further arguments are find's tests. (file(GLOB) would take a [ in the
 # folder's path for a pattern.)
 function(list_entries folder out_var)
-  execute_process(COMMAND ${FIND} . -mindepth 1 ${ARGN} -printf "%P\n" WORKING_DIRECTORY ${folder}
-                  OUTPUT_VARIABLE entries RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "find in ${folder}: ${failed}")
-  endif()
-  string(REGEX REPLACE "\n$" "" entries "${entries}")
-  string(REPLACE "\n" ";" entries "${entries}")
+  command_lines(entries ${folder} ${FIND} . -mindepth 1 ${ARGN} -printf "%P\n")
   list(SORT entries)
   set(${out_var} "${entries}" PARENT_SCOPE)
 endfunction()
@@ -135,12 +138,8 @@ foreach(build IN LISTS release_builds)
     # zip -X: no owner and no extra times; the entry times are local, hence UTC.
     list_entries(${folder} files -type f)
     list(TRANSFORM files PREPEND ${name}/)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0 ${ZIP} -X -D -9 -q
-                            ${release_dir}/${name}.zip ${files}
-                    WORKING_DIRECTORY ${stage} RESULT_VARIABLE failed)
-    if(failed)
-      message(FATAL_ERROR "zip of ${name}: ${failed}")
-    endif()
+    command_lines(unused ${stage} ${CMAKE_COMMAND} -E env TZ=UTC0 ${ZIP} -X -D -9 -q
+                  ${release_dir}/${name}.zip ${files})
     list(APPEND release_files ${name}.zip)
     continue()
   endif()
@@ -174,13 +173,7 @@ endforeach()
 # file of the source folder but build trees.
 set(source_name posneg-${version})
 if(in_checkout)
-  execute_process(COMMAND ${GIT} -C ${source_dir} -c core.quotepath=off ls-files
-                  OUTPUT_VARIABLE sources RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "git ls-files failed")
-  endif()
-  string(REGEX REPLACE "\n$" "" sources "${sources}")
-  string(REPLACE "\n" ";" sources "${sources}")
+  command_lines(sources ${source_dir} ${GIT} -c core.quotepath=off ls-files)
 else()
   list_entries(${source_dir} sources -type f)
   list_entries(${source_dir} caches -name CMakeCache.txt)
