@@ -89,7 +89,7 @@ add_test(NAME deb.install_and_remove
 set_tests_properties(deb.install_and_remove PROPERTIES LABELS deb FIXTURES_REQUIRED release_files
                      RESOURCE_LOCK dpkg SKIP_RETURN_CODE 77)
 
-# A checkout with uncommitted changes makes no release.
-add_test(NAME release.refuses_a_dirty_tree
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/dirty_release.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR})
-set_tests_properties(release.refuses_a_dirty_tree PROPERTIES LABELS release SKIP_RETURN_CODE 77 TIMEOUT 300)
+# A checkout with uncommitted changes, or one that git refuses, makes no release.
+add_test(NAME release.refusals
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/release_refusals.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR})
+set_tests_properties(release.refusals PROPERTIES LABELS release SKIP_RETURN_CODE 77 TIMEOUT 300)
