@@ -584,8 +584,9 @@ TEST_P(table, output_and_status)
 
     run_result r;
     if (c.kind == setting::fifo) {
-        const pid_t child = start_program(scratch, c.kind, program, under_wine());
-        EXPECT_TRUE(feed_fifo(scratch, c.input, under_wine() ? as_windows_text(c.output) : c.output));
+        // Linux only, so no Windows line ends.
+        const pid_t child = start_program(scratch, c.kind, program, false);
+        EXPECT_TRUE(feed_fifo(scratch, c.input, c.output));
         r = finish_program(scratch, c.kind, child);
         c.output.erase(std::remove(c.output.begin(), c.output.end(), chunk_end), c.output.end());
     } else {
