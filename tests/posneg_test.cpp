@@ -233,15 +233,22 @@ pid_t start_program(const scratch_folder& scratch, setting kind, const std::stri
     const std::string err_path = (scratch.root / "stderr").string();
 
     std::vector<std::string> args;
+    std::string program_file = build;
     if (windows) {
         args = {wine, build};
     } else {
-        if (as_other_user(kind) && running_as_root())
+        if (as_other_user(kind) && running_as_root()) {
             args = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+            // That user may not reach the build's folder; an emulator must read the program.
+            program_file = (scratch.root / "program").string();
+            fs::copy_file(build, program_file, fs::copy_options::overwrite_existing);
+            fs::permissions(program_file, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                              fs::perms::others_read | fs::perms::others_exec);
+        }
         // The Linux program is run directly, whatever runs the compared build.
         if (build == program)
             args.insert(args.end(), run_with.begin(), run_with.end());
-        args.push_back(build);
+        args.push_back(program_file);
     }
     std::vector<char*> argv;
     for (std::string& arg : args)
