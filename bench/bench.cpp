@@ -1,7 +1,10 @@
 // Measures posneg against the floor of a report flushed line by line, and
 // its peak memory against what it must hold at once. Prints its figures.
 //
-//   posneg_bench --program=POSNEG --floor=POSNEG_FLOOR --work=DIR [--quick]
+//   posneg_bench --program=POSNEG --floor=POSNEG_FLOOR --work=DIR [--hardened=POSNEG] [--quick]
+//
+// --hardened names the same program built as the release builds it, with
+// Debian's hardening: its figures show what the hardening costs.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -109,7 +112,7 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    std::string program, floor_program;
+    std::string program, floor_program, hardened;
     fs::path work = "bench-work";
     bool quick = false;
     for (int i = 1; i < argc; ++i) {
@@ -120,11 +123,13 @@ int main(int argc, char** argv)
             floor_program = fs::absolute(arg.substr(8)).string();
         else if (arg.rfind("--work=", 0) == 0)
             work = fs::absolute(arg.substr(7));
+        else if (arg.rfind("--hardened=", 0) == 0)
+            hardened = fs::absolute(arg.substr(11)).string();
         else if (arg == "--quick")
             quick = true;
     }
     if (program.empty() || floor_program.empty()) {
-        std::fprintf(stderr, "usage: posneg_bench --program=POSNEG --floor=POSNEG_FLOOR --work=DIR [--quick]\n");
+        std::fprintf(stderr, "usage: posneg_bench --program=POSNEG --floor=POSNEG_FLOOR --work=DIR [--hardened=POSNEG] [--quick]\n");
         return 2;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures show as they come
@@ -147,7 +152,7 @@ int main(int argc, char** argv)
     ok &= run({program}, lines, report).status == 0;
     std::printf("posneg against the floor, %zu lines of a name and 5 integers, %d pairs:\n", line_count, pairs);
     for (const std::string& out : {(work / "out").string(), std::string("/dev/null")}) {
-        std::vector<double> ratios, ours, floors;
+        std::vector<double> ratios, ours, floors, hardened_ratios, hardened_costs;
         for (int pair = 0; pair < pairs; ++pair) {
             const run_figures a = run({program}, lines, out);
             const run_figures b = run({floor_program, report}, lines, out);
@@ -155,9 +160,19 @@ int main(int argc, char** argv)
             ratios.push_back(a.seconds / b.seconds);
             ours.push_back(a.seconds);
             floors.push_back(b.seconds);
+            if (!hardened.empty()) {
+                const run_figures c = run({hardened}, lines, out);
+                ok &= c.status == 0;
+                hardened_ratios.push_back(c.seconds / b.seconds);
+                hardened_costs.push_back(c.seconds / a.seconds);
+            }
         }
-        std::printf("  to %-10s posneg %.3f s, floor %.3f s, median ratio %.2f\n",
-                    out == "/dev/null" ? "/dev/null" : "a file", median(ours), median(floors), median(ratios));
+        const char* const target = out == "/dev/null" ? "/dev/null" : "a file";
+        std::printf("  to %-10s posneg %.3f s, floor %.3f s, median ratio %.2f\n", target, median(ours),
+                    median(floors), median(ratios));
+        if (!hardened.empty())
+            std::printf("  to %-10s hardened posneg / floor, median ratio %.2f; hardened / plain %.3f\n", target,
+                        median(hardened_ratios), median(hardened_costs));
     }
 
     // The inputs go straight to their files: a child's peak memory counts

@@ -1,74 +1,117 @@
 # Every build of the program that the tests and the release use, each
-# declared once here. The tests and the release read this list and nothing
-# else: adding a build is one more posneg_build() below.
+# declared once at the end of this file. The tests, the release and the
+# check of .ci/run read this table and nothing else.
 #
-#   posneg_build(NAME [PRESET preset] PROGRAM file [RUN command...] [LABEL label] [SANITIZED]
-#                [TOOLS program...] [DIFFERENTIAL count] [RELEASE kind platform [deb_arch]])
+#   posneg_build(NAME [PRESET preset] PROGRAM file [LABEL label] [SANITIZED]
+#                [DIFFERENTIAL count] [MAKE tool...] [RUN word...] [RUN_TOOLS tool...]
+#                [PACKAGES package...] [SHIPS kind name ...])
 #
-# PRESET   the configure preset the build is made with, as a sub-build in a
-#          folder of that name; none for this build itself
-# PROGRAM  the program's file name in the build's folder
-# RUN      how it is run: nothing for directly, "wine" for Wine, else the
-#          command of an emulator that takes the program after it
-# LABEL    the CTest label the table of cases runs under against it
+# PRESET     the configure preset it is made with, as a sub-build in a folder
+#            of that name; none for this build itself
+# PROGRAM    the program's file name in the build's folder
+# LABEL      the CTest label the table of cases runs under against it
 # SANITIZED  built with the sanitizers, which no memory limit can be set for
-# TOOLS    programs the build or its runs need; without them it is left out
 # DIFFERENTIAL  how many generated files it must report on as this build does
-# RELEASE  zip or tarball, the platform in the archive's name, and the
-#          architecture of its Debian package, if it has one
+# MAKE       the programs that making it needs; the release needs these only
+# RUN        how the tests run it: nothing for directly, else a command that
+#            takes the program after it; a word that names one of RUN_TOOLS
+#            is that tool's path
+# RUN_TOOLS  the programs that running it needs, for the tests only
+# PACKAGES   the Debian packages that hold its MAKE and RUN_TOOLS
+# SHIPS      what the release makes of it: pairs of a kind, zip, tarball or
+#            deb, and the platform or Debian architecture in the file's name
+#
+# Inputs: BUILD_TESTING (the tests want every build, the release only those
+# that ship) and POSNEG_REQUIRE_ALL_BUILDS (a build whose tools are missing
+# is an error instead of being left out). Gives posneg_builds(),
+# posneg_build_field() and the sub-builds' targets.
 include(ExternalProject)
 
-if(CMAKE_GENERATOR MATCHES "Makefiles")
-  set(sub_build_command "$(MAKE)") # shares this build's jobs
-else()
-  set(sub_build_command ${CMAKE_COMMAND} --build <BINARY_DIR>)
-endif()
-# Each sub-build has one configuration, so that its program is where the
-# list says: "Ninja Multi-Config" builds its sub-builds with Ninja.
-string(REPLACE " Multi-Config" "" sub_build_generator "${CMAKE_GENERATOR}")
+# Sets out_var to the declared builds, those left out for lack of tools
+# not among them.
+function(posneg_builds out_var)
+  get_property(builds GLOBAL PROPERTY posneg_builds)
+  set(${out_var} "${builds}" PARENT_SCOPE)
+endfunction()
+
+# Sets out_var to one field of a declared build: binary_dir, target,
+# program, run, label, sanitized, differential, ships, packages, or
+# tool:NAME for the path found for one of its tools; empty for a build left out.
+function(posneg_build_field name field out_var)
+  get_property(value GLOBAL PROPERTY posneg_build_${name}_${field})
+  set(${out_var} "${value}" PARENT_SCOPE)
+endfunction()
+
+# The Debian packages that every build in the table and every tool of the
+# tests and the release need, left out or not: what .ci/run must install.
+# posneg_packages(package...) adds to them.
+function(posneg_packages)
+  set_property(GLOBAL APPEND PROPERTY posneg_packages ${ARGN})
+endfunction()
+function(posneg_all_packages out_var)
+  get_property(packages GLOBAL PROPERTY posneg_packages)
+  list(REMOVE_DUPLICATES packages)
+  list(SORT packages)
+  set(${out_var} "${packages}" PARENT_SCOPE)
+endfunction()
+
+# A tool of the tests or the release is missing: an error where every build
+# is required, else a message, and the caller leaves its part out.
+function(posneg_missing what packages)
+  if(POSNEG_REQUIRE_ALL_BUILDS)
+    message(FATAL_ERROR "${what} (Debian: ${packages})")
+  endif()
+  message(STATUS "${what} (Debian: ${packages}): left out")
+endfunction()
 
 function(posneg_build name)
-  cmake_parse_arguments(PARSE_ARGV 1 build "SANITIZED" "PRESET;PROGRAM;LABEL;DIFFERENTIAL" "RUN;TOOLS;RELEASE")
-  # A release alone needs only the builds that it ships.
-  if(NOT BUILD_TESTING AND NOT build_RELEASE)
-    return()
+  cmake_parse_arguments(PARSE_ARGV 1 build "SANITIZED" "PRESET;PROGRAM;LABEL;DIFFERENTIAL"
+                        "MAKE;RUN;RUN_TOOLS;PACKAGES;SHIPS")
+  posneg_packages(${build_PACKAGES})
+  set(tools ${build_MAKE})
+  if(BUILD_TESTING)
+    list(APPEND tools ${build_RUN_TOOLS})
+  elseif(NOT build_SHIPS)
+    return() # a release alone needs only the builds that it ships
   endif()
-  set(found_tools "")
-  foreach(tool IN LISTS build_TOOLS)
-    string(MAKE_C_IDENTIFIER "tool_${tool}" tool_variable)
-    find_program(${tool_variable} ${tool})
-    if(NOT ${tool_variable})
-      missing_tools("The ${name} build needs ${tool}")
+  foreach(tool IN LISTS tools)
+    string(MAKE_C_IDENTIFIER "posneg_tool_${tool}" variable)
+    find_program(${variable} ${tool})
+    if(NOT ${variable})
+      posneg_missing("The ${name} build needs ${tool}" "${build_PACKAGES}")
       return()
     endif()
+    set_property(GLOBAL PROPERTY posneg_build_${name}_tool:${tool} "${${variable}}")
   endforeach()
-  # An emulator or Wine is run by the path found for it.
   set(run "")
   foreach(word IN LISTS build_RUN)
-    string(MAKE_C_IDENTIFIER "tool_${word}" tool_variable)
-    if(${tool_variable})
-      list(APPEND run ${${tool_variable}})
-    else()
-      list(APPEND run ${word})
+    if(word IN_LIST build_RUN_TOOLS)
+      get_property(word GLOBAL PROPERTY posneg_build_${name}_tool:${word})
     endif()
+    list(APPEND run "${word}")
   endforeach()
 
   if(build_PRESET)
     set(binary_dir ${CMAKE_BINARY_DIR}/${build_PRESET})
     set(target posneg_${name})
+    set(program ${binary_dir}/${build_PROGRAM})
+    # The environment's compilers and flags are a developer's: they change
+    # this build, never the sub-builds, whose presets say all.
     ExternalProject_Add(${target}
       SOURCE_DIR ${PROJECT_SOURCE_DIR}
       DOWNLOAD_COMMAND "" # the source is here: nothing to look for, even under a path with [ ]
       BINARY_DIR ${binary_dir}
-      CONFIGURE_COMMAND ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR> -G ${sub_build_generator}
+      CONFIGURE_COMMAND ${CMAKE_COMMAND} -E env --unset=CC --unset=CXX --unset=CFLAGS --unset=CXXFLAGS
+                        --unset=CPPFLAGS --unset=LDFLAGS
+                        ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR> -G ${posneg_sub_build_generator}
                         --preset ${build_PRESET} -DBUILD_TESTING=OFF -DPOSNEG_RELEASE=OFF
-                        -DCMAKE_COMPILE_WARNING_AS_ERROR=${warnings_as_errors}
-      BUILD_COMMAND ${sub_build_command}
+                        -DCMAKE_COMPILE_WARNING_AS_ERROR=${posneg_sub_build_warnings_as_errors}
+      BUILD_COMMAND ${posneg_sub_build_command}
+      BUILD_BYPRODUCTS ${program} ${binary_dir}/NOTICES
       INSTALL_COMMAND ""
       BUILD_ALWAYS ON)
     # Configure again when the presets change.
     ExternalProject_Add_StepDependencies(${target} configure ${PROJECT_SOURCE_DIR}/CMakePresets.json)
-    set(program ${binary_dir}/${build_PROGRAM})
   else()
     set(binary_dir ${CMAKE_BINARY_DIR})
     set(target posneg)
@@ -79,47 +122,65 @@ function(posneg_build name)
   foreach(field binary_dir target program run)
     set_property(GLOBAL PROPERTY posneg_build_${name}_${field} "${${field}}")
   endforeach()
-  foreach(field LABEL SANITIZED DIFFERENTIAL RELEASE)
+  foreach(field LABEL SANITIZED DIFFERENTIAL SHIPS PACKAGES)
     string(TOLOWER ${field} property)
     set_property(GLOBAL PROPERTY posneg_build_${name}_${property} "${build_${field}}")
   endforeach()
 endfunction()
 
-# Sets out_var to one field of a declared build: binary_dir, target, program,
-# run, label, sanitized, differential or release; empty for a build left out.
-function(posneg_build_field name field out_var)
-  get_property(value GLOBAL PROPERTY posneg_build_${name}_${field})
-  set(${out_var} "${value}" PARENT_SCOPE)
-endfunction()
-
-set(warnings_as_errors OFF)
+# How the sub-builds are made: with this build's jobs under Makefiles, and
+# with one configuration each, so that a program is where the table says
+# ("Ninja Multi-Config" makes them with Ninja).
+if(CMAKE_GENERATOR MATCHES "Makefiles")
+  set(posneg_sub_build_command "$(MAKE)")
+else()
+  set(posneg_sub_build_command ${CMAKE_COMMAND} --build <BINARY_DIR>)
+endif()
+string(REPLACE " Multi-Config" "" posneg_sub_build_generator "${CMAKE_GENERATOR}")
 if(CMAKE_COMPILE_WARNING_AS_ERROR)
-  set(warnings_as_errors ON)
+  set(posneg_sub_build_warnings_as_errors ON)
+else()
+  set(posneg_sub_build_warnings_as_errors OFF)
 endif()
 
-# The builds. This one, the Linux program of the release, is built on x86_64.
-posneg_build(linux PROGRAM posneg LABEL linux RELEASE tarball linux-x86_64 amd64)
-posneg_build(asan PRESET asan PROGRAM posneg LABEL asan SANITIZED)
-posneg_build(windows PRESET windows PROGRAM posneg.exe RUN wine LABEL windows
-             TOOLS x86_64-w64-mingw32-g++ wine wineserver DIFFERENTIAL 300 RELEASE zip win64)
-posneg_build(aarch64 PRESET linux-aarch64 PROGRAM posneg RUN qemu-aarch64 -L /usr/aarch64-linux-gnu
-             LABEL aarch64 TOOLS aarch64-linux-gnu-g++ qemu-aarch64 DIFFERENTIAL 2000
-             RELEASE tarball linux-aarch64 arm64)
-posneg_build(afl PRESET afl PROGRAM posneg SANITIZED TOOLS afl-clang-fast++ afl-fuzz)
-
-# libc++ needs more than clang++: a program that links against it. Only
-# the tests use this build.
+# The builds. This one is the developer's, for the tests: the release
+# ships the hardened builds of its own presets.
+posneg_build(linux PROGRAM posneg LABEL linux PACKAGES cmake g++ libgtest-dev)
+posneg_build(x86_64 PRESET linux-x86_64 PROGRAM posneg MAKE g++ PACKAGES g++
+             SHIPS tarball linux-x86_64 deb amd64)
+posneg_build(asan PRESET asan PROGRAM posneg LABEL asan SANITIZED PACKAGES g++)
+posneg_build(windows PRESET windows PROGRAM posneg.exe LABEL windows DIFFERENTIAL 300
+             MAKE x86_64-w64-mingw32-g++-win32 x86_64-w64-mingw32-windres
+             RUN wine RUN_TOOLS wine wineserver
+             PACKAGES g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine wine64
+             SHIPS zip win64)
+posneg_build(aarch64 PRESET linux-aarch64 PROGRAM posneg LABEL aarch64 DIFFERENTIAL 2000
+             MAKE aarch64-linux-gnu-g++ aarch64-linux-gnu-strip
+             RUN qemu-aarch64 -L /usr/aarch64-linux-gnu RUN_TOOLS qemu-aarch64
+             PACKAGES g++-aarch64-linux-gnu qemu-user
+             SHIPS tarball linux-aarch64 deb arm64)
+posneg_build(afl PRESET afl PROGRAM posneg SANITIZED RUN_TOOLS afl-clang-fast++ afl-fuzz
+             PACKAGES afl++ libclang-rt-14-dev)
+# libc++ needs more than clang++: a program that links against it.
+set(libcxx_links OFF)
 if(BUILD_TESTING)
-  find_program(CLANGXX clang++)
+  find_program(posneg_tool_clangxx clang++)
   set(libcxx_check ${CMAKE_BINARY_DIR}/libcxx_check.cpp)
   file(WRITE ${libcxx_check} "#include <sstream>\nint main() { std::stringstream s; return _LIBCPP_VERSION > 0 ? 0 : 1; }\n")
-  if(CLANGXX)
-    execute_process(COMMAND ${CLANGXX} -stdlib=libc++ ${libcxx_check} -o ${CMAKE_BINARY_DIR}/libcxx_check
-                    RESULT_VARIABLE libcxx_missing OUTPUT_QUIET ERROR_QUIET)
+  if(posneg_tool_clangxx)
+    execute_process(COMMAND ${posneg_tool_clangxx} -stdlib=libc++ ${libcxx_check} -o ${CMAKE_BINARY_DIR}/libcxx_check
+                    RESULT_VARIABLE libcxx_failed OUTPUT_QUIET ERROR_QUIET)
+    if(NOT libcxx_failed)
+      set(libcxx_links ON)
+    endif()
   endif()
-  if(CLANGXX AND NOT libcxx_missing)
-    posneg_build(libcxx PRESET libcxx PROGRAM posneg LABEL libcxx DIFFERENTIAL 3000)
-  else()
-    missing_tools("The libcxx build needs clang++ with libc++ (Debian's clang, libc++-dev, libc++abi-dev)")
+endif()
+if(libcxx_links)
+  posneg_build(libcxx PRESET libcxx PROGRAM posneg LABEL libcxx DIFFERENTIAL 3000
+               PACKAGES clang libc++-dev libc++abi-dev)
+else()
+  posneg_packages(clang libc++-dev libc++abi-dev)
+  if(BUILD_TESTING)
+    posneg_missing("The libcxx build needs clang++ with libc++" "clang libc++-dev libc++abi-dev")
   endif()
 endif()

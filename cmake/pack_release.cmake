@@ -1,202 +1,275 @@
-# Packs the release into the build folder, the same bytes for the same
-# sources whoever builds them, wherever and whenever: every entry gets the
-# release's time, owner 0, fixed modes and a fixed order.
+# Makes one file of the release, or checks that a release may be made; run
+# by the target release (cmake/release.cmake) once for each step:
 #
-#   cmake -DCONFIG=BUILD/release_config-CONFIG.cmake -P pack_release.cmake
+#   cmake -DSTEP=checks -DKIND=k -DVERSION=v -DCOMMIT=c ... -P pack_release.cmake
+#   cmake -DSTEP=zip|tarball|deb|source|sums -DOUT=file ... -P pack_release.cmake
 #
-# CONFIG, written by release.cmake, names the builds, their programs and the
-# tools.
+# Every step also takes SOURCE_DIR, EPOCH (the release's time) and the
+# tools' paths (posneg_tool_tar and so on); each step's own settings stand
+# beside its function. The same sources give the same bytes, whoever packs
+# them, wherever and whenever: every entry gets the release's time, owner 0,
+# fixed modes and a fixed order.
 
 cmake_minimum_required(VERSION 3.25)
-include(${CONFIG})
-include(${CMAKE_CURRENT_LIST_DIR}/release_time.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/release_version.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/deb.cmake)
 
-# Sets out_var to the lines that a command prints, run in folder; stops
-# the release when the command fails.
-function(command_lines out_var folder)
-  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${folder} OUTPUT_VARIABLE lines RESULT_VARIABLE failed)
+# Runs a command in folder, and stops the release when it fails.
+function(run folder)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${folder} RESULT_VARIABLE failed)
   if(failed)
     list(JOIN ARGN " " command)
     message(FATAL_ERROR "${command}: ${failed}")
+  endif()
+endfunction()
+
+# Sets out_var to the lines that git prints in source_dir; stops with
+# git's own words when it fails.
+function(git_lines source_dir out_var)
+  find_program(GIT git)
+  if(NOT GIT)
+    message(FATAL_ERROR "${source_dir} is a git checkout, and git is not found")
+  endif()
+  execute_process(COMMAND ${GIT} -C ${source_dir} -c core.quotepath=off ${ARGN}
+                  OUTPUT_VARIABLE lines ERROR_VARIABLE git_says RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "git ${ARGN}: ${git_says}")
   endif()
   string(REGEX REPLACE "\n$" "" lines "${lines}")
   string(REPLACE "\n" ";" lines "${lines}")
   set(${out_var} "${lines}" PARENT_SCOPE)
 endfunction()
 
-function(run)
-  command_lines(unused ${release_dir} ${ARGN})
+# A checkout is a folder with .git in it; git is asked only there, so that
+# a source archive unpacked inside another repository is no checkout.
+function(is_checkout source_dir out_var)
+  if(EXISTS ${source_dir}/.git)
+    set(${out_var} TRUE PARENT_SCOPE)
+  else()
+    set(${out_var} FALSE PARENT_SCOPE)
+  endif()
 endfunction()
 
-# Sets out_var to what find lists under folder, relative to it and sorted;
-# further arguments are find's tests. (file(GLOB) would take a [ in the
+# Stops unless a release of this kind may be made of the tree: its
+# changelog's newest entry is this version, the time is the configured one,
+# and in a checkout the tree is clean (POSNEG_RELEASE_ALLOW_DIRTY=1 in the
+# environment lets one build go on) and, for a release, its commit is
+# tagged vVERSION; a snapshot's commit is the one it was configured at.
+function(check_release kind source_dir version epoch commit)
+  posneg_changelog_entry(${source_dir}/doc/changelog newest unused)
+  if(NOT newest STREQUAL version)
+    message(FATAL_ERROR "doc/changelog's newest entry is for ${newest}, not for ${version}: "
+                        "add an entry for ${version}")
+  endif()
+  if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "" AND NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL epoch)
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH is $ENV{SOURCE_DATE_EPOCH}, and the release was configured "
+                        "with the time ${epoch}: configure it again")
+  endif()
+  is_checkout(${source_dir} checkout)
+  if(kind STREQUAL "test" OR NOT checkout)
+    return()
+  endif()
+  if(kind STREQUAL "snapshot")
+    git_lines(${source_dir} head rev-parse HEAD)
+    if(NOT head STREQUAL commit)
+      message(FATAL_ERROR "The snapshot was configured at commit ${commit}, and the checkout is at "
+                          "${head} now: configure it again")
+    endif()
+  endif()
+  # Staged changes and changes in the work tree alike; untracked files are
+  # no part of the release.
+  git_lines(${source_dir} changes status --porcelain --untracked-files=no)
+  if(changes AND NOT "$ENV{POSNEG_RELEASE_ALLOW_DIRTY}" STREQUAL "1")
+    list(JOIN changes "\n" changes)
+    message(FATAL_ERROR "The source tree has uncommitted changes, so the release would not be the "
+                        "commit's:\n${changes}\nCommit them, or set POSNEG_RELEASE_ALLOW_DIRTY=1 in the "
+                        "environment of one build to make one anyway.")
+  endif()
+  if(kind STREQUAL "release")
+    git_lines(${source_dir} tags tag --points-at HEAD)
+    if(NOT "v${version}" IN_LIST tags)
+      message(FATAL_ERROR "A release is made at the commit tagged v${version}, and this commit is not: "
+                          "tag it with `git tag -a v${version}`, or make a snapshot "
+                          "(cmake --workflow --preset snapshot)")
+    endif()
+  endif()
+endfunction()
+
+# Makes folder anew and empty.
+function(fresh_folder folder)
+  file(REMOVE_RECURSE ${folder})
+  file(MAKE_DIRECTORY ${folder})
+endfunction()
+
+# Sets out_var to what folder holds, relative to it and sorted, each
+# folder's own entry ending in /. (file(GLOB) would take a [ in the
 # folder's path for a pattern.)
-function(list_entries folder out_var)
-  command_lines(entries ${folder} ${FIND} . -mindepth 1 ${ARGN} -printf "%P\n")
+function(folder_entries folder out_var)
+  execute_process(COMMAND find . -mindepth 1 ( -type d -printf "%P/\n" -o -printf "%P\n" )
+                  WORKING_DIRECTORY ${folder} OUTPUT_VARIABLE entries)
+  string(REGEX REPLACE "\n$" "" entries "${entries}")
+  string(REPLACE "\n" ";" entries "${entries}")
   list(SORT entries)
   set(${out_var} "${entries}" PARENT_SCOPE)
 endfunction()
 
-# Whether the source folder is a git checkout that git will work in.
-find_program(GIT git)
-set(in_checkout FALSE)
-if(GIT)
-  execute_process(COMMAND ${GIT} -C ${source_dir} rev-parse --show-toplevel
-                  OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
-  file(REAL_PATH "${source_dir}" real_source)
-  if(NOT failed AND top STREQUAL real_source)
-    set(in_checkout TRUE)
-  endif()
-endif()
-
-if(for_tests)
-  posneg_release_time(${source_dir} epoch ${source_dir}/CMakeLists.txt)
-else()
-  posneg_release_time(${source_dir} epoch "")
-endif()
-
-# A release is what a commit holds: uncommitted changes would give other
-# bytes under the same names.
-if(in_checkout AND NOT for_tests AND NOT allow_dirty)
-  execute_process(COMMAND ${GIT} -C ${source_dir} status --porcelain --untracked-files=no
-                  OUTPUT_VARIABLE changes OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
-  if(failed OR changes)
-    message(FATAL_ERROR "The source tree has uncommitted changes, so the release would not be "
-                        "the commit's:\n${changes}\nCommit them, or configure with "
-                        "-DPOSNEG_RELEASE_ALLOW_DIRTY=ON to make one anyway.")
-  endif()
-endif()
-
-# Only this version's files stay in the release folder.
-list_entries(${release_dir} old_files -maxdepth 1 -type f
-             "(" -name "posneg-*.zip" -o -name "posneg-*.tar.gz" -o -name "posneg_*.deb" -o -name SHA256SUMS ")")
-foreach(file IN LISTS old_files)
-  file(REMOVE ${release_dir}/${file})
-endforeach()
-
-set(stage ${release_dir}/release-stage)
-file(REMOVE_RECURSE ${stage})
-file(MAKE_DIRECTORY ${stage})
-
-# Installs a build into DESTDIR/PREFIX, stripped. A user's own install has
-# its record in install_manifest.txt, which this leaves as it was.
-function(install_build binary_dir prefix destdir)
-  set(manifest ${binary_dir}/install_manifest.txt)
-  set(kept "")
-  if(EXISTS ${manifest})
-    file(READ ${manifest} kept)
-  endif()
-  run(${CMAKE_COMMAND} -E env DESTDIR=${destdir} ${CMAKE_COMMAND} -DCMAKE_INSTALL_PREFIX=${prefix}
-      -DCMAKE_INSTALL_DO_STRIP=1 -P ${binary_dir}/cmake_install.cmake)
-  if(kept STREQUAL "")
-    file(REMOVE ${manifest})
-  else()
-    file(WRITE ${manifest} "${kept}")
+# Stops when the staged files are not those that the release's list names.
+function(check_entries what expected actual)
+  if(NOT "${expected}" STREQUAL "${actual}")
+    list(JOIN expected "\n  " expected)
+    list(JOIN actual "\n  " actual)
+    message(FATAL_ERROR "${what} would hold\n  ${actual}\nand the release's list "
+                        "(cmake/release_files.cmake) says\n  ${expected}")
   endif()
 endfunction()
 
-# Fixed modes, whatever the umask: 755 for folders and programs, 644 for
-# the rest; and one time for every entry.
-function(fix_entries folder)
-  list_entries(${folder} programs -type f -perm /111)
-  list_entries(${folder} entries)
-  list(TRANSFORM programs PREPEND ${folder}/)
-  list(TRANSFORM entries PREPEND ${folder}/)
-  foreach(entry IN LISTS folder entries)
-    if(IS_DIRECTORY ${entry} OR entry IN_LIST programs)
-      file(CHMOD ${entry} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
-           GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-    else()
-      file(CHMOD ${entry} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+# A gzipped tarball of the entries under stage, in order, with owner 0,
+# modes 644 and 755, the one time, and no name or time in the gzip header.
+function(pack_tarball stage epoch out entries)
+  run(${stage} ${posneg_tool_tar} --create --format=ustar --no-recursion --owner=0 --group=0
+      --numeric-owner --mode=a+rX,u+w,go-w --mtime=@${epoch} --file=${out}.tar -- ${entries})
+  run(${stage} ${posneg_tool_gzip} -9 -n -f ${out}.tar)
+  file(RENAME ${out}.tar.gz ${out})
+endfunction()
+
+# Installs a build into stage/prefix as a user would, and puts the
+# release's one man page in place of the build's.
+function(install_build binary_dir prefix stage man_page)
+  run(${binary_dir} ${CMAKE_COMMAND} -E env DESTDIR=${stage} ${CMAKE_COMMAND} --install ${binary_dir}
+      --prefix ${prefix} ${ARGN})
+  file(COPY_FILE ${man_page} ${stage}${prefix}/share/man/man1/posneg.1)
+endfunction()
+
+# Windows: one folder of the program and what a user reads first, as text
+# that Notepad shows: .txt names and CR LF line ends.
+function(pack_zip source_dir program notices epoch folder stage out)
+  fresh_folder(${stage})
+  set(inner ${stage}/${folder})
+  file(MAKE_DIRECTORY ${inner})
+  file(COPY_FILE ${program} ${inner}/posneg.exe)
+  foreach(text README.md=README.txt LICENSE=LICENSE.txt examples/selvadra.txt=selvadra.txt
+               ${notices}=NOTICES.txt)
+    string(REGEX MATCH "^(.*)=(.*)$" unused ${text})
+    set(from ${CMAKE_MATCH_1})
+    if(NOT IS_ABSOLUTE ${from})
+      set(from ${source_dir}/${from})
     endif()
+    file(READ ${from} content)
+    string(REPLACE "\r\n" "\n" content "${content}")
+    string(REPLACE "\n" "\r\n" content "${content}")
+    file(WRITE ${inner}/${CMAKE_MATCH_2} "${content}")
   endforeach()
-  run(${TOUCH} -h -d @${epoch} ${folder} ${entries})
+  folder_entries(${inner} entries)
+  posneg_release_entries(zip "" expected)
+  check_entries(${out} "${expected}" "${entries}")
+  list(TRANSFORM entries PREPEND ${folder}/)
+  foreach(entry IN LISTS entries)
+    file(CHMOD ${stage}/${entry} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  endforeach()
+  file(CHMOD ${stage}/${folder}/posneg.exe PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+       GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  # zip takes the files' own times, local ones, hence UTC; -X: no owner
+  # and no extra times.
+  run(${stage} ${posneg_tool_touch} -d @${epoch} ${entries})
+  file(REMOVE ${out})
+  run(${stage} ${CMAKE_COMMAND} -E env TZ=UTC0 ${posneg_tool_zip} -X -D -9 -q ${out} ${entries})
+  file(REMOVE_RECURSE ${stage})
 endfunction()
 
-# A gzipped tarball of the entries, in order, with no owner, one time, and
-# no name or time in the gzip header.
-function(pack_tarball folder tarball)
-  run(${TAR} --create --format=ustar --sort=name --owner=0 --group=0 --numeric-owner
-      --mtime=@${epoch} --directory=${folder} --file=${tarball}.tar ${ARGN})
-  run(${GZIP} -9 -n ${tarball}.tar)
-  file(RENAME ${tarball}.tar.gz ${tarball})
+# Linux: the install, laid out so that unpacking it into a prefix installs
+# it, the program stripped. Entries only for the files and for posneg's own
+# folder: tar would give its modes and times to the prefix's folders.
+function(pack_linux_tarball binary_dir man_page epoch folder stage out)
+  fresh_folder(${stage})
+  install_build(${binary_dir} / ${stage}/${folder} ${man_page} --strip)
+  folder_entries(${stage}/${folder} entries)
+  list(FILTER entries EXCLUDE REGEX "^(bin|share|share/doc|share/man|share/man/man1)/$")
+  posneg_release_entries(tarball "" expected)
+  check_entries(${out} "${expected}" "${entries}")
+  list(TRANSFORM entries PREPEND ${folder}/)
+  pack_tarball(${stage} ${epoch} ${out} "${entries}")
+  file(REMOVE_RECURSE ${stage})
 endfunction()
 
-set(release_files "")
-foreach(build IN LISTS release_builds)
-  set(archive ${${build}_archive})
-  string(REGEX REPLACE "\\.(zip|tar\\.gz)$" "" name ${archive})
-  set(notices_title "posneg ${version}, ${name}: what the program holds of other projects")
-  if(archive MATCHES "\\.zip$")
-    # Windows: one folder of the program and what a user reads first.
-    set(folder ${stage}/${name})
-    file(COPY ${${build}_program} ${source_dir}/README.md ${source_dir}/LICENSE
-         ${source_dir}/examples/selvadra.txt DESTINATION ${folder})
-    posneg_notices(${source_dir} ${${build}_program}.map "${notices_title}" ${folder}/NOTICES.txt)
-    fix_entries(${folder})
-    # zip -X: no owner and no extra times; the entry times are local, hence UTC.
-    list_entries(${folder} files -type f)
-    list(TRANSFORM files PREPEND ${name}/)
-    command_lines(unused ${stage} ${CMAKE_COMMAND} -E env TZ=UTC0 ${ZIP} -X -D -9 -q
-                  ${release_dir}/${archive} ${files})
-    list(APPEND release_files ${archive})
-    continue()
+# The Debian package of a build, from its install at /usr. A snapshot's
+# changelog gets an entry of its own, ahead of the newest release's.
+function(pack_deb source_dir binary_dir man_page arch version commit epoch stage out)
+  fresh_folder(${stage})
+  install_build(${binary_dir} /usr ${stage}/root ${man_page})
+  set(changelog ${source_dir}/doc/changelog)
+  posneg_changelog_entry(${changelog} newest unused)
+  if(NOT newest STREQUAL version)
+    file(READ ${changelog} releases)
+    posneg_format_time(${epoch} "%a, %d %b %Y %H:%M:%S +0000" date)
+    string(REGEX MATCH "\n -- ([^\n]*>)  " unused "${releases}")
+    file(WRITE ${stage}/changelog "posneg (${version}) UNRELEASED; urgency=medium\n\n"
+               "  * A snapshot of commit ${commit}.\n\n -- ${CMAKE_MATCH_1}  ${date}\n\n${releases}")
+    set(changelog ${stage}/changelog)
   endif()
-
-  # Linux: the install, laid out so that unpacking it into a prefix installs
-  # it. The man page carries the release's time.
-  set(folder ${stage}/${name})
-  install_build(${${build}_binary_dir} / ${folder})
-  posneg_man_page(${source_dir} ${version} ${epoch} ${folder}/share/man/man1/posneg.1)
-  posneg_notices(${source_dir} ${${build}_program}.map "${notices_title}"
-                 ${folder}/share/doc/posneg/NOTICES)
-  fix_entries(${folder})
-  # Entries only for the files and for posneg's own folder: tar would give
-  # its modes and times to folders of the prefix that are there already.
-  list_entries(${folder} files -type f)
-  list(TRANSFORM files PREPEND ${name}/)
-  pack_tarball(${stage} ${release_dir}/${archive} --no-recursion ${files} ${name}/share/doc/posneg/)
-  list(APPEND release_files ${archive})
-
-  if(DEFINED ${build}_deb)
-    set(deb_folder ${stage}/${${build}_deb_arch})
-    install_build(${${build}_binary_dir} /usr ${deb_folder})
-    posneg_deb(${deb_folder} ${${build}_deb_arch} ${folder}/share/doc/posneg/NOTICES
-               ${release_dir}/${${build}_deb})
-    list(APPEND release_files ${${build}_deb})
-  endif()
-endforeach()
+  file(STRINGS ${binary_dir}/CMakeCache.txt strip REGEX "^CMAKE_STRIP:FILEPATH=")
+  string(REGEX REPLACE "^[^=]*=" "" strip "${strip}")
+  posneg_deb(STAGE ${stage}/root ARCH ${arch} VERSION ${version} EPOCH ${epoch} CHANGELOG ${changelog}
+             LICENSE ${source_dir}/LICENSE STRIP ${strip} OUT ${out})
+  file(REMOVE_RECURSE ${stage})
+endfunction()
 
 # The source: the commit's files in one folder, or outside a checkout every
 # file of the source folder but build trees.
-string(REGEX REPLACE "\\.tar\\.gz$" "" source_name ${source_archive})
-if(in_checkout)
-  command_lines(sources ${source_dir} ${GIT} -c core.quotepath=off ls-files)
-else()
-  list_entries(${source_dir} sources -type f)
-  list_entries(${source_dir} caches -name CMakeCache.txt)
-  list(FILTER sources EXCLUDE REGEX "^(build|\\.git)/")
-  foreach(cache IN LISTS caches)
-    get_filename_component(build_tree ${cache} DIRECTORY)
-    list(FILTER sources EXCLUDE REGEX "^${build_tree}/")
+function(pack_source source_dir epoch folder stage out)
+  is_checkout(${source_dir} checkout)
+  if(checkout)
+    git_lines(${source_dir} sources ls-files)
+  else()
+    folder_entries(${source_dir} sources)
+    list(FILTER sources EXCLUDE REGEX "/$")
+    list(FILTER sources EXCLUDE REGEX "^(build|\\.git)/")
+    foreach(cache IN LISTS sources)
+      if(cache MATCHES "(^|/)CMakeCache\\.txt$")
+        string(REGEX REPLACE "CMakeCache\\.txt$" "" build_tree "${cache}")
+        list(FILTER sources EXCLUDE REGEX "^${build_tree}")
+      endif()
+    endforeach()
+  endif()
+  fresh_folder(${stage})
+  foreach(source IN LISTS sources)
+    get_filename_component(source_folder ${source} DIRECTORY)
+    file(COPY ${source_dir}/${source} DESTINATION ${stage}/${folder}/${source_folder})
   endforeach()
-endif()
-foreach(source IN LISTS sources)
-  get_filename_component(source_folder ${source} DIRECTORY)
-  file(COPY ${source_dir}/${source} DESTINATION ${stage}/${source_name}/${source_folder})
-endforeach()
-fix_entries(${stage}/${source_name})
-pack_tarball(${stage} ${release_dir}/${source_archive} ${source_name})
-list(APPEND release_files ${source_archive})
+  folder_entries(${stage} entries)
+  pack_tarball(${stage} ${epoch} ${out} "${entries}")
+  file(REMOVE_RECURSE ${stage})
+endfunction()
 
-list(SORT release_files)
-set(sums "")
-foreach(file IN LISTS release_files)
-  file(SHA256 ${release_dir}/${file} sum)
-  string(APPEND sums "${sum}  ${file}\n")
-endforeach()
-file(WRITE ${release_dir}/SHA256SUMS "${sums}")
-file(REMOVE_RECURSE ${stage})
-message(STATUS "Release ${version} in ${release_dir}:\n${sums}")
+# SHA256SUMS lists the release's files, and nothing else stays in its folder.
+function(write_sums dist files)
+  set(sums "")
+  foreach(file IN LISTS files)
+    file(SHA256 ${dist}/${file} sum)
+    string(APPEND sums "${sum}  ${file}\n")
+  endforeach()
+  folder_entries(${dist} present)
+  foreach(entry IN LISTS present)
+    if(NOT entry IN_LIST files)
+      file(REMOVE_RECURSE ${dist}/${entry})
+    endif()
+  endforeach()
+  file(WRITE ${dist}/SHA256SUMS "${sums}")
+  message(STATUS "The release in ${dist}:\n${sums}")
+endfunction()
+
+if(STEP STREQUAL "checks")
+  check_release(${KIND} ${SOURCE_DIR} ${VERSION} ${EPOCH} "${COMMIT}")
+elseif(STEP STREQUAL "zip")
+  pack_zip(${SOURCE_DIR} ${PROGRAM} ${NOTICES} ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
+elseif(STEP STREQUAL "tarball")
+  pack_linux_tarball(${BINARY_DIR} ${MAN_PAGE} ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
+elseif(STEP STREQUAL "deb")
+  pack_deb(${SOURCE_DIR} ${BINARY_DIR} ${MAN_PAGE} ${ARCH} ${VERSION} "${COMMIT}" ${EPOCH} ${STAGE} ${OUT})
+elseif(STEP STREQUAL "source")
+  pack_source(${SOURCE_DIR} ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
+elseif(STEP STREQUAL "sums")
+  write_sums(${DIST} "${FILES}")
+else()
+  message(FATAL_ERROR "pack_release.cmake: no step '${STEP}'")
+endif()

@@ -1,51 +1,93 @@
 #!/usr/bin/env bash
-# When a release can't be made, it stops and says why: a checkout with
-# uncommitted changes (POSNEG_RELEASE_ALLOW_DIRTY lets it go on), and, as
-# root, a checkout of another user's, where git refuses and its own words
-# must show.
-# usage: release_refusals.sh CMAKE SOURCE
+# In a checkout, the release is made only at the commit tagged vVERSION,
+# from a clean tree (a staged change counts; POSNEG_RELEASE_ALLOW_DIRTY=1
+# lets one build go on, and the next refuses again), with the changelog's
+# newest entry for the version and the time it was configured with; where
+# git refuses the checkout, git's own words show. A snapshot of any commit
+# carries the commit in its names and orders after the release it follows,
+# and untracked files stay out of its source archive.
+# usage: release_refusals.sh CMAKE SOURCE VERSION
 set -euo pipefail
-cmake=$1 source=$(realpath "$2")
-git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || { echo "the source is no git checkout"; exit 77; }
+cmake=$1 source=$(realpath "$2") version=$3
+[ -e "$source/.git" ] || { echo "the source is no git checkout"; exit 77; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/posneg-refusals-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# Whatever the machine's git trusts or sets, not this test's.
+export GIT_CONFIG_GLOBAL=$work/gitconfig GIT_CONFIG_NOSYSTEM=1
+git config --global user.name tester
+git config --global user.email tester@example.org
 git clone -q "$source" "$work/src"
 cd "$work/src"
+# The tree as it stands, committed: the test is of the release, not of the tree.
+(cd "$source" && git diff HEAD --binary) | git apply --index --allow-empty
+git commit -q --allow-empty -m "the tree under test"
+git tag -d "v$version" >/dev/null 2>&1 || true
 log=$work/log
+unset SOURCE_DATE_EPOCH POSNEG_RELEASE_ALLOW_DIRTY
 
-pack() { # the packing step alone: its checks come before it needs any program
-    "$cmake" --preset release "$@" >"$log" 2>&1 || { cat "$log"; exit 1; }
-    unset SOURCE_DATE_EPOCH
-    "$cmake" -DCONFIG=build/release/release_config-Release.cmake -P cmake/pack_release.cmake >"$log" 2>&1
+"$cmake" --preset release >"$log" 2>&1 || { cat "$log"; exit 1; }
+checks() { "$cmake" --build build/release --target release_checks >"$log" 2>&1; }
+refused() { # WHY TEXT...: the checks must fail, and the log hold every TEXT
+    local why=$1
+    shift
+    if checks; then
+        cat "$log"
+        echo "a release was made $why"
+        exit 1
+    fi
+    for text in "$@"; do
+        grep -q -F -e "$text" "$log" || { cat "$log"; echo "$why: no word of '$text'"; exit 1; }
+    done
+    echo "ok: no release $why"
 }
-says() { # TEXT WHAT: the log must hold TEXT
-    grep -q "$1" "$log" || { cat "$log"; echo "no word of $2"; exit 1; }
+allowed() { # WHY
+    checks || { cat "$log"; echo "refused $1"; exit 1; }
+    echo "ok: a release $1"
 }
 
-echo "a change" >> README.md
-if pack; then
-    echo "a release was made from a tree with uncommitted changes"
-    exit 1
-fi
-says "uncommitted changes" "the changes"
-says "README.md" "the changed file"
-echo "ok: a tree with changes makes no release, and README.md is named"
-pack -DPOSNEG_RELEASE_ALLOW_DIRTY=ON || true
-if grep -q "uncommitted changes" "$log"; then
-    cat "$log"
-    echo "POSNEG_RELEASE_ALLOW_DIRTY=ON still refused"
-    exit 1
-fi
-echo "ok: POSNEG_RELEASE_ALLOW_DIRTY=ON lets it go on"
-git checkout -q README.md
+refused "at a commit without its tag" "v$version" "git tag"
+git tag -a "v$version" -m "posneg $version"
+allowed "at the tagged commit"
+
+echo "a change" >>README.md
+refused "from a changed tree" "uncommitted changes" README.md
+POSNEG_RELEASE_ALLOW_DIRTY=1 allowed "from a changed tree with POSNEG_RELEASE_ALLOW_DIRTY=1 for one build"
+refused "from a changed tree by the next build" "uncommitted changes"
+git add README.md
+refused "with a staged change" "uncommitted changes" README.md
+git reset -q --hard
+
+SOURCE_DATE_EPOCH=12345 refused "with another SOURCE_DATE_EPOCH than it was configured with" \
+    "SOURCE_DATE_EPOCH" "configure it again"
+
+sed -i "1s/($version)/(0.0.1)/" doc/changelog
+git commit -q -am "a changelog without this version"
+git tag -f -a "v$version" -m "posneg $version" >/dev/null
+refused "whose changelog has no entry for the version" "doc/changelog" "$version"
+git reset -q --hard HEAD~1
+git tag -f -a "v$version" -m "posneg $version" >/dev/null
 
 if [ "$(id -u)" = 0 ]; then
     chown -R 65534:65534 "$work/src"
-    if pack; then
-        echo "a release was made where git can't tell the commit's time"
-        exit 1
-    fi
-    says "set SOURCE_DATE_EPOCH" "SOURCE_DATE_EPOCH"
-    says "dubious ownership" "what git said"
-    echo "ok: in another user's checkout git's own words show"
+    refused "where git refuses the checkout" "dubious ownership"
+    chown -R 0:0 "$work/src"
 fi
+
+# A snapshot, one commit after the release.
+git commit -q --allow-empty -m "after the release"
+commit=$(git rev-parse --short=12 HEAD)
+echo "not tracked" >untracked.txt
+"$cmake" --workflow --preset snapshot >"$log" 2>&1 || { tail -n 40 "$log"; echo "the snapshot failed"; exit 1; }
+snapshot_version=$version+git1.g$commit
+for file in "posneg-$snapshot_version-win64.zip" "posneg-$snapshot_version-linux-x86_64.tar.gz" \
+    "posneg_${snapshot_version}_amd64.deb" "posneg-$snapshot_version.tar.gz"; do
+    [ -f "build/snapshot/dist/$file" ] || { ls build/snapshot/dist; echo "no $file"; exit 1; }
+done
+deb_version=$(dpkg-deb -f "build/snapshot/dist/posneg_${snapshot_version}_amd64.deb" Version)
+[ "$deb_version" = "$snapshot_version" ] || { echo "the snapshot's package has version $deb_version"; exit 1; }
+dpkg --compare-versions "$deb_version" gt "$version" || { echo "$deb_version does not order after $version"; exit 1; }
+if tar -tzf "build/snapshot/dist/posneg-$snapshot_version.tar.gz" | grep -q untracked.txt; then
+    echo "the snapshot's source archive holds an untracked file"
+    exit 1
+fi
+echo "ok: the snapshot is $snapshot_version, after $version, and its source archive holds what git tracks"

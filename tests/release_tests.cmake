@@ -1,25 +1,30 @@
-# The release as a user meets it: packed, unpacked and run on the table,
-# unpacked into a prefix, built from its source archive, and its Debian
-# packages checked, installed and removed.
+# The release as a user meets it. The build makes it (target release); these
+# tests only read its files: unpacked and run on the table, checked against
+# the release's list of what each file holds, hardened, unpacked into a
+# prefix and uninstalled, built from its source archive, made twice to the
+# same bytes, refused where it must be, and its Debian packages checked.
+# Included by tests/CMakeLists.txt, whose run_settings() and posneg_cases()
+# it uses.
 
-add_test(NAME release.pack COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target release)
-# Making a Debian package asks dpkg's database, which installing one changes.
-set_tests_properties(release.pack PROPERTIES LABELS release FIXTURES_SETUP release_files TIMEOUT 900
-                     RESOURCE_LOCK dpkg)
+posneg_release_files(release_files)
+posneg_packages(devscripts binutils-mingw-w64-x86-64 lintian dpkg-dev util-linux)
 
 # Every archive and package unpacked into a folder of its own name.
 set(unpacked ${CMAKE_BINARY_DIR}/unpacked)
 set(unpacked_files "")
-foreach(build IN LISTS release_builds)
-  list(APPEND unpacked_files ${release_${build}_archive} ${release_${build}_deb})
+foreach(file IN LISTS release_files)
+  posneg_release_field(${file} kind kind)
+  posneg_release_field(${file} path path)
+  if(kind MATCHES "^(zip|tarball|deb)$")
+    list(APPEND unpacked_files ${path})
+  endif()
 endforeach()
 add_test(NAME release.unpack
-  COMMAND ${CMAKE_COMMAND} -Dunpacked=${unpacked} "-Dfiles=${unpacked_files}" -DDPKG_DEB=${DPKG_DEB}
+  COMMAND ${CMAKE_COMMAND} -Dunpacked=${unpacked} "-Dfiles=${unpacked_files}"
           -P ${CMAKE_CURRENT_SOURCE_DIR}/unpack.cmake)
 # Runs under Wine need the unpacked files and the Wine server: both set up
 # unpacked_wine.
-set_tests_properties(release.unpack PROPERTIES LABELS release FIXTURES_REQUIRED release_files
-                     FIXTURES_SETUP "unpacked;unpacked_wine")
+set_tests_properties(release.unpack PROPERTIES LABELS release FIXTURES_SETUP "unpacked;unpacked_wine")
 if(TEST windows.start_wine)
   set_property(TEST windows.start_wine APPEND PROPERTY FIXTURES_SETUP unpacked_wine)
   set_property(TEST windows.stop_wine APPEND PROPERTY FIXTURES_CLEANUP unpacked_wine)
@@ -27,69 +32,117 @@ endif()
 
 # The table against each shipped program, run as its build's program is
 # run, on the example that ships beside it too.
-foreach(build IN LISTS release_builds)
+set(linux_programs "")
+foreach(file IN LISTS release_files)
+  posneg_release_field(${file} kind kind)
+  posneg_release_field(${file} folder folder)
+  posneg_release_field(${file} build build)
+  if(NOT kind MATCHES "^(zip|tarball|deb)$")
+    continue()
+  endif()
   run_settings(${build} args fixtures lock)
   set(properties LABELS release TIMEOUT 120 FIXTURES_REQUIRED unpacked)
   if(fixtures)
     set(properties LABELS release TIMEOUT 120 FIXTURES_REQUIRED unpacked_${fixtures} RESOURCE_LOCK ${lock})
   endif()
-  get_filename_component(archive ${release_${build}_archive} NAME)
-  string(REGEX REPLACE "\\.(zip|tar\\.gz)$" "" folder ${archive})
-  if(archive MATCHES "\\.zip$")
-    set(program ${unpacked}/${folder}/posneg.exe)
-    set(example ${unpacked}/${folder}/selvadra.txt)
+  if(kind STREQUAL "zip")
+    set(program ${unpacked}/${folder}/${folder}/posneg.exe)
+    set(example ${unpacked}/${folder}/${folder}/selvadra.txt)
+  elseif(kind STREQUAL "tarball")
+    set(program ${unpacked}/${folder}/${folder}/bin/posneg)
+    set(example ${unpacked}/${folder}/${folder}/share/doc/posneg/selvadra.txt)
+    list(APPEND linux_programs ${program})
   else()
-    set(program ${unpacked}/${folder}/bin/posneg)
-    set(example ${unpacked}/${folder}/share/doc/posneg/selvadra.txt)
+    set(program ${unpacked}/${folder}/usr/bin/posneg)
+    set(example ${unpacked}/${folder}/usr/share/doc/posneg/examples/selvadra.txt)
+    list(APPEND linux_programs ${program})
   endif()
-  posneg_cases(release_${build} "posneg/table.*" ${program} ${args} --example=${example}
-               PROPERTIES ${properties})
-  if(release_${build}_deb)
-    get_filename_component(package ${release_${build}_deb} NAME_WLE)
-    posneg_cases(deb_${build} "posneg/table.*" ${unpacked}/${package}/usr/bin/posneg ${args}
-                 --example=${unpacked}/${package}/usr/share/doc/posneg/selvadra.txt
-                 PROPERTIES ${properties})
-  endif()
+  string(REGEX REPLACE "[^A-Za-z0-9_]" "_" label ${kind}_${build})
+  posneg_cases(${label} "posneg/table.*" ${program} ${args} --example=${example} PROPERTIES ${properties})
 endforeach()
 
-# The release twice from copies of the source: the same bytes.
+# Each file holds what the release's list says, and nothing else; the
+# tarballs' notices are those that their builds install.
+set(notices "")
+foreach(file IN LISTS release_files)
+  posneg_release_field(${file} kind kind)
+  posneg_release_field(${file} folder folder)
+  posneg_release_field(${file} build build)
+  if(kind STREQUAL "tarball" OR kind STREQUAL "deb")
+    posneg_build_field(${build} binary_dir binary_dir)
+    list(APPEND notices ${folder}=${binary_dir}/NOTICES)
+  endif()
+endforeach()
+posneg_release_field(SHA256SUMS epoch epoch)
+add_test(NAME release.contents
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DUNPACKED=${unpacked}
+          -DDIST=${CMAKE_BINARY_DIR}/dist -DVERSION=${PROJECT_VERSION} -DEPOCH=${epoch}
+          "-DFILES=${release_files}" "-DNOTICES=${notices}"
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/release_contents.cmake)
+set_tests_properties(release.contents PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
+
+# Hardened as Debian builds programs.
+find_program(HARDENING_CHECK hardening-check)
+find_program(MINGW_OBJDUMP x86_64-w64-mingw32-objdump)
+find_program(DPKG_BUILDFLAGS dpkg-buildflags)
+if(HARDENING_CHECK AND MINGW_OBJDUMP AND DPKG_BUILDFLAGS)
+  posneg_build_field(windows program exe)
+  add_test(NAME release.hardening
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/hardening.sh ${PROJECT_SOURCE_DIR}/cmake/hardening.cmake
+            ${MINGW_OBJDUMP} ${unpacked}/posneg-${PROJECT_VERSION}-win64/posneg-${PROJECT_VERSION}-win64/posneg.exe
+            ${linux_programs})
+  set_tests_properties(release.hardening PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
+else()
+  posneg_missing("The hardening check needs hardening-check, x86_64-w64-mingw32-objdump and dpkg-buildflags"
+                 "devscripts binutils-mingw-w64-x86-64 dpkg-dev")
+endif()
+
+# The Linux tarball unpacked into a prefix leaves the prefix's folders as
+# they were, and the README's way to uninstall it leaves the prefix as it was.
+posneg_release_file_name(tarball ${PROJECT_VERSION} linux-x86_64 tarball)
+add_test(NAME release.unpack_into_prefix
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/unpack_into_prefix.sh ${CMAKE_BINARY_DIR}/dist/${tarball}
+          ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/unpack-into-prefix)
+set_tests_properties(release.unpack_into_prefix PROPERTIES LABELS release)
+
+# The source archive builds as a user's source would, without git, and makes
+# the very same release, also unpacked inside another git repository.
+posneg_release_file_name(source ${PROJECT_VERSION} "" source_archive)
+add_test(NAME release.source_archive
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/source_archive.sh ${CMAKE_COMMAND}
+          ${CMAKE_BINARY_DIR}/dist/${source_archive})
+set_tests_properties(release.source_archive PROPERTIES LABELS release TIMEOUT 1800)
+
+# The release twice from copies of the source: the same bytes; built again,
+# nothing rewritten; after a change to the program, made anew.
 add_test(NAME release.reproducible
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/reproducible.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
           ${CMAKE_BINARY_DIR}/reproducible)
-set_tests_properties(release.reproducible PROPERTIES LABELS release TIMEOUT 1800 RESOURCE_LOCK dpkg)
+set_tests_properties(release.reproducible PROPERTIES LABELS release TIMEOUT 1800)
 
-# The Linux tarball unpacked into a prefix leaves the prefix's folders as they were.
-add_test(NAME release.unpack_into_prefix
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/unpack_into_prefix.sh ${release_linux_archive}
-          ${CMAKE_BINARY_DIR}/unpack-into-prefix)
-set_tests_properties(release.unpack_into_prefix PROPERTIES LABELS release FIXTURES_REQUIRED release_files)
+# A checkout makes a release only at its tag, clean and with its changelog;
+# a snapshot of any commit is named by it.
+add_test(NAME release.refusals
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/release_refusals.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
+          ${PROJECT_VERSION})
+set_tests_properties(release.refusals PROPERTIES LABELS release SKIP_RETURN_CODE 77 TIMEOUT 1800)
 
-# The source archive builds, and makes the release, with no git around it.
-add_test(NAME release.source_archive
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/source_archive.sh ${CMAKE_COMMAND} ${release_source_archive})
-set_tests_properties(release.source_archive PROPERTIES LABELS release FIXTURES_REQUIRED release_files
-                     TIMEOUT 1800 RESOURCE_LOCK dpkg)
-
-# The Debian packages: lintian, and, as root, installed and removed as a user would.
+# The Debian packages: lintian, and installed and removed as a user would.
 find_program(LINTIAN lintian)
 if(NOT LINTIAN)
-  missing_tools("The Debian packages' check needs lintian")
+  posneg_missing("The Debian packages' check needs lintian" lintian)
 endif()
-foreach(build IN LISTS release_builds)
-  if(release_${build}_deb AND LINTIAN)
-    get_filename_component(package ${release_${build}_deb} NAME_WLE)
+foreach(file IN LISTS release_files)
+  posneg_release_field(${file} kind kind)
+  posneg_release_field(${file} path path)
+  posneg_release_field(${file} build build)
+  if(kind STREQUAL "deb" AND LINTIAN)
     add_test(NAME deb.lintian_${build}
-      COMMAND ${LINTIAN} --fail-on error,warning --info ${release_${build}_deb})
-    set_tests_properties(deb.lintian_${build} PROPERTIES LABELS deb FIXTURES_REQUIRED release_files
-                         TIMEOUT 300)
+      COMMAND ${LINTIAN} --fail-on error,warning --info ${path})
+    set_tests_properties(deb.lintian_${build} PROPERTIES LABELS deb TIMEOUT 300)
   endif()
 endforeach()
+posneg_release_file_name(deb ${PROJECT_VERSION} amd64 amd64_deb)
 add_test(NAME deb.install_and_remove
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/deb_install.sh ${release_linux_deb})
-set_tests_properties(deb.install_and_remove PROPERTIES LABELS deb FIXTURES_REQUIRED release_files
-                     RESOURCE_LOCK dpkg SKIP_RETURN_CODE 77)
-
-# A checkout with uncommitted changes, or one that git refuses, makes no release.
-add_test(NAME release.refusals
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/release_refusals.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR})
-set_tests_properties(release.refusals PROPERTIES LABELS release SKIP_RETURN_CODE 77 TIMEOUT 300)
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/deb_install.sh ${CMAKE_BINARY_DIR}/dist/${amd64_deb})
+set_tests_properties(deb.install_and_remove PROPERTIES LABELS deb RESOURCE_LOCK dpkg SKIP_RETURN_CODE 77)

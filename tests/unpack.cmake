@@ -1,16 +1,18 @@
-# Unpacks the release's archives and packages, each into a folder of its own
-# name, as a user would.
-#   cmake -Dunpacked=DIR -Dfiles="A;B" -DDPKG_DEB=dpkg-deb -P unpack.cmake
+# Unpacks the release's archives and packages as a user would, each into a
+# folder named as the file without its ending.
+#   cmake -Dunpacked=DIR -Dfiles="A;B" -P unpack.cmake
 file(REMOVE_RECURSE ${unpacked})
-file(MAKE_DIRECTORY ${unpacked})
 foreach(file IN LISTS files)
+  get_filename_component(name ${file} NAME)
+  string(REGEX REPLACE "\\.(zip|tar\\.gz|deb)$" "" folder ${name})
+  file(MAKE_DIRECTORY ${unpacked}/${folder})
   if(file MATCHES "\\.deb$")
-    get_filename_component(package ${file} NAME_WLE)
-    set(command ${DPKG_DEB} -x ${file} ${unpacked}/${package})
+    find_program(DPKG_DEB dpkg-deb REQUIRED)
+    set(command ${DPKG_DEB} -x ${file} .)
   else()
     set(command ${CMAKE_COMMAND} -E tar xf ${file})
   endif()
-  execute_process(COMMAND ${command} WORKING_DIRECTORY ${unpacked} RESULT_VARIABLE failed)
+  execute_process(COMMAND ${command} WORKING_DIRECTORY ${unpacked}/${folder} RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "can't unpack ${file}")
   endif()

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The release's programs are hardened: each Linux program passes
+# hardening-check (but for its control-flow check, which wants every linked
+# object built for CET, Debian's own start files too), the hardening flags
+# hold every one that dpkg-buildflags gives with hardening=+all, and
+# posneg.exe keeps ASLR, high-entropy ASLR and DEP.
+# usage: hardening.sh HARDENING_CMAKE MINGW_OBJDUMP POSNEG_EXE LINUX_PROGRAM...
+set -euo pipefail
+flags_file=$1 objdump=$2 exe=$3
+shift 3
+failed=false
+
+for program in "$@"; do
+    if ! hardening-check --nocfprotection "$program"; then
+        failed=true
+    fi
+done
+
+for arch in amd64 arm64; do
+    for kind in CPPFLAGS CXXFLAGS LDFLAGS; do
+        for flag in $(DEB_HOST_ARCH=$arch DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$kind"); do
+            case $flag in
+            -g | -O? | -ffile-prefix-map=*) ;; # the build type's and the build machine's, not hardening
+            *)
+                # LDFLAGS come as -Wl,-z,relro; the file writes them so too.
+                grep -q -F -e "$flag" "$flags_file" || { echo "$arch: $kind $flag is not in $flags_file"; failed=true; } ;;
+            esac
+        done
+    done
+done
+
+characteristics=$("$objdump" -p "$exe" | sed -n '/^DllCharacteristics/,/^[A-Z]/p')
+echo "$characteristics"
+for flag in HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT; do
+    grep -q -w "$flag" <<<"$characteristics" || { echo "posneg.exe lacks $flag"; failed=true; }
+done
+! $failed
