@@ -1,8 +1,8 @@
 # The release's version and time: read from doc/changelog without git, or
 # SOURCE_DATE_EPOCH, 0 included; the changelog is one that dpkg reads.
-#   cmake -DSOURCE_DIR=... -P release_version_test.cmake
+#   cmake -DSOURCE_DIR=... -DWORK=scratch-folder -P release_version_test.cmake
 include(${SOURCE_DIR}/cmake/release_version.cmake)
-set(work ${CMAKE_CURRENT_BINARY_DIR}/release_version_test)
+set(work ${WORK})
 file(REMOVE_RECURSE ${work})
 file(MAKE_DIRECTORY ${work})
 
