@@ -243,6 +243,7 @@ endfunction()
 
 # SHA256SUMS lists the release's files, and nothing else stays in its folder.
 function(write_sums dist files)
+  list(SORT files)
   set(sums "")
   foreach(file IN LISTS files)
     file(SHA256 ${dist}/${file} sum)

@@ -35,8 +35,11 @@ refused() { # WHY TEXT...: the checks must fail, and the log hold every TEXT
         echo "a release was made $why"
         exit 1
     fi
+    # CMake wraps a message's lines: the words are looked for with blanks folded.
+    local words
+    words=$(tr -s ' \n' '  ' <"$log")
     for text in "$@"; do
-        grep -q -F -e "$text" "$log" || { cat "$log"; echo "$why: no word of '$text'"; exit 1; }
+        grep -q -F -e "$text" <<<"$words" || { cat "$log"; echo "$why: no word of '$text'"; exit 1; }
     done
     echo "ok: no release $why"
 }
