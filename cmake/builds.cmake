@@ -101,7 +101,7 @@ endif()
 posneg_build(linux PROGRAM posneg LABEL linux RELEASE tarball linux-x86_64 amd64)
 posneg_build(asan PRESET asan PROGRAM posneg LABEL asan SANITIZED)
 posneg_build(windows PRESET windows PROGRAM posneg.exe RUN wine LABEL windows
-             TOOLS x86_64-w64-mingw32-g++ wine wineserver DIFFERENTIAL 300 RELEASE zip win64)
+             TOOLS x86_64-w64-mingw32-g++-win32 wine wineserver DIFFERENTIAL 300 RELEASE zip win64)
 posneg_build(aarch64 PRESET linux-aarch64 PROGRAM posneg RUN qemu-aarch64 -L /usr/aarch64-linux-gnu
              LABEL aarch64 TOOLS aarch64-linux-gnu-g++ qemu-aarch64 DIFFERENTIAL 2000
              RELEASE tarball linux-aarch64 arm64)
