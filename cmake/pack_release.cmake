@@ -124,17 +124,27 @@ function(pack_tarball folder tarball)
   file(RENAME ${tarball}.tar.gz ${tarball})
 endfunction()
 
+# Each build makes its NOTICES; a release names the licence of every part.
+function(check_notices notices)
+  posneg_notices_complete(${notices} complete)
+  if(NOT complete)
+    message(FATAL_ERROR "${notices} is missing or lists parts whose licence is not known here: "
+                        "add their project to cmake/notices.cmake")
+  endif()
+endfunction()
+
 set(release_files "")
 foreach(build IN LISTS release_builds)
   set(archive ${${build}_archive})
   string(REGEX REPLACE "\\.(zip|tar\\.gz)$" "" name ${archive})
-  set(notices_title "posneg ${version}, ${name}: what the program holds of other projects")
   if(archive MATCHES "\\.zip$")
     # Windows: one folder of the program and what a user reads first.
     set(folder ${stage}/${name})
     file(COPY ${${build}_program} ${source_dir}/README.md ${source_dir}/LICENSE
          ${source_dir}/examples/selvadra.txt DESTINATION ${folder})
-    posneg_notices(${source_dir} ${${build}_program}.map "${notices_title}" ${folder}/NOTICES.txt)
+    get_filename_component(program_dir ${${build}_program} DIRECTORY)
+    check_notices(${program_dir}/NOTICES)
+    file(COPY_FILE ${program_dir}/NOTICES ${folder}/NOTICES.txt)
     fix_entries(${folder})
     # zip -X: no owner and no extra times; the entry times are local, hence UTC.
     list_entries(${folder} files -type f)
@@ -150,8 +160,7 @@ foreach(build IN LISTS release_builds)
   set(folder ${stage}/${name})
   install_build(${${build}_binary_dir} / ${folder})
   posneg_man_page(${source_dir} ${version} ${epoch} ${folder}/share/man/man1/posneg.1)
-  posneg_notices(${source_dir} ${${build}_program}.map "${notices_title}"
-                 ${folder}/share/doc/posneg/NOTICES)
+  check_notices(${folder}/share/doc/posneg/NOTICES)
   fix_entries(${folder})
   # Entries only for the files and for posneg's own folder: tar would give
   # its modes and times to folders of the prefix that are there already.
