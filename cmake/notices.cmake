@@ -115,12 +115,12 @@ notice_project(NAME "gdtoa, in the MinGW-w64 runtime"
                       gmisc.o hd_init.o hexnan.o misc.o smisc.o strtodg.o strtof.o strtopx.o
                       sum.o ulp.o))
 
-notice_project(NAME "strtodnrp and qnan, in gdtoa"
+notice_project(NAME "gdtoa's files under David M. Gay's own notice"
   LICENCE "David M. Gay's permission notice"
   TEXT gdtoa-david-gay.txt
   CLAIMS libmingwex.a(qnan.o strtodnrp.o))
 
-notice_project(NAME "Keith Marshall's printf functions, in the MinGW-w64 runtime"
+notice_project(NAME "Keith Marshall's files in the MinGW-w64 runtime"
   LICENCE "Keith Marshall's: free software, without restriction of copyright"
   TEXT keith-marshall.txt
   CLAIMS libmingwex.a(basename.o dirname.o mingw_fprintf.o mingw_printf.o mingw_snprintf.o

@@ -37,9 +37,9 @@ expect(windows "The MinGW-w64 runtime and import libraries" SAYS "Servicemarks"
        PARTS libkernel32.a "libmsvcrt.a(acrt_iob_func.o)" "libmsvcrt.a(rand_s.o)")
 expect(windows "gdtoa, in the MinGW-w64 runtime" SAYS "name of Lucent or any of its entities"
        PARTS "libmingwex.a(gdtoa.o)" "libmingwex.a(misc.o)" "libmingwex.a(strtof.o)")
-expect(windows "strtodnrp and qnan, in gdtoa" SAYS "his current or former employers"
+expect(windows "gdtoa's files under David M. Gay's own notice" SAYS "his current or former employers"
        PARTS "libmingwex.a(strtodnrp.o)")
-expect(windows "Keith Marshall's printf functions, in the MinGW-w64 runtime"
+expect(windows "Keith Marshall's files in the MinGW-w64 runtime"
        SAYS "without restriction of copyright"
        PARTS "libmingwex.a(mingw_vsnprintf.o)" "libmingwex.a(mingw_vsprintf.o)")
 expect(windows "mingw_pformat, the MinGW-w64 runtime's printf core"
@@ -51,7 +51,7 @@ expect(windows "mingw_pformat, the MinGW-w64 runtime's printf core"
 # GNU ld's lines.
 expect(fixture "The GNU C Library's start-up files" PARTS Scrt1.o "libc_nonshared.a(atexit.oS)")
 expect(fixture "GCC's runtime libraries" PARTS "libgcc.a(_divdi3.o)")
-expect(fixture "strtodnrp and qnan, in gdtoa" PARTS "libmingwex.a(strtodnrp.o)")
+expect(fixture "gdtoa's files under David M. Gay's own notice" PARTS "libmingwex.a(strtodnrp.o)")
 expect(fixture "Parts whose licence is not known here" SAYS "not given here"
        PARTS crt0.o "libunwind.a(UnwindLevel1.o)")
 set(fixture_absent main.cpp generated.o libstdc++.so libc.so.6 objects.a)
