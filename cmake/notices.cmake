@@ -191,13 +191,16 @@ function(posneg_notices map_file title build_dir out_file)
   # The archive members are listed at column 0 in their own section, each
   # with the file that needed it after blanks or on the next line; the
   # object files are LOADed in the memory map.
+  set(other_sections "As-needed library included|Discarded input sections|Memory Configuration"
+                     "Allocating common symbols|Linker script and memory map|Merging program properties")
+  list(JOIN other_sections "|" other_sections)
   file(STRINGS "${map_file}" lines REGEX "^[^ ]")
   set(paths "")
   set(in_members FALSE)
   foreach(line IN LISTS lines)
     if(line MATCHES "^Archive member included")
       set(in_members TRUE)
-    elseif(line MATCHES "^(As-needed library included|Discarded input sections|Memory Configuration|Allocating common symbols|Linker script and memory map|Merging program properties)")
+    elseif(line MATCHES "^(${other_sections})")
       set(in_members FALSE)
     elseif(in_members AND line MATCHES "^([^(]+\\([^)]+\\))")
       list(APPEND paths "${CMAKE_MATCH_1}")
