@@ -1,9 +1,11 @@
-# Cross-builds the Windows program with Debian's MinGW-w64 toolchain.
+# Cross-builds the Windows program with Debian's MinGW-w64 toolchain, with
+# its win32 thread model (g++-mingw-w64-x86-64-win32): the posix one would
+# link winpthreads into posneg.exe.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-win32)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-win32)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)

@@ -14,6 +14,7 @@ cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_version.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/deb.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
 
 # Runs a command in folder, and stops the release when it fails.
 function(run folder)
@@ -96,6 +97,15 @@ function(check_release kind source_dir version epoch commit)
   endif()
 endfunction()
 
+# Stops unless a build's notices name the licence of every part it linked in.
+function(check_notices notices)
+  posneg_notices_complete(${notices} complete)
+  if(NOT complete)
+    message(FATAL_ERROR "${notices} is missing or lists parts whose licence is not known here: "
+                        "add their project to cmake/notices.cmake")
+  endif()
+endfunction()
+
 # Makes folder anew and empty.
 function(fresh_folder folder)
   file(REMOVE_RECURSE ${folder})
@@ -139,11 +149,13 @@ function(install_build binary_dir prefix stage man_page)
   run(${binary_dir} ${CMAKE_COMMAND} -E env DESTDIR=${stage} ${CMAKE_COMMAND} --install ${binary_dir}
       --prefix ${prefix} ${ARGN})
   file(COPY_FILE ${man_page} ${stage}${prefix}/share/man/man1/posneg.1)
+  check_notices(${stage}${prefix}/share/doc/posneg/NOTICES)
 endfunction()
 
 # Windows: one folder of the program and what a user reads first, as text
 # that Notepad shows: .txt names and CR LF line ends.
 function(pack_zip source_dir program notices epoch folder stage out)
+  check_notices(${notices})
   fresh_folder(${stage})
   set(inner ${stage}/${folder})
   file(MAKE_DIRECTORY ${inner})
