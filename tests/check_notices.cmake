@@ -21,7 +21,7 @@ function(expect build project)
   set(parts_${key} "${expected_PARTS}" PARENT_SCOPE)
 endfunction()
 
-foreach(linux_build IN ITEMS linux aarch64)
+foreach(linux_build IN ITEMS linux x86_64 aarch64)
   expect(${linux_build} "The GNU C Library's start-up files" SAYS "unlimited permission to link"
          PARTS Scrt1.o crti.o crtn.o)
   expect(${linux_build} "GCC's runtime libraries" SAYS "GCC RUNTIME LIBRARY EXCEPTION"

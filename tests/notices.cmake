@@ -1,7 +1,7 @@
 # The NOTICES that each shipped build makes beside its program, and one
 # made from a small map of parts that the table doesn't all know.
 set(check_notices ${CMAKE_CURRENT_SOURCE_DIR}/check_notices.cmake)
-foreach(build IN ITEMS linux windows aarch64)
+foreach(build IN ITEMS linux x86_64 windows aarch64)
   posneg_build_field(${build} program program)
   posneg_build_field(${build} label label)
   if(program)
