@@ -20,7 +20,7 @@ for arch in amd64 arm64; do
     for kind in CPPFLAGS CXXFLAGS LDFLAGS; do
         for flag in $(DEB_HOST_ARCH=$arch DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$kind"); do
             case $flag in
-            -g | -O? | -ffile-prefix-map=*) ;; # the build type's and the build machine's, not hardening
+            -g | -O? | -ffile-prefix-map=* | -Wdate-time) ;; # the build type, the build machine and reproducibility: no hardening
             *)
                 # LDFLAGS come as -Wl,-z,relro; the file writes them so too.
                 grep -q -F -e "$flag" "$flags_file" || { echo "$arch: $kind $flag is not in $flags_file"; failed=true; } ;;
