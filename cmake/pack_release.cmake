@@ -80,16 +80,17 @@ set(stage ${release_dir}/release-stage)
 file(REMOVE_RECURSE ${stage})
 file(MAKE_DIRECTORY ${stage})
 
-# Installs a build into DESTDIR/PREFIX, stripped. A user's own install has
-# its record in install_manifest.txt, which this leaves as it was.
-function(install_build binary_dir prefix destdir)
+# Installs a build into DESTDIR/PREFIX, stripped when strip is 1. A user's
+# own install has its record in install_manifest.txt, which this leaves as
+# it was.
+function(install_build binary_dir prefix destdir strip)
   set(manifest ${binary_dir}/install_manifest.txt)
   set(kept "")
   if(EXISTS ${manifest})
     file(READ ${manifest} kept)
   endif()
   run(${CMAKE_COMMAND} -E env DESTDIR=${destdir} ${CMAKE_COMMAND} -DCMAKE_INSTALL_PREFIX=${prefix}
-      -DCMAKE_INSTALL_DO_STRIP=1 -P ${binary_dir}/cmake_install.cmake)
+      -DCMAKE_INSTALL_DO_STRIP=${strip} -P ${binary_dir}/cmake_install.cmake)
   if(kept STREQUAL "")
     file(REMOVE ${manifest})
   else()
@@ -148,7 +149,7 @@ foreach(build IN LISTS release_builds)
   # Linux: the install, laid out so that unpacking it into a prefix installs
   # it. The man page carries the release's time.
   set(folder ${stage}/${name})
-  install_build(${${build}_binary_dir} / ${folder})
+  install_build(${${build}_binary_dir} / ${folder} 1)
   posneg_man_page(${source_dir} ${version} ${epoch} ${folder}/share/man/man1/posneg.1)
   posneg_notices(${source_dir} ${${build}_program}.map "${notices_title}"
                  ${folder}/share/doc/posneg/NOTICES)
@@ -161,10 +162,22 @@ foreach(build IN LISTS release_builds)
   list(APPEND release_files ${archive})
 
   if(DEFINED ${build}_deb)
-    set(deb_folder ${stage}/${${build}_deb_arch})
-    install_build(${${build}_binary_dir} /usr ${deb_folder})
-    posneg_deb(${deb_folder} ${${build}_deb_arch} ${folder}/share/doc/posneg/NOTICES
-               ${release_dir}/${${build}_deb})
+    # Not stripped: the package strips the program its own way.
+    set(deb_stage ${stage}/${${build}_deb_arch})
+    install_build(${${build}_binary_dir} /usr ${deb_stage} 0)
+    posneg_man_page(${source_dir} ${version} ${epoch} ${deb_stage}/usr/share/man/man1/posneg.1)
+    file(COPY ${folder}/share/doc/posneg/NOTICES DESTINATION ${deb_stage}/usr/share/doc/posneg)
+    # The changelog's newest entry is this version's, with the release's time.
+    posneg_format_time(${epoch} "%a, %d %b %Y %H:%M:%S +0000" date)
+    file(READ ${source_dir}/doc/changelog changelog)
+    string(REPLACE "@RELEASE_DATE@" "${date}" changelog "${changelog}")
+    file(WRITE ${deb_stage}.changelog "${changelog}")
+    # The build's own strip, which knows its architecture.
+    file(STRINGS ${${build}_binary_dir}/CMakeCache.txt strip REGEX "^CMAKE_STRIP:")
+    string(REGEX REPLACE "^[^=]*=" "" strip "${strip}")
+    posneg_deb(STAGE ${deb_stage} ARCH ${${build}_deb_arch} VERSION ${version} EPOCH ${epoch}
+               CHANGELOG ${deb_stage}.changelog LICENSE ${source_dir}/LICENSE STRIP "${strip}"
+               OUT ${release_dir}/${${build}_deb})
     list(APPEND release_files ${${build}_deb})
   endif()
 endforeach()

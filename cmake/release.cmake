@@ -3,8 +3,7 @@
 # and a Debian package for each Linux build, the source archive and
 # SHA256SUMS. The release preset makes it as part of the build; the test
 # build makes it only for the tests that unpack it (target release).
-set(release_tools TAR tar GZIP gzip ZIP zip TOUCH touch FIND find DPKG_DEB dpkg-deb
-                  DPKG_SHLIBDEPS dpkg-shlibdeps READELF readelf)
+set(release_tools TAR tar GZIP gzip ZIP zip TOUCH touch FIND find DPKG_DEB dpkg-deb READELF readelf)
 set(release_missing "")
 while(release_tools)
   list(POP_FRONT release_tools variable tool)
@@ -70,7 +69,7 @@ foreach(build IN LISTS release_builds)
   list(APPEND release_targets ${target})
 endforeach()
 
-foreach(variable TAR GZIP ZIP TOUCH FIND DPKG_DEB DPKG_SHLIBDEPS READELF)
+foreach(variable TAR GZIP ZIP TOUCH FIND DPKG_DEB READELF)
   string(APPEND release_config "set(${variable} \"${${variable}}\")\n")
 endforeach()
 # The test build's archives are for its tests: a tree with uncommitted

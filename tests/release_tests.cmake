@@ -47,7 +47,7 @@ foreach(build IN LISTS release_builds)
   if(release_${build}_deb)
     get_filename_component(package ${release_${build}_deb} NAME_WLE)
     posneg_cases(deb_${build} "posneg/table.*" ${unpacked}/${package}/usr/bin/posneg ${args}
-                 --example=${unpacked}/${package}/usr/share/doc/posneg/selvadra.txt
+                 --example=${unpacked}/${package}/usr/share/doc/posneg/examples/selvadra.txt
                  PROPERTIES ${properties})
   endif()
 endforeach()
