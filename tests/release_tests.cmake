@@ -70,24 +70,45 @@ add_test(NAME release.source_archive
 set_tests_properties(release.source_archive PROPERTIES LABELS release FIXTURES_REQUIRED release_files
                      TIMEOUT 1800 RESOURCE_LOCK dpkg)
 
-# The Debian packages: lintian, and, as root, installed and removed as a user would.
-find_program(LINTIAN lintian)
-if(NOT LINTIAN)
-  missing_tools("The Debian packages' check needs lintian")
-endif()
-foreach(build IN LISTS release_builds)
-  if(release_${build}_deb AND LINTIAN)
-    get_filename_component(package ${release_${build}_deb} NAME_WLE)
-    add_test(NAME deb.lintian_${build}
-      COMMAND ${LINTIAN} --fail-on error,warning --info ${release_${build}_deb})
-    set_tests_properties(deb.lintian_${build} PROPERTIES LABELS deb FIXTURES_REQUIRED release_files
-                         TIMEOUT 300)
+# The Debian packages: lintian shows no tag at all, debhelper makes the same
+# bytes of each, the copyright file holds LICENSE, and the amd64 package
+# installs, installs again, removes and purges in a scratch dpkg root.
+set(deb_tools lintian "lintian" dh_builddeb "debhelper" dpkg-shlibdeps "dpkg-dev" man "man-db")
+set(deb_missing "")
+while(deb_tools)
+  list(POP_FRONT deb_tools tool package)
+  string(MAKE_C_IDENTIFIER "deb_${tool}" variable)
+  find_program(${variable} ${tool})
+  if(NOT ${variable})
+    list(APPEND deb_missing "${tool} (${package})")
   endif()
-endforeach()
-add_test(NAME deb.install_and_remove
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/deb_install.sh ${release_linux_deb})
-set_tests_properties(deb.install_and_remove PROPERTIES LABELS deb FIXTURES_REQUIRED release_files
-                     RESOURCE_LOCK dpkg SKIP_RETURN_CODE 77)
+endwhile()
+if(deb_missing)
+  list(JOIN deb_missing ", " deb_missing)
+  missing_tools("The Debian packages' checks need ${deb_missing}")
+else()
+  foreach(build IN LISTS release_builds)
+    if(NOT release_${build}_deb)
+      continue()
+    endif()
+    add_test(NAME deb.lintian_${build}
+      COMMAND ${deb_lintian} --pedantic --display-info --fail-on error,warning,info,pedantic
+              ${release_${build}_deb})
+    add_test(NAME deb.debhelper_${build}
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/deb_debhelper.sh ${release_${build}_deb}
+              ${CMAKE_BINARY_DIR}/deb-debhelper-${build})
+    # Any tag fails, whatever its level.
+    set_tests_properties(deb.lintian_${build} PROPERTIES FAIL_REGULAR_EXPRESSION "(^|\n)[A-Z]: ")
+    set_tests_properties(deb.lintian_${build} deb.debhelper_${build} PROPERTIES
+                         LABELS deb FIXTURES_REQUIRED release_files TIMEOUT 300)
+  endforeach()
+  add_test(NAME deb.copyright
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/deb_copyright.sh ${release_linux_deb} ${PROJECT_SOURCE_DIR}/LICENSE)
+  add_test(NAME deb.scratch_root
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/deb_scratch_root.sh ${release_linux_deb}
+            ${CMAKE_BINARY_DIR}/deb-scratch-root)
+  set_tests_properties(deb.copyright deb.scratch_root PROPERTIES LABELS deb FIXTURES_REQUIRED release_files)
+endif()
 
 # A checkout with uncommitted changes, or one that git refuses, makes no release.
 add_test(NAME release.refusals
