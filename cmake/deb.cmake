@@ -36,6 +36,13 @@ set(deb_description "check integer sequences for a constant sign
  the sign of the first. Its texts are Estonian.")
 # Files of the documents that go into examples/.
 set(deb_examples selvadra.txt)
+# lintian's tags that are wrong for this package, each with why.
+set(deb_lintian_overrides "\
+# Built with -D_FORTIFY_SOURCE=2, and it calls __memcpy_chk. The one call of
+# a function on lintian's list, read() into a buffer whose size is known only
+# when it runs, has no checked variant to become.
+posneg: hardening-no-fortify-functions [usr/bin/posneg]
+")
 
 # The package versions that the symbol versions a program needs call for.
 # libstdc++'s symbol versions are those of the GCC release that first had
@@ -209,6 +216,7 @@ function(posneg_deb)
     message(FATAL_ERROR "${stage} has no usr/bin/posneg")
   endif()
   deb_gzip(${deb_gzip} ${deb_CHANGELOG} ${root}/${doc}/changelog.gz)
+  file(WRITE ${root}/usr/share/lintian/overrides/posneg "${deb_lintian_overrides}")
 
   # The copyright in Debian's format: the copyright line and the licence's
   # text from LICENSE, the text indented and a blank line written as a point.
