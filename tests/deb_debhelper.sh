@@ -27,8 +27,10 @@ mv "$tree/usr/share/doc/posneg/changelog" "$work/debian/changelog"
 
 field() { dpkg-deb --field "$deb" "$1"; }
 arch=$(field Architecture)
+shlibdeps=false
 if [ "$arch" = "$(dpkg --print-architecture)" ]; then
-    depends='${shlibs:Depends}'
+    shlibdeps=true
+    depends="\${shlibs:Depends}"
 else
     depends=$(field Depends)
     echo "Depends taken as it is: dpkg-shlibdeps would need $arch's libraries installed"
@@ -57,7 +59,7 @@ dh_installchangelogs
 dh_strip --no-automatic-dbgsym
 dh_compress
 dh_fixperms
-[ "$depends" != '${shlibs:Depends}' ] || dh_shlibdeps
+if $shlibdeps; then dh_shlibdeps; fi
 dh_installdeb
 dh_gencontrol
 dh_md5sums

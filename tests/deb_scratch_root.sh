@@ -61,7 +61,7 @@ gone() {
     [ -z "$status" ] || fail "dpkg still has posneg, as '$status'"
     left=$(in_root)
     [ -z "$left" ] || fail "left in the root: $left"
-    left=$(cd "$admin/info" && ls -d posneg.* 2>/dev/null || true)
+    left=$(find "$admin/info" -name 'posneg.*')
     [ -z "$left" ] || fail "left in dpkg's database: $left"
 }
 
