@@ -1,19 +1,81 @@
-# The Debian package, made by pack_release.cmake from an install staged at
-# prefix /usr, with the release's time, owner root and fixed modes.
+# The Debian package of posneg, made as debhelper makes one (dh_strip,
+# dh_compress, dh_installexamples, dh_fixperms, dh_gencontrol, dh_md5sums,
+# dh_builddeb) from an install staged at prefix /usr.
+#
+#   posneg_deb(STAGE folder ARCH amd64|arm64 VERSION version EPOCH seconds
+#              CHANGELOG file LICENSE file STRIP program OUT file)
+#
+# STAGE      the DESTDIR of `cmake --install --prefix /usr`, not stripped:
+#            usr/bin/posneg, usr/share/man/man1/posneg.1 and, in
+#            usr/share/doc/posneg/, README.md, LICENSE, NOTICES, selvadra.txt.
+#            The package is put together in its folder "package".
+# ARCH       the package's architecture
+# VERSION    the package's version: CHANGELOG's newest entry must be for it
+# EPOCH      the time of every entry, in seconds since 1970
+# CHANGELOG  the Debian changelog to ship, as it is
+# LICENSE    the licence: its text and its copyright line go into copyright
+# STRIP      the strip program for ARCH
+# OUT        the package to write
+#
+# Needs only dpkg-deb, readelf, gzip and find, no debian/ folder and no
+# dpkg-dev. Making it by hand is what lets the arm64 package be made on an
+# amd64 machine as it is: dpkg-shlibdeps, and so debhelper, would work out
+# Depends from the libraries that dpkg has installed for arm64, which needs
+# arm64 as a second dpkg architecture with libc6:arm64 and libstdc++6:arm64
+# installed. The cross compiler's libraries belong to other packages
+# (libc6-arm64-cross). Depends comes instead from the symbol versions that the
+# program needs, for both architectures alike.
 
 set(deb_maintainer "posneg authors <posneg@example.org>")
+set(deb_description "check integer sequences for a constant sign
+ posneg reads one text file, at M:/Quorvel/Trimbo/Kodukad/Selvadra.txt
+ under the working directory, in which every line is a name word and
+ decimal integers. For each line it prints the line, the name word, the
+ integers, POSNEG= with 1 when all are positive, -1 when all are negative
+ and 0 otherwise, and for 0 the position of the first integer that breaks
+ the sign of the first. Its texts are Estonian.")
+# Files of the documents that go into examples/.
+set(deb_examples selvadra.txt)
+# lintian's tags that are wrong for this package, each with why.
+set(deb_lintian_overrides "\
+# Built with -D_FORTIFY_SOURCE=2, and it calls __memcpy_chk. The one call of
+# a function on lintian's list, read() into a buffer whose size is known only
+# when it runs, has no checked variant to become.
+posneg: hardening-no-fortify-functions [usr/bin/posneg]
+")
 
-# The package versions that the symbol versions a program needs call for,
-# with Debian's package of each library. libstdc++'s symbol versions are
-# those of the GCC release that first had them.
-set(glibcxx_gcc 3.4.21=5 3.4.22=6 3.4.23=7 3.4.24=7 3.4.25=8 3.4.26=9 3.4.27=9 3.4.28=10
-                3.4.29=11 3.4.30=12 3.4.31=13 3.4.32=13 3.4.33=14)
-set(cxxabi_gcc 1.3.9=5 1.3.10=6 1.3.11=7 1.3.12=9 1.3.13=11 1.3.14=13 1.3.15=14)
+# The package versions that the symbol versions a program needs call for.
+# libstdc++'s symbol versions are those of the GCC release that first had
+# them; glibc's and libgcc's are the package's own versions.
+set(deb_glibcxx_gcc 3.4.21=5 3.4.22=6 3.4.23=7 3.4.24=7 3.4.25=8 3.4.26=9 3.4.27=9 3.4.28=10
+                    3.4.29=11 3.4.30=12 3.4.31=13 3.4.32=13 3.4.33=14)
+set(deb_cxxabi_gcc 1.3.9=5 1.3.10=6 1.3.11=7 1.3.12=9 1.3.13=11 1.3.14=13 1.3.15=14)
+
+# Runs a command in folder; sets out_var to its output's lines; stops on failure.
+function(deb_run out_var folder)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${folder}
+                  OUTPUT_VARIABLE lines ERROR_VARIABLE errors RESULT_VARIABLE failed)
+  if(failed)
+    list(JOIN ARGN " " command)
+    message(FATAL_ERROR "${command}: ${failed}\n${errors}")
+  endif()
+  string(REGEX REPLACE "\n$" "" lines "${lines}")
+  string(REPLACE "\n" ";" lines "${lines}")
+  set(${out_var} "${lines}" PARENT_SCOPE)
+endfunction()
+
+# gzip -9n, as dh_compress does: no name and no time in the header.
+function(deb_gzip gzip from to)
+  execute_process(COMMAND ${gzip} -9 -n -c ${from} OUTPUT_FILE ${to} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "gzip ${from}: ${failed}")
+  endif()
+endfunction()
 
 # Sets out_var to the Depends of a program, from the libraries it needs and
 # the newest symbol version it needs of each.
-function(deb_depends_from_symbols program out_var)
-  command_lines(lines ${CMAKE_CURRENT_BINARY_DIR} ${READELF} --dynamic --version-info --wide ${program})
+function(deb_depends readelf program out_var)
+  deb_run(lines . ${readelf} --dynamic --version-info --wide ${program})
   set(packages "")
   set(library "")
   foreach(line IN LISTS lines)
@@ -45,7 +107,7 @@ function(deb_depends_from_symbols program out_var)
     if(symbols STREQUAL "GLIBCXX" OR symbols STREQUAL "CXXABI")
       string(TOLOWER ${symbols} table)
       set(minimum "")
-      foreach(entry IN LISTS ${table}_gcc)
+      foreach(entry IN LISTS deb_${table}_gcc)
         string(REPLACE "=" ";" entry ${entry})
         list(GET entry 0 first)
         list(GET entry 1 gcc)
@@ -53,7 +115,7 @@ function(deb_depends_from_symbols program out_var)
           set(minimum ${gcc})
         endif()
       endforeach()
-    else() # GLIBC_x.y and GCC_x.y are the package's own versions
+    else()
       set(minimum ${symbol_version})
     endif()
     string(MAKE_C_IDENTIFIER ${library} key)
@@ -76,95 +138,165 @@ function(deb_depends_from_symbols program out_var)
   set(${out_var} "${depends}" PARENT_SCOPE)
 endfunction()
 
-# Sets out_var to what dpkg-shlibdeps finds a program of this machine needs.
-function(deb_depends_from_shlibdeps program out_var)
-  set(work ${CMAKE_CURRENT_BINARY_DIR}/shlibdeps)
-  file(REMOVE_RECURSE ${work})
-  file(WRITE ${work}/debian/control "Source: posneg\n\nPackage: posneg\nArchitecture: any\n")
-  execute_process(COMMAND ${DPKG_SHLIBDEPS} -O -e ${program} WORKING_DIRECTORY ${work}
-                  OUTPUT_VARIABLE found ERROR_VARIABLE warnings RESULT_VARIABLE failed
-                  OUTPUT_STRIP_TRAILING_WHITESPACE)
-  file(REMOVE_RECURSE ${work})
-  if(failed OR NOT found MATCHES "^shlibs:Depends=(.+)$")
-    message(FATAL_ERROR "dpkg-shlibdeps ${program}: ${failed}\n${warnings}")
+function(posneg_deb)
+  set(arguments STAGE ARCH VERSION EPOCH CHANGELOG LICENSE STRIP OUT)
+  cmake_parse_arguments(PARSE_ARGV 0 deb "" "${arguments}" "")
+  foreach(argument IN LISTS arguments)
+    if("${deb_${argument}}" STREQUAL "")
+      message(FATAL_ERROR "posneg_deb needs ${argument}")
+    endif()
+  endforeach()
+  if(deb_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "posneg_deb does not know ${deb_UNPARSED_ARGUMENTS}")
   endif()
-  set(${out_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
-endfunction()
+  if(NOT deb_ARCH MATCHES "^(amd64|arm64)$")
+    message(FATAL_ERROR "posneg_deb makes packages for amd64 and arm64, not ${deb_ARCH}")
+  endif()
+  if(NOT deb_EPOCH MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "posneg_deb: EPOCH must be seconds since 1970, not '${deb_EPOCH}'")
+  endif()
+  foreach(tool readelf dpkg-deb gzip find)
+    string(MAKE_C_IDENTIFIER "deb_${tool}" variable)
+    find_program(${variable} ${tool})
+    if(NOT ${variable})
+      message(FATAL_ERROR "The Debian package needs ${tool}")
+    endif()
+  endforeach()
+  file(READ ${deb_CHANGELOG} changelog)
+  if(NOT changelog MATCHES "^posneg \\(([^)]*)\\)" OR NOT CMAKE_MATCH_1 STREQUAL deb_VERSION)
+    message(FATAL_ERROR "${deb_CHANGELOG} must begin with an entry for posneg ${deb_VERSION}")
+  endif()
 
-# Turns the install staged in folder (prefix /usr) into the package out_deb.
-function(posneg_deb folder arch notices out_deb)
-  set(doc ${folder}/usr/share/doc/posneg)
-  set(man ${folder}/usr/share/man/man1)
-  posneg_man_page(${source_dir} ${version} ${epoch} ${man}/posneg.1)
-  run(${GZIP} -9 -n -f ${man}/posneg.1)
+  set(stage ${deb_STAGE})
+  set(root ${stage}/package)
+  set(doc usr/share/doc/posneg)
+  file(REMOVE_RECURSE ${root})
+  deb_run(others ${stage} ${deb_find} usr ! -type f ! -type d)
+  if(others)
+    message(FATAL_ERROR "${stage} holds what is neither file nor folder: ${others}")
+  endif()
+  deb_run(staged ${stage} ${deb_find} usr -type f)
 
-  # The licence is in copyright, in Debian's format; the notices stay beside it.
-  file(REMOVE ${doc}/LICENSE)
-  file(COPY ${notices} DESTINATION ${doc})
-  # The licence's text as a field: under its copyright line, each line
-  # indented, a blank line as a point.
-  file(READ ${source_dir}/LICENSE licence)
-  string(REGEX REPLACE "^.*Copyright[^\n]*\n\n" "" licence "${licence}")
-  string(STRIP "${licence}" licence)
+  set(notices "")
+  # Every file of the package is written anew here, so that each is newer
+  # than EPOCH and dpkg-deb gives it that time.
+  foreach(file IN LISTS staged)
+    set(from ${stage}/${file})
+    get_filename_component(name ${file} NAME)
+    get_filename_component(folder ${file} DIRECTORY)
+    if(file STREQUAL "${doc}/LICENSE")
+      continue() # it is in copyright
+    elseif(folder STREQUAL doc AND name IN_LIST deb_examples)
+      set(folder ${doc}/examples)
+    endif()
+    file(MAKE_DIRECTORY ${root}/${folder})
+    set(to ${root}/${folder}/${name})
+    if(folder STREQUAL "usr/bin")
+      deb_run(unused . ${deb_STRIP} --remove-section=.comment --remove-section=.note --strip-unneeded
+              -o ${to} ${from})
+    elseif(folder MATCHES "^usr/share/man/")
+      deb_gzip(${deb_gzip} ${from} ${to}.gz)
+    elseif(folder STREQUAL doc AND NOT name STREQUAL "copyright")
+      # Documents of more than 4 KiB are compressed.
+      file(SIZE ${from} bytes)
+      if(bytes GREATER 4096)
+        deb_gzip(${deb_gzip} ${from} ${to}.gz)
+        set(name ${name}.gz)
+      else()
+        file(COPY_FILE ${from} ${to})
+      endif()
+      if(name MATCHES "^NOTICES")
+        set(notices ${name})
+      endif()
+    else()
+      file(COPY_FILE ${from} ${to})
+    endif()
+  endforeach()
+  if(NOT EXISTS ${root}/usr/bin/posneg)
+    message(FATAL_ERROR "${stage} has no usr/bin/posneg")
+  endif()
+  deb_gzip(${deb_gzip} ${deb_CHANGELOG} ${root}/${doc}/changelog.gz)
+  file(WRITE ${root}/usr/share/lintian/overrides/posneg "${deb_lintian_overrides}")
+
+  # The copyright in Debian's format: the copyright line and the licence's
+  # text from LICENSE, the text indented and a blank line written as a point.
+  file(READ ${deb_LICENSE} licence)
+  if(NOT licence MATCHES "\nCopyright (\\([cC]\\) )?([^\n]+)\n\n(.*)$")
+    message(FATAL_ERROR "${deb_LICENSE} has no copyright line followed by the licence")
+  endif()
+  set(copyright "${CMAKE_MATCH_2}")
+  string(STRIP "${CMAKE_MATCH_3}" licence)
   string(REPLACE "\n\n" "\n.\n" licence "${licence}")
   string(REPLACE "\n" "\n " licence " ${licence}")
-  posneg_format_time(${epoch} "%Y" year)
-  file(WRITE ${doc}/copyright
+  if(notices)
+    string(CONCAT notices "\nComment: Linking puts parts of GCC's runtime and of the GNU C Library into\n"
+                          " the program; ${notices} beside this file lists them with their licences.")
+  endif()
+  file(WRITE ${root}/${doc}/copyright
     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
-    "Upstream-Name: posneg\n"
-    "Comment: Linking puts parts of GCC's runtime and of the GNU C Library into\n"
-    " the program; NOTICES beside this file lists them with their licences.\n"
-    "\nFiles: *\nCopyright: ${year} the posneg authors\nLicense: Expat\n${licence}\n")
+    "Upstream-Name: posneg${notices}\n"
+    "\nFiles: *\nCopyright: ${copyright}\nLicense: Expat\n${licence}\n")
 
-  # The changelog's newest entry is this version's, with the release's time.
-  file(READ ${source_dir}/doc/changelog changelog)
-  if(NOT changelog MATCHES "^posneg \\(${version}\\) ")
-    message(FATAL_ERROR "doc/changelog must begin with an entry for posneg ${version}")
-  endif()
-  posneg_format_time(${epoch} "%a, %d %b %Y %H:%M:%S +0000" date)
-  string(REPLACE "@RELEASE_DATE@" "${date}" changelog "${changelog}")
-  file(WRITE ${doc}/changelog "${changelog}")
-  run(${GZIP} -9 -n -f ${doc}/changelog)
+  # Modes as dh_fixperms leaves them, whatever the umask.
+  file(MAKE_DIRECTORY ${root}/DEBIAN)
+  file(CHMOD_RECURSE ${root}
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+       DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                             WORLD_READ WORLD_EXECUTE)
+  file(CHMOD ${root}/usr/bin/posneg PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+       GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-  set(program ${folder}/usr/bin/posneg)
-  deb_depends_from_symbols(${program} depends)
-  if(arch STREQUAL "amd64")
-    # This machine's libraries: dpkg-shlibdeps must agree.
-    deb_depends_from_shlibdeps(${program} shlibdeps)
-    if(NOT shlibdeps STREQUAL depends)
-      message(FATAL_ERROR "dpkg-shlibdeps gives Depends: ${shlibdeps}\n"
-                          "the symbol versions give Depends: ${depends}")
+  # Installed-Size as dpkg-gencontrol counts it when dh_gencontrol calls it,
+  # with DEBIAN/ there and empty: every file its size in KiB, rounded up,
+  # every folder 1, the package's own folder and DEBIAN/ among them. (It
+  # counts a file with hard links once; this package has none.)
+  deb_run(entries . ${deb_find} ${root} -printf "%y %s %T@ %P\n")
+  set(size 0)
+  set(files "")
+  foreach(entry IN LISTS entries)
+    if(NOT entry MATCHES "^(.) ([0-9]+) ([0-9]+)[^ ]* (.*)$")
+      message(FATAL_ERROR "find printed '${entry}'")
     endif()
-  endif()
-
-  # Installed-Size as dpkg counts it: KiB a file, rounded up, and 1 a folder.
-  list_entries(${folder}/usr files -type f)
-  list_entries(${folder}/usr folders -type d)
-  list(LENGTH folders size)
-  math(EXPR size "${size} + 1")
-  foreach(file IN LISTS files)
-    file(SIZE ${folder}/usr/${file} bytes)
-    math(EXPR size "${size} + (${bytes} + 1023) / 1024")
+    if(CMAKE_MATCH_1 STREQUAL "f")
+      math(EXPR size "${size} + (${CMAKE_MATCH_2} + 1023) / 1024")
+      list(APPEND files "${CMAKE_MATCH_4}")
+    else()
+      math(EXPR size "${size} + 1")
+    endif()
+    # dpkg-deb brings the newer times down to EPOCH, but leaves an older one.
+    if(CMAKE_MATCH_3 LESS deb_EPOCH)
+      message(FATAL_ERROR "${root}/${CMAKE_MATCH_4} is older than EPOCH ${deb_EPOCH}: "
+                          "is EPOCH later than the time now?")
+    endif()
   endforeach()
 
-  file(WRITE ${folder}/DEBIAN/control
+  deb_depends(${deb_readelf} ${root}/usr/bin/posneg depends)
+  file(WRITE ${root}/DEBIAN/control
     "Package: posneg\n"
-    "Version: ${version}\n"
-    "Architecture: ${arch}\n"
+    "Version: ${deb_VERSION}\n"
+    "Architecture: ${deb_ARCH}\n"
     "Maintainer: ${deb_maintainer}\n"
     "Installed-Size: ${size}\n"
     "Depends: ${depends}\n"
     "Section: utils\n"
     "Priority: optional\n"
-    "Description: check integer sequences for a constant sign\n"
-    " posneg reads one text file, at M:/Quorvel/Trimbo/Kodukad/Selvadra.txt\n"
-    " under the working directory, in which every line is a name word and\n"
-    " decimal integers. For each line it prints the line, the name word, the\n"
-    " integers, POSNEG= with 1 when all are positive, -1 when all are negative\n"
-    " and 0 otherwise, and for 0 the position of the first integer that breaks\n"
-    " the sign of the first. Its texts are Estonian.\n")
-  fix_entries(${folder})
-  run(${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${epoch}
-      ${DPKG_DEB} --root-owner-group -Zxz --build ${folder} ${out_deb})
-  message(STATUS "${out_deb}: Depends: ${depends}")
+    "Description: ${deb_description}\n")
+
+  # md5sums of every file, by name, as dh_md5sums lists them.
+  list(SORT files)
+  set(sums "")
+  foreach(file IN LISTS files)
+    file(MD5 ${root}/${file} sum)
+    string(APPEND sums "${sum}  ${file}\n")
+  endforeach()
+  file(WRITE ${root}/DEBIAN/md5sums "${sums}")
+  file(CHMOD ${root}/DEBIAN/control ${root}/DEBIAN/md5sums
+       PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+
+  # SOURCE_DATE_EPOCH gives the ar members their time and clamps the
+  # entries' times to it. The compressor and its level are set here so that
+  # DPKG_DEB_COMPRESSOR_* in the environment can't change the bytes.
+  deb_run(unused . ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${deb_EPOCH}
+          ${deb_dpkg_deb} --root-owner-group -Zxz -z6 --build ${root} ${deb_OUT})
+  message(STATUS "${deb_OUT}: Depends: ${depends}")
 endfunction()

@@ -123,6 +123,7 @@ function(posneg_release)
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/release_files.cmake
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/release_version.cmake
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/deb.cmake
+                  ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/notices.cmake
                   ${source_dir}/README.md ${source_dir}/LICENSE ${source_dir}/examples/selvadra.txt ${changelog})
 
   # One man page for every file of the release.

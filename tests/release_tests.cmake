@@ -7,7 +7,7 @@
 # it uses.
 
 posneg_release_files(release_files)
-posneg_packages(devscripts binutils-mingw-w64-x86-64 lintian dpkg-dev util-linux)
+posneg_packages(devscripts binutils-mingw-w64-x86-64 util-linux)
 
 # Every archive and package unpacked into a folder of its own name.
 set(unpacked ${CMAKE_BINARY_DIR}/unpacked)
@@ -127,22 +127,46 @@ add_test(NAME release.refusals
           ${PROJECT_VERSION})
 set_tests_properties(release.refusals PROPERTIES LABELS release SKIP_RETURN_CODE 77 TIMEOUT 1800)
 
-# The Debian packages: lintian, and installed and removed as a user would.
-find_program(LINTIAN lintian)
-if(NOT LINTIAN)
-  posneg_missing("The Debian packages' check needs lintian" lintian)
+posneg_release_file_name(deb ${PROJECT_VERSION} amd64 amd64_deb)
+
+# The Debian packages: lintian shows no tag at all, debhelper makes the same
+# bytes of each, the copyright file holds LICENSE, and the amd64 package
+# installs, installs again, removes and purges in a scratch dpkg root.
+set(deb_tools lintian lintian dh_builddeb debhelper dpkg-shlibdeps dpkg-dev man man-db)
+set(deb_missing "")
+while(deb_tools)
+  list(POP_FRONT deb_tools tool package)
+  posneg_packages(${package})
+  string(MAKE_C_IDENTIFIER "deb_${tool}" variable)
+  find_program(${variable} ${tool})
+  if(NOT ${variable})
+    list(APPEND deb_missing "${tool} (${package})")
+  endif()
+endwhile()
+if(deb_missing)
+  list(JOIN deb_missing ", " deb_missing)
+  posneg_missing("The Debian packages' checks need ${deb_missing}" "lintian debhelper dpkg-dev man-db")
+  return()
 endif()
 foreach(file IN LISTS release_files)
   posneg_release_field(${file} kind kind)
   posneg_release_field(${file} path path)
   posneg_release_field(${file} build build)
-  if(kind STREQUAL "deb" AND LINTIAN)
-    add_test(NAME deb.lintian_${build}
-      COMMAND ${LINTIAN} --fail-on error,warning --info ${path})
-    set_tests_properties(deb.lintian_${build} PROPERTIES LABELS deb TIMEOUT 300)
+  if(NOT kind STREQUAL "deb")
+    continue()
   endif()
+  add_test(NAME deb.lintian_${build}
+    COMMAND ${deb_lintian} --pedantic --display-info --fail-on error,warning,info,pedantic ${path})
+  add_test(NAME deb.debhelper_${build}
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/deb_debhelper.sh ${path} ${CMAKE_BINARY_DIR}/deb-debhelper-${build})
+  # Any tag fails, whatever its level.
+  set_tests_properties(deb.lintian_${build} PROPERTIES FAIL_REGULAR_EXPRESSION "(^|\n)[A-Z]: ")
+  set_tests_properties(deb.lintian_${build} deb.debhelper_${build} PROPERTIES LABELS deb TIMEOUT 300)
 endforeach()
-posneg_release_file_name(deb ${PROJECT_VERSION} amd64 amd64_deb)
-add_test(NAME deb.install_and_remove
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/deb_install.sh ${CMAKE_BINARY_DIR}/dist/${amd64_deb})
-set_tests_properties(deb.install_and_remove PROPERTIES LABELS deb RESOURCE_LOCK dpkg SKIP_RETURN_CODE 77)
+add_test(NAME deb.copyright
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/deb_copyright.sh ${CMAKE_BINARY_DIR}/dist/${amd64_deb}
+          ${PROJECT_SOURCE_DIR}/LICENSE)
+add_test(NAME deb.scratch_root
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/deb_scratch_root.sh ${CMAKE_BINARY_DIR}/dist/${amd64_deb}
+          ${CMAKE_BINARY_DIR}/deb-scratch-root)
+set_tests_properties(deb.copyright deb.scratch_root PROPERTIES LABELS deb)
