@@ -12,6 +12,29 @@ function(posneg_release_file_name kind version platform out_var)
   elseif(kind STREQUAL "tarball")
     set(name posneg-${version}-${platform}.tar.gz)
   elseif(kind STREQUAL "deb")
+    set(name posneg_${version}_${platform}.deb)
+  elseif(kind STREQUAL "source")
+    set(name posneg-${version}.tar.gz)
+  elseif(kind STREQUAL "sums")
+    set(name SHA256SUMS)
+  else()
+    message(FATAL_ERROR "no release file of kind '${kind}'")
+  endif()
+  set(${out_var} ${name} PARENT_SCOPE)
+endfunction()
+
+# Sets out_var to the entries of a zip, tarball or deb, sorted, under the
+# one folder that an archive holds (its file name without the ending).
+# A folder's own entry ends in /.
+function(posneg_release_entries kind folder out_var)
+  if(kind STREQUAL "zip")
+    # Text for Notepad: .txt names and CR LF line ends.
+    set(entries LICENSE.txt NOTICES.txt README.txt posneg.exe selvadra.txt)
+  elseif(kind STREQUAL "tarball")
+    # Unpacked into a prefix, it has folders of its own only under share/doc.
+    set(entries bin/posneg share/doc/posneg/ share/doc/posneg/LICENSE share/doc/posneg/NOTICES
+                share/doc/posneg/README.md share/doc/posneg/selvadra.txt share/man/man1/posneg.1)
+  elseif(kind STREQUAL "deb")
     # As debhelper lays it out: documents over 4 KiB gzipped, the example
     # in examples/, lintian's word on the one tag that is wrong here.
     set(entries ./ ./usr/ ./usr/bin/ ./usr/bin/posneg ./usr/share/ ./usr/share/doc/ ./usr/share/doc/posneg/
