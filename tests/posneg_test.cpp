@@ -487,6 +487,7 @@ bool place_sequence_file(const scratch_folder& scratch, const run_case& c, std::
         }
         return true;
     case setting::fifo:
+    case setting::fifo_write_error:
         if (::mkfifo(file.c_str(), 0644) != 0) {
             why_not = "mkfifo failed";
             return false;
@@ -670,6 +671,8 @@ const std::vector<run_case> cases = {
     {"trailing_blanks_add_nothing", "abc 1 2 3 \t\n",
      "abc 1 2 3 \t\nabc\n1\n2\n3\nPOSNEG=1\n", 0},
     // NUL ends an integer like any other non-digit; bytes 128 to 255 are never white space.
+    // A control byte is part of its word: after 1 it ends the sequence, as a letter would.
+    {"control_bytes_are_no_white_space", "n\x01\x1f 1\x1c 2\n", "n\x01\x1f 1\x1c 2\nn\x01\x1f\n1\nPOSNEG=1\n", 0},
     {"bytes_echoed_unchanged", "n\xe4\xf5 1\0 2\n\xff\x80 -3\x7f\n"s,
      "n\xe4\xf5 1\0 2\nn\xe4\xf5\n1\nPOSNEG=1\n\xff\x80 -3\x7f\n\xff\x80\n-3\nPOSNEG=-1\n"s, 0},
 
