@@ -3,7 +3,8 @@
 // Each line of the file is a name word followed by decimal integers. For each
 // line the program prints the line, the name word, the elements one per line,
 // POSNEG= with 1 (all positive), -1 (all negative) or 0, and for 0 the
-// position of the element that broke the sign.
+// position of the element that broke the sign. It takes no argument but
+// --help or --version, which answer without reading the file.
 
 #include <charconv>
 #include <cstddef>
@@ -18,6 +19,12 @@
 #include <vector>
 
 #include "platvorm.h"
+
+// The build gives the project's version, and the copyright and the licence
+// as LICENSE words them.
+#if !defined(POSNEG_VERSION) || !defined(POSNEG_COPYRIGHT) || !defined(POSNEG_LICENCE)
+#error "posneg is built by its CMakeLists.txt, which defines POSNEG_VERSION, POSNEG_COPYRIGHT and POSNEG_LICENCE"
+#endif
 
 // Where the latest failed check found its fault; the run driver prints it
 // after a result of 0. The vector's own index type, so that a position is
@@ -66,14 +73,86 @@ void kirjuta_rida(std::string_view tekst, taisarv arv)
     std::_Exit(2);
 }
 
-int main()
+// The sequence file, as Windows names it.
+const char* const jadafail = "M:\\Quorvel\\Trimbo\\Kodukad\\Selvadra.txt";
+
+// The status of an argument that posneg does not take: EX_USAGE of
+// sysexits, since 0, 1 and 2 tell how a run went.
+const int vale_argument = 64;
+
+// The usage, in English as the README and the man page are; platvorm.h
+// gives what differs on Windows.
+void kirjuta_abi()
+{
+    std::cout << "Usage: posneg\n"
+                 "       posneg --help | --version\n"
+                 "\n"
+                 "Checks the integer sequences of the sequence file for a constant sign.\n"
+                 "Each line of the file is a name word and integers. For each line posneg\n"
+                 "prints the line, the name word and the integers, one a line, then\n"
+                 "POSNEG=1 when all are above 0, POSNEG=-1 when all are below 0, else\n"
+                 "POSNEG=0 and \"Rikke koht = \" (fault position) with the 0-based index\n"
+                 "of the first integer that breaks the sign.\n"
+                 "\n"
+                 "The sequence file:\n"
+              << faili_koht(jadafail)
+              << "\n"
+                 "Options:\n"
+              << abi_valikud
+              << "print this help and exit\n"
+                 "  --version       print the version and exit\n"
+                 "\n"
+                 "Exit status:\n"
+                 "  0   the file was read to its end and the whole report was written\n"
+                 "  1   the file can't be opened: the report is \"Faili ei saa avada.\"\n"
+                 "  2   a read error, a line too long for memory, or a failed write:\n"
+                 "      the report is incomplete\n"
+                 "  64  an argument that posneg does not take\n"
+                 "\n"
+                 "More: "
+              << loe_lisaks << "\n";
+}
+
+// The version from the project, the copyright and the licence from LICENSE.
+void kirjuta_versioon()
+{
+    std::cout << "posneg " POSNEG_VERSION "\n" POSNEG_COPYRIGHT ". " POSNEG_LICENCE ", with no warranty.\n";
+}
+
+// One line on standard error that names what can't be taken.
+int keeldu(std::string_view mis, std::string_view argument)
+{
+    std::cerr << "posneg: " << mis << " '" << argument << "'; see 'posneg --help'\n";
+    return vale_argument;
+}
+
+// posneg takes one option at most, and no operand.
+int vasta_argumentidele(int argc, char* argv[])
+{
+    const std::string_view valik = argv[1];
+    const bool abi = valik == "--help" || valik == "-h" || (kusimark_abiks && valik == "/?");
+    if (!abi && valik != "--version")
+        return keeldu(valik.size() > 1 && valik[0] == '-' ? "unknown option" : "unexpected argument", valik);
+    if (argc > 2)
+        return keeldu("extra argument", argv[2]);
+    if (abi)
+        kirjuta_abi();
+    else
+        kirjuta_versioon();
+    std::cout.flush();
+    return std::cout.good() ? 0 : 2;
+}
+
+int main(int argc, char* argv[])
 {
     std::set_new_handler(malu_otsas);
     // The report goes out line by line; standard output need not keep in
     // step with C's stdio as well.
     std::ios::sync_with_stdio(false);
+    if (argc > 1)
+        return vasta_argumentidele(argc, argv);
 
-    teksti_voog jadad("M:\\Quorvel\\Trimbo\\Kodukad\\Selvadra.txt");
+    teksti_voog jadad(jadafail);
     if (!jadad.is_open()) {
         std::cout << "Faili ei saa avada.\n";
         return 1;

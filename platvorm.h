@@ -1,6 +1,10 @@
 // What differs between Windows and the other platforms: how the sequence file
-// is opened. `teksti_voog` opens a Windows path for reading in text mode.
+// is opened, and what the usage says of it. `teksti_voog` opens a Windows
+// path for reading in text mode.
 #pragma once
+
+#include <string>
+#include <string_view>
 
 #ifdef _WIN32
 
@@ -8,6 +12,13 @@
 
 // Windows opens files in text mode by itself and knows drive M:.
 using teksti_voog = std::ifstream;
+
+// The usage: where the file is, the options that ask for the usage (/? as
+// Windows programs take it too), and where to read more.
+inline std::string faili_koht(const char* windows_tee) { return "  " + std::string(windows_tee) + "\n"; }
+constexpr bool kusimark_abiks = true;
+constexpr std::string_view abi_valikud = "  -h, --help, /?  ";
+constexpr std::string_view loe_lisaks = "README.md, in posneg.exe's folder";
 
 #else
 
@@ -20,13 +31,30 @@ using teksti_voog = std::ifstream;
 #include <cstring>
 #include <istream>
 #include <streambuf>
-#include <string>
 #include <vector>
 
-// The file read as Windows reads text: each CR LF pair arrives as one LF, any
-// other CR is an ordinary byte, and the first Ctrl-Z ends the file. The
-// Windows path is taken relative to the working directory, so drive M: is the
+// The Windows path taken relative to the working directory: drive M: is the
 // folder "M:" there, and the backslash separates folders.
+inline std::string kohalik_tee(const char* windows_tee)
+{
+    std::string tee(windows_tee);
+    std::replace(tee.begin(), tee.end(), '\\', '/');
+    return tee;
+}
+
+// The usage: where the file is, the options that ask for the usage, and
+// where to read more.
+inline std::string faili_koht(const char* windows_tee)
+{
+    return "  " + kohalik_tee(windows_tee) + ", in the folder that posneg\n"
+           "  is started in (its folder M: stands for drive M:)\n";
+}
+constexpr bool kusimark_abiks = false;
+constexpr std::string_view abi_valikud = "  -h, --help      ";
+constexpr std::string_view loe_lisaks = "man posneg";
+
+// The file read as Windows reads text: each CR LF pair arrives as one LF, any
+// other CR is an ordinary byte, and the first Ctrl-Z ends the file.
 class teksti_voog : private std::streambuf, public std::istream {
 public:
     // How much one read of the file takes.
@@ -34,9 +62,7 @@ public:
 
     explicit teksti_voog(const char* windows_tee) : std::istream(this)
     {
-        std::string tee(windows_tee);
-        std::replace(tee.begin(), tee.end(), '\\', '/');
-        fd = ::open(tee.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(kohalik_tee(windows_tee).c_str(), O_RDONLY | O_CLOEXEC);
         // A folder opens here but not on Windows: it is no file to read.
         struct stat olek;
         if (fd >= 0 && (::fstat(fd, &olek) != 0 || S_ISDIR(olek.st_mode))) {

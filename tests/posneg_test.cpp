@@ -9,7 +9,8 @@
 // an emulator such as qemu-aarch64.
 // Every case gets a fresh scratch folder: the program's working directory,
 // holding the folder "M:". Off Windows the program finds its file there; under
-// Wine the prefix's drive m: is linked to that folder.
+// Wine the prefix's drive m: is linked to that folder. Wine runs with its own
+// HOME, the folder wine-home beside the prefix, as wine_server.sh starts it.
 //
 // The differential test (--linux-program) runs generated files through the
 // Linux program and the --program build and wants the same report from both.
@@ -33,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -73,6 +75,11 @@ enum class setting {
     later_read_error, // the case's bytes, whose second read fails (Linux only)
     interrupted_read, // the case's bytes, whose first read a signal interrupts (Linux only)
     write_error,      // standard output is /dev/full
+    fifo_write_error, // a FIFO fed as for fifo, with standard output /dev/full (Linux only)
+    stdout_closed,    // the case's bytes, with standard output closed
+    stdin_closed,     // the case's bytes, with standard input closed
+    closed_pipe,      // the case's bytes, with standard output a pipe nobody reads (Linux only)
+    line_writes,      // the case's bytes, with standard output a pipe that keeps each write apart (Linux only)
     unreadable,       // the file without read permission (Linux only)
     read_only,        // the file with no write permission, read by a user who can't write it
     fifo,             // a FIFO, fed the input's chunks (split at \x1e) one at a time
@@ -81,10 +88,22 @@ enum class setting {
 
 // What Wine can't be made to do here: preload a library, run as another user
 // or under a memory limit, or read a FIFO (it reads one as an empty file).
+// A closed pipe ends a Linux program by SIGPIPE; and Wine's helpers may hold
+// a pipe open, so its writes are never looked at through one.
 bool linux_only(setting s)
 {
     return s == setting::later_read_error || s == setting::interrupted_read || s == setting::unreadable ||
-           s == setting::memory_limit || s == setting::fifo;
+           s == setting::memory_limit || s == setting::fifo || s == setting::fifo_write_error ||
+           s == setting::closed_pipe || s == setting::line_writes;
+}
+
+bool fed_fifo(setting s) { return s == setting::fifo || s == setting::fifo_write_error; }
+
+// Standard output that keeps nothing to look at.
+bool output_lost(setting s)
+{
+    return s == setting::write_error || s == setting::fifo_write_error || s == setting::stdout_closed ||
+           s == setting::closed_pipe;
 }
 
 bool preloaded(setting s) { return s == setting::later_read_error || s == setting::interrupted_read; }
@@ -99,12 +118,23 @@ const char chunk_end = '\x1e';
 // its long line's sequence, enough for everything before it.
 const rlim_t memory_limit_bytes = rlim_t(160) << 20;
 
+// What a run prints and how it ends.
+struct outcome {
+    std::string output; // as the Linux program writes it; not looked at where output_lost
+    int status;
+    std::string errors = ""; // standard error, as the Linux program writes it
+};
+
 struct run_case {
     std::string name;
     std::string input;
-    std::string output; // as the Linux program writes it; not looked at for write_error
+    std::string output;
     int status;
     setting kind = setting::file;
+    std::vector<std::string> args = {};
+    std::string errors = "";
+    // posneg.exe, where it answers otherwise: its usage names its own place of the file.
+    std::optional<outcome> on_windows = std::nullopt;
 };
 
 // gtest shows a failing case by its name, not by its bytes.
@@ -114,6 +144,7 @@ struct run_result {
     std::string output;
     std::string errors;
     int status;
+    std::vector<std::string> writes = {}; // each write on its own, where standard output kept them apart
 };
 
 std::string read_all(const fs::path& path)
@@ -220,17 +251,30 @@ public:
 
 bool running_as_root() { return ::geteuid() == 0; }
 
-// Starts a build on the scratch folder's file, posneg.exe under Wine when
-// windows is set; finish_program waits for it and gathers what it wrote.
-pid_t start_program(const scratch_folder& scratch, setting kind, const std::string& build, bool windows)
+// Wine's own HOME, beside its prefix, so that it writes nothing into the
+// user's; wine_server.sh makes the prefix with the same.
+fs::path wine_home() { return fs::path(wineprefix).parent_path() / "wine-home"; }
+
+// Starts a build on the scratch folder's file with these arguments,
+// posneg.exe under Wine when windows is set, and its standard output into
+// out_fd when one is given; finish_program waits for it and gathers what it
+// wrote.
+pid_t start_program(const scratch_folder& scratch, setting kind, const std::string& build, bool windows,
+                    const std::vector<std::string>& arguments, int out_fd = -1)
 {
     if (windows) {
         const fs::path link = fs::path(wineprefix) / "dosdevices" / "m:";
         fs::remove(link);
         fs::create_directory_symlink(scratch.drive_m(), link);
     }
-    const std::string out_target = kind == setting::write_error ? "/dev/full" : (scratch.root / "stdout").string();
+    const bool to_full = kind == setting::write_error || kind == setting::fifo_write_error;
+    const std::string out_target = to_full ? "/dev/full" : (scratch.root / "stdout").string();
     const std::string err_path = (scratch.root / "stderr").string();
+    if (preloaded(kind)) {
+        // LD_PRELOAD parts its list at blanks: the library goes by a name
+        // without one, whatever path the build folder has.
+        fs::copy_file(fail_read_library, scratch.root / "fail_read.so", fs::copy_options::overwrite_existing);
+    }
 
     std::vector<std::string> args;
     std::string program_file = build;
@@ -250,28 +294,43 @@ pid_t start_program(const scratch_folder& scratch, setting kind, const std::stri
             args.insert(args.end(), run_with.begin(), run_with.end());
         args.push_back(program_file);
     }
+    args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
+    const std::string home = wine_home().string();
 
     const pid_t child = ::fork();
     if (child == 0) {
         // Wine keeps helper processes that may hold a pipe open, so every
-        // stream of the child is a file.
+        // stream of the child is a file unless the case is about a pipe.
         const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(out_target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = out_fd >= 0 ? out_fd : ::open(out_target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
             ::dup2(err, 2) < 0 || ::chdir(scratch.root.c_str()) != 0)
             ::_exit(126);
+        // The program gets the three streams only; a closed one is a number
+        // that its own files may take.
+        for (const int fd : {in, out, err})
+            if (fd > 2)
+                ::close(fd);
+        if (kind == setting::stdin_closed)
+            ::close(0);
+        if (kind == setting::stdout_closed)
+            ::close(1);
         ::signal(SIGPIPE, SIG_DFL); // ignored here, for the FIFO cases' writer
         if (windows) {
             ::setenv("WINEPREFIX", wineprefix.c_str(), 1);
             ::setenv("WINEDEBUG", "-all", 1);
+            ::setenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d", 1);
+            ::setenv("HOME", home.c_str(), 1);
+            for (const char* xdg : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+                ::unsetenv(xdg);
         }
         if (preloaded(kind)) {
-            ::setenv("LD_PRELOAD", fail_read_library.c_str(), 1);
+            ::setenv("LD_PRELOAD", "./fail_read.so", 1);
             if (kind == setting::later_read_error) {
                 ::setenv("POSNEG_FAIL_READ", "2", 1);
             } else {
@@ -298,14 +357,47 @@ run_result finish_program(const scratch_folder& scratch, setting kind, pid_t chi
     if (child < 0 || ::waitpid(child, &wait_status, 0) != child)
         return {"", "fork or wait failed", -1};
     const int status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-    return {kind == setting::write_error ? "" : read_all(scratch.root / "stdout"), read_all(scratch.root / "stderr"),
-            status};
+    return {output_lost(kind) ? "" : read_all(scratch.root / "stdout"), read_all(scratch.root / "stderr"), status};
+}
+
+// Reads a packet pipe to its end: each read brings one write of the program.
+std::vector<std::string> read_writes(int fd)
+{
+    std::vector<std::string> writes;
+    std::vector<char> buffer(std::size_t(1) << 16);
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return writes;
+        writes.emplace_back(buffer.data(), static_cast<std::size_t>(got));
+    }
 }
 
 run_result run_program(const scratch_folder& scratch, setting kind, const std::string& build = program,
-                       bool windows = under_wine())
+                       bool windows = under_wine(), const std::vector<std::string>& arguments = {})
 {
-    return finish_program(scratch, kind, start_program(scratch, kind, build, windows));
+    if (kind != setting::closed_pipe && kind != setting::line_writes)
+        return finish_program(scratch, kind, start_program(scratch, kind, build, windows, arguments));
+    // O_DIRECT: a pipe in packet mode, whose reads keep the writes apart.
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | (kind == setting::line_writes ? O_DIRECT : 0)) != 0)
+        return {"", "pipe2 failed", -1};
+    if (kind == setting::closed_pipe)
+        ::close(ends[0]);
+    const pid_t child = start_program(scratch, kind, build, windows, arguments, ends[1]);
+    ::close(ends[1]);
+    std::vector<std::string> writes;
+    if (kind == setting::line_writes) {
+        writes = read_writes(ends[0]);
+        ::close(ends[0]);
+    }
+    run_result r = finish_program(scratch, kind, child);
+    for (const std::string& write : writes)
+        r.output += write;
+    r.writes = std::move(writes);
+    return r;
 }
 
 // Writes a FIFO case's chunks one at a time. After each, the report must
@@ -332,7 +424,8 @@ testing::AssertionResult feed_fifo(const scratch_folder& scratch, const std::str
         std::getline(parts, part, chunk_end);
         expected += part;
         if (::write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size()))
-            return testing::AssertionFailure() << "writing chunk " << n << " failed";
+            return testing::AssertionFailure() << "writing chunk " << n << " failed (" << std::strerror(errno)
+                                               << "): the program no longer reads the file";
         // A chunk that completes no line must bring no output: give the
         // program a moment to show that it waits.
         std::this_thread::sleep_for(milliseconds(part.empty() ? 200 : 0));
@@ -394,6 +487,7 @@ bool place_sequence_file(const scratch_folder& scratch, const run_case& c, std::
         }
         return true;
     case setting::fifo:
+    case setting::fifo_write_error:
         if (::mkfifo(file.c_str(), 0644) != 0) {
             why_not = "mkfifo failed";
             return false;
@@ -435,6 +529,50 @@ run_case line_too_long_for_memory()
         line += " 1";
     return {"line_too_long_for_memory", "a 1\n" + line + "\nc 2\n", "a 1\na\n1\nPOSNEG=1\n" + line + "\nb\n", 2,
             setting::memory_limit};
+}
+
+// What --help prints: on Windows it names the file by its Windows path, and
+// takes /? too; there the README tells more, elsewhere the man page.
+std::string usage(bool windows)
+{
+    return "Usage: posneg\n"
+           "       posneg --help | --version\n"
+           "\n"
+           "Checks the integer sequences of the sequence file for a constant sign.\n"
+           "Each line of the file is a name word and integers. For each line posneg\n"
+           "prints the line, the name word and the integers, one a line, then\n"
+           "POSNEG=1 when all are above 0, POSNEG=-1 when all are below 0, else\n"
+           "POSNEG=0 and \"Rikke koht = \" (fault position) with the 0-based index\n"
+           "of the first integer that breaks the sign.\n"
+           "\n"
+           "The sequence file:\n"s +
+           (windows ? "  M:\\Quorvel\\Trimbo\\Kodukad\\Selvadra.txt\n"
+                    : "  M:/Quorvel/Trimbo/Kodukad/Selvadra.txt, in the folder that posneg\n"
+                      "  is started in (its folder M: stands for drive M:)\n") +
+           "\n"
+           "Options:\n" +
+           (windows ? "  -h, --help, /?  print this help and exit\n" : "  -h, --help      print this help and exit\n") +
+           "  --version       print the version and exit\n"
+           "\n"
+           "Exit status:\n"
+           "  0   the file was read to its end and the whole report was written\n"
+           "  1   the file can't be opened: the report is \"Faili ei saa avada.\"\n"
+           "  2   a read error, a line too long for memory, or a failed write:\n"
+           "      the report is incomplete\n"
+           "  64  an argument that posneg does not take\n"
+           "\n"
+           "More: " +
+           (windows ? "README.md, in posneg.exe's folder\n" : "man posneg\n");
+}
+
+// The project's version and LICENSE's copyright line, from the build.
+const std::string version_text = "posneg " POSNEG_VERSION "\n" POSNEG_COPYRIGHT ". MIT License, with no warranty.\n";
+
+// What an argument that posneg does not take brings: no report, one line on
+// standard error, and a status of its own.
+run_case refused(const std::string& name, std::vector<std::string> args, const std::string& message)
+{
+    return {name, "a 1\n", "", 64, setting::file, std::move(args), "posneg: " + message + "; see 'posneg --help'\n"};
 }
 
 const std::vector<run_case> cases = {
@@ -511,6 +649,10 @@ const std::vector<run_case> cases = {
      "a 2147483647 -2147483648\na\n2147483647\n-2147483648\nPOSNEG=0\nRikke koht = 1\n"
      "b -2147483648 -1\nb\n-2147483648\n-1\nPOSNEG=-1\n"
      "c 1 2147483647\nc\n1\n2147483647\nPOSNEG=1\n", 0},
+    // The same ends after other elements: each is read by the same rule.
+    {"ends_of_the_range_inside_a_run", "a 5 2147483647 2147483648 1\nb -5 -2147483648 -2147483649 -1\n",
+     "a 5 2147483647 2147483648 1\na\n5\n2147483647\nPOSNEG=1\n"
+     "b -5 -2147483648 -2147483649 -1\nb\n-5\n-2147483648\nPOSNEG=-1\n", 0},
     // An integer out of range ends the sequence without being part of it.
     {"out_of_range_ends_the_sequence", "a 2147483648 5\nb 7 -2147483649 -1\nc 1 99999999999999999999\n",
      "a 2147483648 5\na\nPOSNEG=0\nRikke koht = 0\n"
@@ -529,6 +671,8 @@ const std::vector<run_case> cases = {
     {"trailing_blanks_add_nothing", "abc 1 2 3 \t\n",
      "abc 1 2 3 \t\nabc\n1\n2\n3\nPOSNEG=1\n", 0},
     // NUL ends an integer like any other non-digit; bytes 128 to 255 are never white space.
+    // A control byte is part of its word: after 1 it ends the sequence, as a letter would.
+    {"control_bytes_are_no_white_space", "n\x01\x1f 1\x1c 2\n", "n\x01\x1f 1\x1c 2\nn\x01\x1f\n1\nPOSNEG=1\n", 0},
     {"bytes_echoed_unchanged", "n\xe4\xf5 1\0 2\n\xff\x80 -3\x7f\n"s,
      "n\xe4\xf5 1\0 2\nn\xe4\xf5\n1\nPOSNEG=1\n\xff\x80 -3\x7f\n\xff\x80\n-3\nPOSNEG=-1\n"s, 0},
 
@@ -568,6 +712,35 @@ const std::vector<run_case> cases = {
     {"write_error", "a 1\nb 2\n", "", 2, setting::write_error},
     // Made when its case runs: the case's 32 MiB are too many to build for every other case.
     {"line_too_long_for_memory", "", "", 2, setting::memory_limit},
+    // After a failed write the program reads on to the end of the file.
+    {"reads_to_the_end_after_a_write_error", "a 1\n\x1e" "b 2\n\x1e" "c 3\n", "\x1e\x1e", 2,
+     setting::fifo_write_error},
+    {"standard_output_closed", "a 1\nb 2\n", "", 2, setting::stdout_closed},
+    // The file may take the number of a closed stream.
+    {"standard_input_closed", "a 1\nb -2 3\n", "a 1\na\n1\nPOSNEG=1\nb -2 3\nb\n-2\n3\nPOSNEG=0\nRikke koht = 1\n", 0,
+     setting::stdin_closed},
+    // As other Unix tools: SIGPIPE ends it, and a shell shows 128 + 13.
+    {"pipe_closed_by_its_reader", "a 1\n", "", 141, setting::closed_pipe},
+    {"each_report_line_written_by_itself", "a 1 -2\nb\n", "a 1 -2\na\n1\n-2\nPOSNEG=0\nRikke koht = 1\nb\nb\nPOSNEG=0\nRikke koht = 0\n",
+     0, setting::line_writes},
+
+    // Arguments. The sequence file is there, so a report would show.
+    {"help", "a 1\n", usage(false), 0, setting::file, {"--help"}, "", outcome{usage(true), 0}},
+    // Asking for the usage reads no file, so a missing one is no fault.
+    {"help_short_without_a_file", "", usage(false), 0, setting::no_file, {"-h"}, "", outcome{usage(true), 0}},
+    // Windows programs take /? for help; elsewhere it is an operand like any other.
+    {"slash_question_mark", "a 1\n", "", 64, setting::file, {"/?"},
+     "posneg: unexpected argument '/?'; see 'posneg --help'\n", outcome{usage(true), 0}},
+    {"help_write_error", "", "", 2, setting::write_error, {"--help"}},
+    {"version", "a 1\n", version_text, 0, setting::file, {"--version"}},
+    refused("unknown_long_option", {"--verbose"}, "unknown option '--verbose'"),
+    refused("unknown_short_option", {"-v"}, "unknown option '-v'"),
+    refused("option_with_a_value", {"--help=all"}, "unknown option '--help=all'"),
+    refused("operand", {"Selvadra.txt"}, "unexpected argument 'Selvadra.txt'"),
+    refused("dash_alone", {"-"}, "unexpected argument '-'"),
+    refused("empty_argument", {""}, "unexpected argument ''"),
+    refused("extra_argument", {"--version", "--help"}, "extra argument '--help'"),
+    refused("argument_after_an_operand", {"x", "--help"}, "unexpected argument 'x'"),
 };
 
 class table : public testing::TestWithParam<run_case> {};
@@ -589,19 +762,32 @@ TEST_P(table, output_and_status)
     if (!place_sequence_file(scratch, c, why_not))
         GTEST_SKIP() << why_not;
 
-    run_result r;
-    if (c.kind == setting::fifo) {
-        // Linux only, so no Windows line ends.
-        const pid_t child = start_program(scratch, c.kind, program, false);
-        EXPECT_TRUE(feed_fifo(scratch, c.input, c.output));
-        r = finish_program(scratch, c.kind, child);
-        c.output.erase(std::remove(c.output.begin(), c.output.end(), chunk_end), c.output.end());
-    } else {
-        r = run_program(scratch, c.kind);
+    outcome expected{c.output, c.status, c.errors};
+    if (under_wine()) {
+        expected = c.on_windows.value_or(expected);
+        expected.output = as_windows_text(expected.output);
+        expected.errors = as_windows_text(expected.errors);
     }
-    EXPECT_TRUE(same_bytes(r.output, under_wine() ? as_windows_text(c.output) : c.output));
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.errors, "") << "nothing may go to standard error";
+    run_result r;
+    if (fed_fifo(c.kind)) {
+        // Linux only, so no Windows line ends.
+        const pid_t child = start_program(scratch, c.kind, program, false, c.args);
+        EXPECT_TRUE(feed_fifo(scratch, c.input, expected.output));
+        r = finish_program(scratch, c.kind, child);
+        expected.output.erase(std::remove(expected.output.begin(), expected.output.end(), chunk_end),
+                              expected.output.end());
+    } else {
+        r = run_program(scratch, c.kind, program, under_wine(), c.args);
+    }
+    EXPECT_TRUE(same_bytes(r.output, expected.output));
+    EXPECT_EQ(r.status, expected.status);
+    EXPECT_TRUE(same_bytes(r.errors, expected.errors)) << "on standard error";
+    if (c.kind == setting::line_writes) {
+        for (const std::string& write : r.writes)
+            EXPECT_TRUE(std::count(write.begin(), write.end(), '\n') == 1 && write.back() == '\n')
+                << "one write, one report line: " << shown(write);
+        EXPECT_FALSE(r.writes.empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(posneg, table, testing::ValuesIn(cases),

@@ -1,0 +1,18 @@
+# The user's documents and the program tell the same.
+
+# The --version case expects the project's version and LICENSE's copyright.
+target_compile_definitions(posneg_test PRIVATE
+  POSNEG_VERSION="${PROJECT_VERSION}"
+  POSNEG_COPYRIGHT="${posneg_copyright}")
+
+# README.md, the man page and posneg --help name the same exit statuses.
+add_test(NAME doc.same_statuses
+  COMMAND ${CMAKE_COMMAND} -Dcheck=statuses -Dreadme=${PROJECT_SOURCE_DIR}/README.md
+          -Dman_page=${PROJECT_SOURCE_DIR}/doc/posneg.1.in -Dprogram=$<TARGET_FILE:posneg>
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/doc_checks.cmake)
+# The documents name release files with VERSION, which no release makes stale.
+add_test(NAME doc.no_version_numbers
+  COMMAND ${CMAKE_COMMAND} -Dcheck=versions
+          "-Dfiles=${PROJECT_SOURCE_DIR}/README.md;${PROJECT_SOURCE_DIR}/doc/DEVELOPING.md"
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/doc_checks.cmake)
+set_tests_properties(doc.same_statuses doc.no_version_numbers PROPERTIES LABELS doc)
