@@ -18,7 +18,7 @@ using teksti_voog = std::ifstream;
 inline std::string faili_koht(const char* windows_tee) { return "  " + std::string(windows_tee) + "\n"; }
 constexpr bool kusimark_abiks = true;
 constexpr std::string_view abi_valikud = "  -h, --help, /?  ";
-constexpr std::string_view loe_lisaks = "README.md, in posneg.exe's folder";
+constexpr std::string_view loe_lisaks = "README.txt, in posneg.exe's folder";
 
 #else
 

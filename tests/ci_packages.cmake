@@ -1,6 +1,7 @@
 # Wants every Debian package in PACKAGES among those that CI_RUN (.ci/run)
 # installs: the words of its packages=( ... ) list, comments left out.
 #   cmake -DCI_RUN=.ci/run -DPACKAGES="a;b" -P ci_packages.cmake
+cmake_minimum_required(VERSION 3.25)
 file(READ ${CI_RUN} script)
 if(NOT script MATCHES "\npackages=\\(([^)]*)\\)")
   message(FATAL_ERROR "${CI_RUN} has no packages=( ... ) list")

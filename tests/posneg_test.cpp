@@ -562,7 +562,7 @@ std::string usage(bool windows)
            "  64  an argument that posneg does not take\n"
            "\n"
            "More: " +
-           (windows ? "README.md, in posneg.exe's folder\n" : "man posneg\n");
+           (windows ? "README.txt, in posneg.exe's folder\n" : "man posneg\n");
 }
 
 // The project's version and LICENSE's copyright line, from the build.

@@ -8,6 +8,7 @@
 #
 #   cmake -DSOURCE_DIR=... -DDIST=... -DUNPACKED=... -DVERSION=... -DEPOCH=...
 #         -DFILES="a;b" -DNOTICES="folder=file;..." -P release_contents.cmake
+cmake_minimum_required(VERSION 3.25)
 include(${SOURCE_DIR}/cmake/release_files.cmake)
 include(${SOURCE_DIR}/cmake/release_version.cmake)
 
@@ -135,6 +136,8 @@ foreach(file IN LISTS FILES)
     # and the product's version as major << 16 | minor and patch << 16.
     file(READ ${unpacked}/${folder}/posneg.exe exe HEX)
     string(REGEX MATCH "bd04effe00000100(................)(................)" unused "${exe}")
+    set(file_version "${CMAKE_MATCH_1}")
+    set(product_version "${CMAKE_MATCH_2}")
     string(REGEX REPLACE "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$" "\\1;\\2;\\3" numbers ${VERSION})
     list(GET numbers 0 major)
     list(GET numbers 1 minor)
@@ -154,7 +157,7 @@ foreach(file IN LISTS FILES)
       string(APPEND version_words ${word})
     endforeach()
     string(TOLOWER "${version_words}" version_words)
-    if(NOT CMAKE_MATCH_1 STREQUAL version_words OR NOT CMAKE_MATCH_2 STREQUAL version_words)
+    if(NOT file_version STREQUAL version_words OR NOT product_version STREQUAL version_words)
       fail("${file}: posneg.exe's version resource is not ${VERSION}")
     endif()
     continue()

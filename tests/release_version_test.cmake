@@ -1,6 +1,7 @@
 # The release's version and time: read from doc/changelog without git, or
 # SOURCE_DATE_EPOCH, 0 included; the changelog is one that dpkg reads.
 #   cmake -DSOURCE_DIR=... -DWORK=scratch-folder -P release_version_test.cmake
+cmake_minimum_required(VERSION 3.25)
 include(${SOURCE_DIR}/cmake/release_version.cmake)
 set(work ${WORK})
 file(REMOVE_RECURSE ${work})

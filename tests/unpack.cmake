@@ -1,6 +1,7 @@
 # Unpacks the release's archives and packages as a user would, each into a
 # folder named as the file without its ending.
 #   cmake -Dunpacked=DIR -Dfiles="A;B" -P unpack.cmake
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${unpacked})
 foreach(file IN LISTS files)
   get_filename_component(name ${file} NAME)

@@ -15,8 +15,8 @@ prefix=$HOME/.local
 # The README's commands that uninstall the tarball: the sh block of its
 # uninstalling section that names the man page.
 uninstall=$(awk '/^#+ .*[Uu]ninstall/ { section = 1; next } /^#/ { section = 0 }
-                 section && /^```sh/ { block = ""; inside = 1; next }
-                 inside && /^```/ { inside = 0; if (block ~ /posneg\.1/) { print block; exit } next }
+                 section && /^ *```sh/ { block = ""; inside = 1; next }
+                 inside && /^ *```/ { inside = 0; if (block ~ /posneg\.1/) { print block; exit } next }
                  inside { block = block $0 "\n" }' "$readme")
 [ -n "$uninstall" ] || { echo "$readme has no sh block to uninstall the tarball"; exit 1; }
 
@@ -33,7 +33,9 @@ for kind in existing fresh; do
             chmod 700 "$prefix/$folder"
             touch -d 2001-02-03T04:05:06Z "$prefix/$folder"
         done
+        # A prefix in use holds other programs and manuals.
         echo "kept" > "$prefix/share/man/man1/other.1"
+        echo "kept" > "$prefix/bin/other"
     fi
     before=$(cd "$HOME" && find . -printf '%p %m\n' | sort)
     old=$(date -d 2001-02-03T04:05:06Z +%s)
