@@ -30,16 +30,19 @@ second="$work/a second build at a longer path/b"
 copy_source "$first"
 copy_source "$second"
 
-build() { # FOLDER UMASK TZ [COMMAND PREFIX...]
-    local folder=$1 mask=$2 zone=$3
-    shift 3
-    if ! (cd "$folder" && umask "$mask" && TZ=$zone "$@" "$cmake" --workflow --preset release) \
-        >"$folder.log" 2>&1; then
+# The release workflow's two steps; find_program looks in the system's
+# folders too, so the second build looks on its PATH alone.
+build() { # FOLDER UMASK TZ CONFIGURE_ARGUMENTS [COMMAND PREFIX...]
+    local folder=$1 mask=$2 zone=$3 arguments=$4
+    shift 4
+    # shellcheck disable=SC2086 # the arguments are words
+    if ! (cd "$folder" && umask "$mask" && TZ=$zone "$@" "$cmake" --preset release $arguments &&
+        TZ=$zone "$@" "$cmake" --build --preset release) >"$folder.log" 2>&1; then
         tail -n 40 "$folder.log"
         exit 1
     fi
 }
-build "$first" 022 UTC
+build "$first" 022 UTC ""
 
 # The second build as another user, where one can be had.
 as_other_user=()
@@ -51,7 +54,8 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
 fi
 bare_path=$(path_without "$work/bin" 'wine*' 'qemu-*' lintian)
 sleep 1
-build "$second" 077 Pacific/Chatham "${as_other_user[@]}" env HOME="$work" PATH="$bare_path" \
+build "$second" 077 Pacific/Chatham -DCMAKE_IGNORE_PATH="$system_program_folders" \
+    "${as_other_user[@]}" env HOME="$work" PATH="$bare_path" \
     CC=clang CXX=clang++ CFLAGS=-O0 CXXFLAGS="-O0 -g" CPPFLAGS=-DPOSNEG_ANYTHING LDFLAGS=-Wl,--build-id=none
 
 files() { (cd "$1/build/release/dist" && ls); }

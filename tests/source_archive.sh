@@ -40,6 +40,21 @@ step "cmake -S . -B build/user && cmake --build build/user && cmake --install bu
                               '$cmake' --install build/user --prefix '$work/prefix'"
 [ -x "$work/prefix/bin/posneg" ] || { echo "the install has no bin/posneg"; exit 1; }
 
+# CI=true, as other CI systems set it, asks for nothing: without the other
+# builds' tools (on PATH, where find_program alone looks then), the test
+# build leaves them out. Without GoogleTest the
+# test build stops and names its package.
+bare=$(path_without "$work/bare-bin" git 'x86_64-w64-mingw32-*' 'aarch64-linux-gnu-*' 'wine*' 'qemu-*' lintian)
+step "CI=true cmake --preset default, without the cross compilers, Wine and qemu" \
+    env CI=true PATH="$bare" "$cmake" --preset default -DCMAKE_IGNORE_PATH="$system_program_folders"
+grep -q "left out" "$log" || { cat "$log"; echo "nothing was left out"; exit 1; }
+if "$cmake" --preset default -B build/no-gtest -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$log" 2>&1; then
+    echo "the tests were configured without GoogleTest"
+    exit 1
+fi
+grep -q "libgtest-dev" "$log" || { cat "$log"; echo "no word of libgtest-dev"; exit 1; }
+echo "ok: without GoogleTest the tests stop and name libgtest-dev"
+
 # No git and no SOURCE_DATE_EPOCH: the time is the changelog's.
 step "cmake --workflow --preset release" env -u SOURCE_DATE_EPOCH PATH="$no_git" "$cmake" --workflow --preset release
 same=true
