@@ -28,10 +28,15 @@
 include(ExternalProject)
 
 # Sets out_var to the declared builds, those left out for lack of tools
-# not among them.
+# not among them; shipping_var, if given, to every build that the release
+# ships something of, left out or not.
 function(posneg_builds out_var)
   get_property(builds GLOBAL PROPERTY posneg_builds)
   set(${out_var} "${builds}" PARENT_SCOPE)
+  if(ARGC GREATER 1)
+    get_property(shipping GLOBAL PROPERTY posneg_shipping_builds)
+    set(${ARGV1} "${shipping}" PARENT_SCOPE)
+  endif()
 endfunction()
 
 # Sets out_var to one field of a declared build: binary_dir, target,
@@ -68,6 +73,9 @@ function(posneg_build name)
   cmake_parse_arguments(PARSE_ARGV 1 build "SANITIZED" "PRESET;PROGRAM;LABEL;DIFFERENTIAL"
                         "MAKE;RUN;RUN_TOOLS;PACKAGES;SHIPS")
   posneg_packages(${build_PACKAGES})
+  if(build_SHIPS)
+    set_property(GLOBAL APPEND PROPERTY posneg_shipping_builds ${name})
+  endif()
   set(tools ${build_MAKE})
   if(BUILD_TESTING)
     list(APPEND tools ${build_RUN_TOOLS})
