@@ -29,6 +29,6 @@ fi
 for package in g++-10 g++-10-aarch64-linux-gnu cmake libc6-dev; do
     grep -q "^$package (= " <<<"$packages" || { echo "Installed-Build-Depends lacks $package"; failed=true; }
 done
-! $failed
+if $failed; then exit 1; fi
 echo "ok: $(wc -l <<<"$packages") packages of the Debian 11 root, and the files they built:"
 echo "$listed"

@@ -32,6 +32,6 @@ grep -q -x 'Rikke koht = 2' "$work/example.log" || { cat "$work/example.log"; ec
 for file in bin/posneg share/man/man1/posneg.1 share/doc/posneg/README.md share/doc/posneg/LICENSE; do
     [ -f "$work/prefix/$file" ] || { echo "the install has no $file"; failed=true; }
 done
-! $failed
+if $failed; then exit 1; fi
 echo "ok: CMake 3.18 and GCC 10 configure, build and install it, and run the example"
 rm -rf "$work"
