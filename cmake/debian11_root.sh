@@ -31,6 +31,7 @@ flock 9
 complete && exit 0
 
 # The plain suite's mirror of the sources apt reads, as debootstrap wants it.
+# shellcheck disable=SC2016 # apt's and dpkg's own fields
 mirror=$(apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE) $(TARGET_OF)' 2>/dev/null |
     awk '$3 == "deb" && $2 !~ /[-\/]/ { print $1; exit }')
 mirror=${mirror:-http://deb.debian.org/debian/}
@@ -44,6 +45,7 @@ debootstrap --variant=minbase --include="$packages" bullseye "$new" "$mirror"
 rm -f "$new"/var/cache/apt/archives/*.deb
 # Where a build in the root finds its source and its build folder.
 mkdir -p "$new/posneg/source" "$new/posneg/build"
+# shellcheck disable=SC2016
 {
     echo "Build-Origin: Debian"
     echo "Build-Architecture: $(chroot "$new" dpkg --print-architecture)"

@@ -20,6 +20,7 @@ as_root=()
 environment=(PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 TZ=UTC0)
 [ -z "${SOURCE_DATE_EPOCH:-}" ] || environment+=("SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH")
 
+# shellcheck disable=SC2016 # expanded by the inner shell
 exec unshare "${as_root[@]}" --mount --propagation private -- bash -c '
     set -euo pipefail
     root=$1 source=$2 build=$3

@@ -15,7 +15,7 @@ for program in "$@"; do
         awk '/^Version needs section/ { on = 1; next } /^Version .* section/ { on = 0 }
              on && /Name:/ { for (i = 1; i < NF; i++) if ($i == "Name:") print $(i + 1) }' | sort -u -V)
     newest=$(grep '^GLIBC_' <<<"$versions" | tail -n 1 || true)
-    echo "$program: $(stat -c %s "$program") bytes; NEEDED" $needed "; newest symbol version ${newest:-none}"
+    echo "$program: $(stat -c %s "$program") bytes; NEEDED ${needed//$'\n'/ }; newest symbol version ${newest:-none}"
     # A static glibc is no way out: its licence wants what lets a user relink.
     grep -q -x libc.so.6 <<<"$needed" || { echo "  links glibc statically"; failed=true; }
     for library in $needed; do
