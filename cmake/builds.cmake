@@ -2,12 +2,15 @@
 # declared once at the end of this file. The tests, the release and the
 # check of .ci/run read this table and nothing else.
 #
-#   posneg_build(NAME [PRESET preset] PROGRAM file [LABEL label] [SANITIZED]
-#                [DIFFERENTIAL count] [MAKE tool...] [RUN word...] [RUN_TOOLS tool...]
-#                [PACKAGES package...] [SHIPS kind name ...])
+#   posneg_build(NAME [PRESET preset | IN_DEBIAN11 SETTINGS setting...] PROGRAM file
+#                [LABEL label] [SANITIZED] [DIFFERENTIAL count] [MAKE tool...] [RUN word...]
+#                [RUN_TOOLS tool...] [PACKAGES package...] [SHIPS kind name ...])
 #
 # PRESET     the configure preset it is made with, as a sub-build in a folder
 #            of that name; none for this build itself
+# IN_DEBIAN11  made in the Debian 11 root instead (cmake/debian11.cmake), in
+#            a folder of the build's name, configured with SETTINGS, -D
+#            settings for its CMake 3.18, which reads no presets
 # PROGRAM    the program's file name in the build's folder
 # LABEL      the CTest label the table of cases runs under against it
 # SANITIZED  built with the sanitizers, which no memory limit can be set for
@@ -26,6 +29,7 @@
 # is an error instead of being left out). Gives posneg_builds(),
 # posneg_build_field() and the sub-builds' targets.
 include(ExternalProject)
+include(${CMAKE_CURRENT_LIST_DIR}/debian11.cmake)
 
 # Sets out_var to the declared builds, those left out for lack of tools
 # not among them; shipping_var, if given, to every build that the release
@@ -40,8 +44,10 @@ function(posneg_builds out_var)
 endfunction()
 
 # Sets out_var to one field of a declared build: binary_dir, target,
-# program, run, label, sanitized, differential, ships, packages, or
-# tool:NAME for the path found for one of its tools; empty for a build left out.
+# program, run, label, sanitized, differential, ships, packages,
+# in_debian11, installed (the folder of its install at prefix /, stripped,
+# when it makes one), or tool:NAME for the path found for one of its
+# tools; empty for a build left out.
 function(posneg_build_field name field out_var)
   get_property(value GLOBAL PROPERTY posneg_build_${name}_${field})
   set(${out_var} "${value}" PARENT_SCOPE)
@@ -70,8 +76,8 @@ function(posneg_missing what packages)
 endfunction()
 
 function(posneg_build name)
-  cmake_parse_arguments(PARSE_ARGV 1 build "SANITIZED" "PRESET;PROGRAM;LABEL;DIFFERENTIAL"
-                        "MAKE;RUN;RUN_TOOLS;PACKAGES;SHIPS")
+  cmake_parse_arguments(PARSE_ARGV 1 build "SANITIZED;IN_DEBIAN11" "PRESET;PROGRAM;LABEL;DIFFERENTIAL"
+                        "MAKE;RUN;RUN_TOOLS;PACKAGES;SHIPS;SETTINGS")
   posneg_packages(${build_PACKAGES})
   if(build_SHIPS)
     set_property(GLOBAL APPEND PROPERTY posneg_shipping_builds ${name})
@@ -91,6 +97,13 @@ function(posneg_build name)
     endif()
     set_property(GLOBAL PROPERTY posneg_build_${name}_tool:${tool} "${${variable}}")
   endforeach()
+  if(build_IN_DEBIAN11)
+    posneg_debian11_usable(usable why)
+    if(NOT usable)
+      posneg_missing("The ${name} build ${why}" "${build_PACKAGES}")
+      return()
+    endif()
+  endif()
   set(run "")
   foreach(word IN LISTS build_RUN)
     if(word IN_LIST build_RUN_TOOLS)
@@ -99,7 +112,14 @@ function(posneg_build name)
     list(APPEND run "${word}")
   endforeach()
 
-  if(build_PRESET)
+  set(installed "")
+  if(build_IN_DEBIAN11)
+    set(binary_dir ${CMAKE_BINARY_DIR}/${name})
+    set(target posneg_${name})
+    set(program ${binary_dir}/${build_PROGRAM})
+    set(installed ${binary_dir}/install)
+    posneg_debian11_build(${target} ${binary_dir} ${build_SETTINGS})
+  elseif(build_PRESET)
     set(binary_dir ${CMAKE_BINARY_DIR}/${build_PRESET})
     set(target posneg_${name})
     set(program ${binary_dir}/${build_PROGRAM})
@@ -127,10 +147,10 @@ function(posneg_build name)
   endif()
 
   set_property(GLOBAL APPEND PROPERTY posneg_builds ${name})
-  foreach(field binary_dir target program run)
+  foreach(field binary_dir target program run installed)
     set_property(GLOBAL PROPERTY posneg_build_${name}_${field} "${${field}}")
   endforeach()
-  foreach(field LABEL SANITIZED DIFFERENTIAL SHIPS PACKAGES)
+  foreach(field LABEL SANITIZED DIFFERENTIAL SHIPS PACKAGES IN_DEBIAN11)
     string(TOLOWER ${field} property)
     set_property(GLOBAL PROPERTY posneg_build_${name}_${property} "${build_${field}}")
   endforeach()
@@ -155,7 +175,7 @@ endif()
 # ships the hardened builds of its own presets.
 posneg_build(linux PROGRAM posneg LABEL linux PACKAGES cmake g++ libgtest-dev)
 posneg_build(x86_64 PRESET linux-x86_64 PROGRAM posneg MAKE g++ PACKAGES g++
-             SHIPS tarball linux-x86_64 deb amd64)
+             SHIPS deb amd64)
 posneg_build(asan PRESET asan PROGRAM posneg LABEL asan SANITIZED PACKAGES g++)
 posneg_build(windows PRESET windows PROGRAM posneg.exe LABEL windows DIFFERENTIAL 300
              MAKE x86_64-w64-mingw32-g++-win32 x86_64-w64-mingw32-windres
@@ -166,7 +186,23 @@ posneg_build(aarch64 PRESET linux-aarch64 PROGRAM posneg LABEL aarch64 DIFFERENT
              MAKE aarch64-linux-gnu-g++ aarch64-linux-gnu-strip
              RUN qemu-aarch64 -L /usr/aarch64-linux-gnu RUN_TOOLS qemu-aarch64
              PACKAGES g++-aarch64-linux-gnu qemu-user
-             SHIPS tarball linux-aarch64 deb arm64)
+             SHIPS deb arm64)
+# The tarballs' programs, for any Linux with glibc 2.17 or newer: built
+# against Debian 11's glibc, with GCC's runtime linked in, and run on that
+# glibc, through its own loader or under qemu on its arm64 libraries.
+set(debian11_settings -DPOSNEG_HARDEN=ON -DPOSNEG_STATIC_RUNTIME=ON)
+posneg_build(debian11_x86_64 IN_DEBIAN11 SETTINGS ${debian11_settings} PROGRAM posneg
+             LABEL debian11 DIFFERENTIAL 300
+             RUN ${POSNEG_DEBIAN11_ROOT}/lib/x86_64-linux-gnu/ld-2.31.so
+                 --library-path ${POSNEG_DEBIAN11_ROOT}/lib/x86_64-linux-gnu
+             PACKAGES debootstrap util-linux coreutils
+             SHIPS tarball linux-x86_64)
+posneg_build(debian11_aarch64 IN_DEBIAN11 PROGRAM posneg LABEL debian11 DIFFERENTIAL 300
+             SETTINGS -DCMAKE_TOOLCHAIN_FILE=${posneg_debian11_source}/cmake/aarch64-linux-gnu.cmake
+                      ${debian11_settings}
+             RUN qemu-aarch64 -L ${POSNEG_DEBIAN11_ROOT}/usr/aarch64-linux-gnu RUN_TOOLS qemu-aarch64
+             PACKAGES debootstrap util-linux coreutils qemu-user
+             SHIPS tarball linux-aarch64)
 posneg_build(afl PRESET afl PROGRAM posneg SANITIZED RUN_TOOLS afl-clang-fast++ afl-fuzz
              PACKAGES afl++ libclang-rt-14-dev)
 # libc++ needs more than clang++: a program that links against it.

@@ -2,7 +2,7 @@
 # by the target release (cmake/release.cmake) once for each step:
 #
 #   cmake -DSTEP=checks -DKIND=k -DVERSION=v -DCOMMIT=c ... -P pack_release.cmake
-#   cmake -DSTEP=zip|tarball|deb|source|sums -DOUT=file ... -P pack_release.cmake
+#   cmake -DSTEP=zip|tarball|deb|source|buildinfo|sums -DOUT=file ... -P pack_release.cmake
 #
 # Every step also takes SOURCE_DIR, EPOCH (the release's time) and the
 # tools' paths (posneg_tool_tar and so on); each step's own settings stand
@@ -191,10 +191,17 @@ endfunction()
 
 # Linux: the install, laid out so that unpacking it into a prefix installs
 # it, the program stripped. Entries only for the files and for posneg's own
-# folder: tar would give its modes and times to the prefix's folders.
-function(pack_linux_tarball binary_dir man_page epoch folder stage out)
+# folder: tar would give its modes and times to the prefix's folders. A
+# build that installed itself, stripped at prefix /, where its own tools
+# could (in the Debian 11 root), names that install in installed.
+function(pack_linux_tarball binary_dir installed man_page epoch folder stage out)
   fresh_folder(${stage})
-  install_build(${binary_dir} / ${stage}/${folder} ${man_page} --strip)
+  if(installed)
+    file(COPY ${installed}/ DESTINATION ${stage}/${folder})
+    file(COPY_FILE ${man_page} ${stage}/${folder}/share/man/man1/posneg.1)
+  else()
+    install_build(${binary_dir} / ${stage}/${folder} ${man_page} --strip)
+  endif()
   folder_entries(${stage}/${folder} entries)
   list(FILTER entries EXCLUDE REGEX "^(bin|share|share/doc|share/man|share/man/man1)/$")
   posneg_release_entries(tarball "" expected)
@@ -253,6 +260,20 @@ function(pack_source source_dir epoch folder stage out)
   file(REMOVE_RECURSE ${stage})
 endfunction()
 
+# What built the files made in the Debian 11 root, as a Debian .buildinfo
+# says it: each file with its sum and size, then the root's packages as
+# debian11_root.sh recorded them.
+function(write_buildinfo record dist version files out)
+  set(text "Format: 1.0\nSource: posneg\nVersion: ${version}\nChecksums-Sha256:\n")
+  foreach(file IN LISTS files)
+    file(SHA256 ${dist}/${file} sum)
+    file(SIZE ${dist}/${file} size)
+    string(APPEND text " ${sum} ${size} ${file}\n")
+  endforeach()
+  file(READ ${record} packages)
+  file(WRITE ${out} "${text}Build-Path: /posneg/build\n${packages}")
+endfunction()
+
 # SHA256SUMS lists the release's files, and nothing else stays in its folder.
 function(write_sums dist files)
   list(SORT files)
@@ -276,11 +297,13 @@ if(STEP STREQUAL "checks")
 elseif(STEP STREQUAL "zip")
   pack_zip(${SOURCE_DIR} ${PROGRAM} ${NOTICES} ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
 elseif(STEP STREQUAL "tarball")
-  pack_linux_tarball(${BINARY_DIR} ${MAN_PAGE} ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
+  pack_linux_tarball(${BINARY_DIR} "${INSTALLED}" ${MAN_PAGE} ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
 elseif(STEP STREQUAL "deb")
   pack_deb(${SOURCE_DIR} ${BINARY_DIR} ${MAN_PAGE} ${ARCH} ${VERSION} "${COMMIT}" ${EPOCH} ${STAGE} ${OUT})
 elseif(STEP STREQUAL "source")
   pack_source(${SOURCE_DIR} ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
+elseif(STEP STREQUAL "buildinfo")
+  write_buildinfo(${RECORD} ${DIST} ${VERSION} "${FILES}" ${OUT})
 elseif(STEP STREQUAL "sums")
   write_sums(${DIST} "${FILES}")
 else()

@@ -1,5 +1,6 @@
-# The release: a zip for Windows, a tarball and a Debian package for each
-# Linux build, the source archive and SHA256SUMS, packed by
+# The release: a zip for Windows, the tarballs and Debian packages of the
+# Linux builds, the source archive, the record of the Debian 11 packages
+# that built the tarballs' programs, and SHA256SUMS, packed by
 # cmake/pack_release.cmake from the builds of cmake/builds.cmake that ship
 # something, into a folder that holds nothing else.
 #
@@ -25,8 +26,8 @@ function(posneg_release_files out_var)
 endfunction()
 
 # Sets out_var to one field of a release file: path, kind (zip, tarball,
-# deb, source or sums), folder (the one folder an archive holds), build,
-# version, or epoch (the release's time).
+# deb, source, buildinfo or sums), folder (the one folder an archive
+# holds), build, version, or epoch (the release's time).
 function(posneg_release_field file field out_var)
   get_property(value GLOBAL PROPERTY posneg_release_${file}_${field})
   set(${out_var} "${value}" PARENT_SCOPE)
@@ -138,11 +139,14 @@ function(posneg_release)
 
   set(files "")
   set(targets "")
+  set(debian11_files "")
   foreach(build IN LISTS builds)
     posneg_build_field(${build} ships ships)
     posneg_build_field(${build} binary_dir binary_dir)
     posneg_build_field(${build} program program)
     posneg_build_field(${build} target target)
+    posneg_build_field(${build} installed installed)
+    posneg_build_field(${build} in_debian11 in_debian11)
     while(ships)
       list(POP_FRONT ships kind platform)
       posneg_release_file_name(${kind} ${version} ${platform} file)
@@ -152,6 +156,12 @@ function(posneg_release)
         list(APPEND step -DPROGRAM=${program} -DNOTICES=${binary_dir}/NOTICES)
       else()
         list(APPEND step -DBINARY_DIR=${binary_dir} -DMAN_PAGE=${man_page})
+      endif()
+      if(kind STREQUAL "tarball" AND installed)
+        list(APPEND step -DINSTALLED=${installed})
+      endif()
+      if(in_debian11)
+        list(APPEND debian11_files ${file})
       endif()
       if(kind STREQUAL "deb")
         list(APPEND step -DARCH=${platform} -DVERSION=${version} -DCOMMIT=${commit})
@@ -189,6 +199,22 @@ function(posneg_release)
   list(APPEND files ${file})
   set_property(GLOBAL PROPERTY posneg_release_${file}_folder ${folder})
   set_property(GLOBAL PROPERTY posneg_release_${file}_kind source)
+
+  # Which Debian 11 packages built the files made in its root, as a Debian
+  # .buildinfo records them.
+  if(debian11_files)
+    posneg_release_file_name(buildinfo ${version} "" file)
+    set(made_there ${debian11_files})
+    list(TRANSFORM made_there PREPEND ${dist}/)
+    add_custom_command(OUTPUT ${dist}/${file}
+      COMMAND ${pack} -DSTEP=buildinfo -DOUT=${dist}/${file} -DDIST=${dist} -DVERSION=${version}
+              "-DFILES=${debian11_files}" -DRECORD=${posneg_debian11_record} ${pack_script}
+      DEPENDS ${made_there} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pack_release.cmake
+      COMMENT "Packing ${file}"
+      VERBATIM)
+    list(APPEND files ${file})
+    set_property(GLOBAL PROPERTY posneg_release_${file}_kind buildinfo)
+  endif()
 
   set(outputs ${files})
   list(TRANSFORM outputs PREPEND ${dist}/)

@@ -5,7 +5,7 @@
 # theirs.
 
 # Sets out_var to the name of the release file of a kind (zip, tarball,
-# deb, source or sums) for a version and a platform or Debian architecture.
+# deb, source, buildinfo or sums) for a version and a platform or Debian architecture.
 function(posneg_release_file_name kind version platform out_var)
   if(kind STREQUAL "zip")
     set(name posneg-${version}-${platform}.zip)
@@ -15,6 +15,8 @@ function(posneg_release_file_name kind version platform out_var)
     set(name posneg_${version}_${platform}.deb)
   elseif(kind STREQUAL "source")
     set(name posneg-${version}.tar.gz)
+  elseif(kind STREQUAL "buildinfo")
+    set(name posneg-${version}-linux.buildinfo)
   elseif(kind STREQUAL "sums")
     set(name SHA256SUMS)
   else()

@@ -33,6 +33,7 @@ endif()
 # The table against each shipped program, run as its build's program is
 # run, on the example that ships beside it too.
 set(linux_programs "")
+set(tarball_programs "")
 foreach(file IN LISTS release_files)
   posneg_release_field(${file} kind kind)
   posneg_release_field(${file} folder folder)
@@ -52,6 +53,7 @@ foreach(file IN LISTS release_files)
     set(program ${unpacked}/${folder}/${folder}/bin/posneg)
     set(example ${unpacked}/${folder}/${folder}/share/doc/posneg/selvadra.txt)
     list(APPEND linux_programs ${program})
+    list(APPEND tarball_programs ${program})
   else()
     set(program ${unpacked}/${folder}/usr/bin/posneg)
     set(example ${unpacked}/${folder}/usr/share/doc/posneg/examples/selvadra.txt)
@@ -96,6 +98,31 @@ else()
   posneg_missing("The hardening check needs hardening-check, x86_64-w64-mingw32-objdump and dpkg-buildflags"
                  "devscripts binutils-mingw-w64-x86-64 dpkg-dev")
 endif()
+
+# The tarballs' programs need libc alone, and of it no more than glibc 2.17 has.
+add_test(NAME release.tarballs_need_only_libc
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/needs_only_libc.sh ${tarball_programs})
+set_tests_properties(release.tarballs_need_only_libc PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
+
+# The .buildinfo names the files made in the Debian 11 root and the packages
+# that the root has.
+set(made_in_debian11 "")
+foreach(file IN LISTS release_files)
+  posneg_release_field(${file} kind kind)
+  posneg_release_field(${file} build build)
+  posneg_release_field(${file} path path)
+  if(kind STREQUAL "buildinfo")
+    set(buildinfo ${path})
+  elseif(build)
+    posneg_build_field(${build} in_debian11 in_debian11)
+    if(in_debian11)
+      list(APPEND made_in_debian11 ${path})
+    endif()
+  endif()
+endforeach()
+add_test(NAME release.buildinfo
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/buildinfo.sh ${buildinfo} ${POSNEG_DEBIAN11_ROOT} ${made_in_debian11})
+set_tests_properties(release.buildinfo PROPERTIES LABELS release)
 
 # The Linux tarball unpacked into a prefix leaves the prefix's folders as
 # they were, and the README's way to uninstall it leaves the prefix as it was.
