@@ -10,7 +10,7 @@
 # Included, this file gives posneg_notices(), posneg_notices_inputs() and
 # posneg_notices_complete().
 include_guard(GLOBAL)
-cmake_policy(VERSION 3.25)
+cmake_policy(VERSION 3.18...3.25) # the plain build runs it too
 
 # The table: one call a project. CLAIMS names object files (crt2.o), whole
 # archives (libgcc.a: every member that no project names), and archive
@@ -214,15 +214,17 @@ function(posneg_notices map_file title build_dir out_file)
     endif()
   endforeach()
 
-  cmake_path(NORMAL_PATH build_dir)
+  if(build_dir)
+    get_filename_component(build_dir "${build_dir}" ABSOLUTE)
+  endif()
   set(parts "")
   foreach(path IN LISTS paths)
-    cmake_path(NORMAL_PATH path)
-    set(in_build FALSE)
-    if(build_dir)
-      cmake_path(IS_PREFIX build_dir "${path}" in_build)
+    if(NOT IS_ABSOLUTE "${path}")
+      continue()
     endif()
-    if(NOT IS_ABSOLUTE "${path}" OR in_build)
+    get_filename_component(path "${path}" ABSOLUTE) # .. and . folded
+    string(FIND "${path}" "${build_dir}/" in_build)
+    if(build_dir AND in_build EQUAL 0)
       continue()
     endif()
     if(path MATCHES "^(.*)\\(([^)]*)\\)$")
