@@ -1,10 +1,10 @@
 // Measures posneg against the floor of a report flushed line by line, and
 // its peak memory against what it must hold at once. Prints its figures.
 //
-//   posneg_bench --program=POSNEG --floor=POSNEG_FLOOR --work=DIR [--hardened=POSNEG] [--quick]
+//   posneg_bench --program=POSNEG --floor=POSNEG_FLOOR --work=DIR [--compare=NAME=POSNEG...] [--quick]
 //
-// --hardened names the same program built as the release builds it, with
-// Debian's hardening: its figures show what the hardening costs.
+// Each --compare names another build of the program, such as the release's
+// hardened one, run in the same pairs: its figures show what it costs.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -112,7 +113,8 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    std::string program, floor_program, hardened;
+    std::string program, floor_program;
+    std::vector<std::pair<std::string, std::string>> compared; // name, program
     fs::path work = "bench-work";
     bool quick = false;
     for (int i = 1; i < argc; ++i) {
@@ -123,13 +125,14 @@ int main(int argc, char** argv)
             floor_program = fs::absolute(arg.substr(8)).string();
         else if (arg.rfind("--work=", 0) == 0)
             work = fs::absolute(arg.substr(7));
-        else if (arg.rfind("--hardened=", 0) == 0)
-            hardened = fs::absolute(arg.substr(11)).string();
+        else if (arg.rfind("--compare=", 0) == 0 && arg.find('=', 10) != std::string::npos)
+            compared.emplace_back(arg.substr(10, arg.find('=', 10) - 10),
+                                  fs::absolute(arg.substr(arg.find('=', 10) + 1)).string());
         else if (arg == "--quick")
             quick = true;
     }
     if (program.empty() || floor_program.empty()) {
-        std::fprintf(stderr, "usage: posneg_bench --program=POSNEG --floor=POSNEG_FLOOR --work=DIR [--hardened=POSNEG] [--quick]\n");
+        std::fprintf(stderr, "usage: posneg_bench --program=POSNEG --floor=POSNEG_FLOOR --work=DIR [--compare=NAME=POSNEG...] [--quick]\n");
         return 2;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures show as they come
@@ -152,7 +155,8 @@ int main(int argc, char** argv)
     ok &= run({program}, lines, report).status == 0;
     std::printf("posneg against the floor, %zu lines of a name and 5 integers, %d pairs:\n", line_count, pairs);
     for (const std::string& out : {(work / "out").string(), std::string("/dev/null")}) {
-        std::vector<double> ratios, ours, floors, hardened_ratios, hardened_costs;
+        std::vector<double> ratios, ours, floors;
+        std::vector<std::vector<double>> compared_ratios(compared.size()), compared_costs(compared.size());
         for (int pair = 0; pair < pairs; ++pair) {
             const run_figures a = run({program}, lines, out);
             const run_figures b = run({floor_program, report}, lines, out);
@@ -160,19 +164,20 @@ int main(int argc, char** argv)
             ratios.push_back(a.seconds / b.seconds);
             ours.push_back(a.seconds);
             floors.push_back(b.seconds);
-            if (!hardened.empty()) {
-                const run_figures c = run({hardened}, lines, out);
+            for (std::size_t i = 0; i < compared.size(); ++i) {
+                const run_figures c = run({compared[i].second}, lines, out);
                 ok &= c.status == 0;
-                hardened_ratios.push_back(c.seconds / b.seconds);
-                hardened_costs.push_back(c.seconds / a.seconds);
+                compared_ratios[i].push_back(c.seconds / b.seconds);
+                compared_costs[i].push_back(c.seconds / a.seconds);
             }
         }
         const char* const target = out == "/dev/null" ? "/dev/null" : "a file";
         std::printf("  to %-10s posneg %.3f s, floor %.3f s, median ratio %.2f\n", target, median(ours),
                     median(floors), median(ratios));
-        if (!hardened.empty())
-            std::printf("  to %-10s hardened posneg / floor, median ratio %.2f; hardened / plain %.3f\n", target,
-                        median(hardened_ratios), median(hardened_costs));
+        for (std::size_t i = 0; i < compared.size(); ++i)
+            std::printf("  to %-10s %s / floor, median ratio %.2f; %s / posneg %.3f\n", target,
+                        compared[i].first.c_str(), median(compared_ratios[i]), compared[i].first.c_str(),
+                        median(compared_costs[i]));
     }
 
     // The inputs go straight to their files: a child's peak memory counts
