@@ -16,6 +16,19 @@ include(${CMAKE_CURRENT_LIST_DIR}/release_version.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/deb.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
 
+# Stops the release. A release that the checks refuse leaves no files of an
+# earlier build in the release's folder (DIST, where given) to be taken for
+# its own.
+function(refuse)
+  if(DIST)
+    file(GLOB made ${DIST}/*)
+    if(made)
+      file(REMOVE_RECURSE ${made})
+    endif()
+  endif()
+  message(FATAL_ERROR ${ARGN})
+endfunction()
+
 # Runs a command in folder, and stops the release when it fails.
 function(run folder)
   execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${folder} RESULT_VARIABLE failed)
@@ -30,12 +43,12 @@ endfunction()
 function(git_lines source_dir out_var)
   find_program(GIT git)
   if(NOT GIT)
-    message(FATAL_ERROR "${source_dir} is a git checkout, and git is not found")
+    refuse("${source_dir} is a git checkout, and git is not found")
   endif()
   execute_process(COMMAND ${GIT} -C ${source_dir} -c core.quotepath=off ${ARGN}
                   OUTPUT_VARIABLE lines ERROR_VARIABLE git_says RESULT_VARIABLE failed)
   if(failed)
-    message(FATAL_ERROR "git ${ARGN}: ${git_says}")
+    refuse("git ${ARGN}: ${git_says}")
   endif()
   string(REGEX REPLACE "\n$" "" lines "${lines}")
   string(REPLACE "\n" ";" lines "${lines}")
@@ -60,11 +73,11 @@ endfunction()
 function(check_release kind source_dir version epoch commit)
   posneg_changelog_entry(${source_dir}/doc/changelog newest unused)
   if(NOT newest STREQUAL version)
-    message(FATAL_ERROR "doc/changelog's newest entry is for ${newest}, not for ${version}: "
+    refuse("doc/changelog's newest entry is for ${newest}, not for ${version}: "
                         "add an entry for ${version}")
   endif()
   if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "" AND NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL epoch)
-    message(FATAL_ERROR "SOURCE_DATE_EPOCH is $ENV{SOURCE_DATE_EPOCH}, and the release was configured "
+    refuse("SOURCE_DATE_EPOCH is $ENV{SOURCE_DATE_EPOCH}, and the release was configured "
                         "with the time ${epoch}: configure it again")
   endif()
   is_checkout(${source_dir} checkout)
@@ -74,7 +87,7 @@ function(check_release kind source_dir version epoch commit)
   if(kind STREQUAL "snapshot")
     git_lines(${source_dir} head rev-parse HEAD)
     if(NOT head STREQUAL commit)
-      message(FATAL_ERROR "The snapshot was configured at commit ${commit}, and the checkout is at "
+      refuse("The snapshot was configured at commit ${commit}, and the checkout is at "
                           "${head} now: configure it again")
     endif()
   endif()
@@ -83,15 +96,15 @@ function(check_release kind source_dir version epoch commit)
   git_lines(${source_dir} changes status --porcelain --untracked-files=no)
   if(changes AND NOT "$ENV{POSNEG_RELEASE_ALLOW_DIRTY}" STREQUAL "1")
     list(JOIN changes "\n" changes)
-    message(FATAL_ERROR "The source tree has uncommitted changes, so the release would not be the "
+    refuse("The source tree has uncommitted changes, so the release would not be the "
                         "commit's:\n${changes}\nCommit them, or set POSNEG_RELEASE_ALLOW_DIRTY=1 in the "
                         "environment of one build to make one anyway.")
   endif()
   if(kind STREQUAL "release")
     git_lines(${source_dir} tags tag --points-at HEAD)
     if(NOT "v${version}" IN_LIST tags)
-      message(FATAL_ERROR "A release is made at the commit tagged v${version}, and this commit is not: "
-                          "tag it with `git tag -a v${version}`, or make a snapshot "
+      refuse("A release is made at the commit tagged v${version}, and this commit is not: "
+                          "tag it with `git tag -a v${version} -m \"posneg ${version}\"`, or make a snapshot "
                           "(cmake --workflow --preset snapshot)")
     endif()
   endif()
@@ -294,6 +307,13 @@ endfunction()
 
 if(STEP STREQUAL "checks")
   check_release(${KIND} ${SOURCE_DIR} ${VERSION} ${EPOCH} "${COMMIT}")
+  # What no build of this release made stays out of its folder.
+  folder_entries(${DIST} present)
+  foreach(entry IN LISTS present)
+    if(NOT entry IN_LIST FILES)
+      file(REMOVE_RECURSE ${DIST}/${entry})
+    endif()
+  endforeach()
 elseif(STEP STREQUAL "zip")
   pack_zip(${SOURCE_DIR} ${PROGRAM} ${NOTICES} ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
 elseif(STEP STREQUAL "tarball")

@@ -130,13 +130,6 @@ function(posneg_release)
   set(man_page ${stage}/posneg.1)
   posneg_man_page(${source_dir}/doc/posneg.1.in ${version} ${epoch} ${man_page})
 
-  # Run by every build of the release, first: the commit, the tree and the
-  # changelog must be what the release says it is. It writes nothing.
-  add_custom_target(release_checks
-    COMMAND ${pack} -DSTEP=checks -DKIND=${release_KIND} -DVERSION=${PROJECT_VERSION} -DCOMMIT=${commit}
-            ${pack_script}
-    VERBATIM)
-
   set(files "")
   set(targets "")
   set(debian11_files "")
@@ -225,6 +218,14 @@ function(posneg_release)
     VERBATIM)
   list(APPEND files SHA256SUMS)
   set_property(GLOBAL PROPERTY posneg_release_SHA256SUMS_kind sums)
+
+  # Run by every build of the release, first: the commit, the tree and the
+  # changelog must be what the release says it is. It rewrites no file; it
+  # takes out of the release's folder what is not the release's.
+  add_custom_target(release_checks
+    COMMAND ${pack} -DSTEP=checks -DKIND=${release_KIND} -DVERSION=${PROJECT_VERSION} -DCOMMIT=${commit}
+            -DDIST=${dist} "-DFILES=${files}" ${pack_script}
+    VERBATIM)
 
   foreach(file IN LISTS files)
     set_property(GLOBAL PROPERTY posneg_release_${file}_path ${dist}/${file})

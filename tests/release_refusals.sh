@@ -3,7 +3,8 @@
 # from a clean tree (a staged change counts; POSNEG_RELEASE_ALLOW_DIRTY=1
 # lets one build go on, and the next refuses again), with the changelog's
 # newest entry for the version and the time it was configured with; where
-# git refuses the checkout, git's own words show. A snapshot of any commit
+# git refuses the checkout, git's own words show. A refused release leaves
+# no file in the release's folder, and an allowed one only its own. A snapshot of any commit
 # carries the commit in its names and orders after the release it follows,
 # and untracked files stay out of its source archive.
 # usage: release_refusals.sh CMAKE SOURCE VERSION
@@ -30,6 +31,7 @@ checks() { "$cmake" --build build/release --target release_checks >"$log" 2>&1; 
 refused() { # WHY TEXT...: the checks must fail, and the log hold every TEXT
     local why=$1
     shift
+    touch build/release/dist/posneg-of-an-earlier-build.zip
     if checks; then
         cat "$log"
         echo "a release was made $why"
@@ -41,10 +43,13 @@ refused() { # WHY TEXT...: the checks must fail, and the log hold every TEXT
     for text in "$@"; do
         grep -q -F -e "$text" <<<"$words" || { cat "$log"; echo "$why: no word of '$text'"; exit 1; }
     done
+    [ -z "$(ls -A build/release/dist)" ] || { ls build/release/dist; echo "refused $why, files stay"; exit 1; }
     echo "ok: no release $why"
 }
 allowed() { # WHY
+    touch build/release/dist/stray.txt
     checks || { cat "$log"; echo "refused $1"; exit 1; }
+    [ ! -e build/release/dist/stray.txt ] || { echo "a file that is no part of the release stays"; exit 1; }
     echo "ok: a release $1"
 }
 
