@@ -118,7 +118,7 @@ function(posneg_build name)
     set(target posneg_${name})
     set(program ${binary_dir}/${build_PROGRAM})
     set(installed ${binary_dir}/install)
-    posneg_debian11_build(${target} ${binary_dir} ${build_SETTINGS})
+    posneg_debian11_build(${target} ${binary_dir} ${build_SETTINGS} -DPOSNEG_VERSION=${posneg_program_version})
   elseif(build_PRESET)
     set(binary_dir ${CMAKE_BINARY_DIR}/${build_PRESET})
     set(target posneg_${name})
@@ -133,6 +133,7 @@ function(posneg_build name)
                         --unset=CPPFLAGS --unset=LDFLAGS
                         ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR> -G ${posneg_sub_build_generator}
                         --preset ${build_PRESET} -DBUILD_TESTING=OFF -DPOSNEG_RELEASE=OFF
+                        -DPOSNEG_VERSION=${posneg_program_version}
                         -DCMAKE_COMPILE_WARNING_AS_ERROR=${posneg_sub_build_warnings_as_errors}
       BUILD_COMMAND ${posneg_sub_build_command}
       BUILD_BYPRODUCTS ${program} ${binary_dir}/NOTICES
@@ -171,8 +172,11 @@ else()
   set(posneg_sub_build_warnings_as_errors OFF)
 endif()
 
-# The builds. This one is the developer's, for the tests: the release
-# ships the hardened builds of its own presets.
+# Declares the builds, whose programs tell the version given (a snapshot's
+# is not the project's).
+function(posneg_declare_builds posneg_program_version)
+# This one is the developer's, for the tests: the release ships the
+# hardened builds of its own presets and those made in Debian 11.
 posneg_build(linux PROGRAM posneg LABEL linux PACKAGES cmake g++ libgtest-dev)
 posneg_build(x86_64 PRESET linux-x86_64 PROGRAM posneg MAKE g++ PACKAGES g++
              SHIPS deb amd64)
@@ -228,3 +232,4 @@ else()
     posneg_missing("The libcxx build needs clang++ with libc++" "clang libc++-dev libc++abi-dev")
   endif()
 endif()
+endfunction()

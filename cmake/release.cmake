@@ -4,11 +4,12 @@
 # cmake/pack_release.cmake from the builds of cmake/builds.cmake that ship
 # something, into a folder that holds nothing else.
 #
-#   posneg_release(KIND release|snapshot|test [ALL])
+#   posneg_release(KIND release|snapshot|test VERSION version [COMMIT commit] [ALL])
 #
 # release   the version of CMakeLists.txt, made only at a commit tagged
 #           vVERSION of a clean checkout, or outside a checkout
 # snapshot  any commit of a clean checkout; the version carries the commit
+#           (posneg_snapshot_version()), and COMMIT names it
 # test      for the tests: any tree, changes and all
 # ALL       packed by every build, not only by the target release
 #
@@ -39,6 +40,10 @@ endfunction()
 # back, else VERSION~gitN.gHASH, before VERSION and after every release
 # tagged so far.
 function(posneg_snapshot_version source_dir version version_var commit_var)
+  # A new commit names another snapshot.
+  if(EXISTS ${source_dir}/.git/logs/HEAD)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source_dir}/.git/logs/HEAD)
+  endif()
   find_program(GIT git)
   if(NOT GIT)
     message(FATAL_ERROR "A snapshot is named by its commit, and git is not found")
@@ -68,7 +73,7 @@ function(posneg_snapshot_version source_dir version version_var commit_var)
 endfunction()
 
 function(posneg_release)
-  cmake_parse_arguments(PARSE_ARGV 0 release "ALL" "KIND" "")
+  cmake_parse_arguments(PARSE_ARGV 0 release "ALL" "KIND;VERSION;COMMIT" "")
   set(source_dir ${PROJECT_SOURCE_DIR})
   set(dist ${CMAKE_BINARY_DIR}/dist)
   set(stage ${CMAKE_BINARY_DIR}/release-stage)
@@ -107,15 +112,8 @@ function(posneg_release)
   set(changelog ${source_dir}/doc/changelog)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
   posneg_release_epoch(${changelog} epoch)
-  set(version ${PROJECT_VERSION})
-  set(commit "")
-  if(release_KIND STREQUAL "snapshot")
-    posneg_snapshot_version(${source_dir} ${PROJECT_VERSION} version commit)
-    # A new commit names another snapshot.
-    if(EXISTS ${source_dir}/.git/logs/HEAD)
-      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source_dir}/.git/logs/HEAD)
-    endif()
-  endif()
+  set(version ${release_VERSION})
+  set(commit "${release_COMMIT}")
 
   set(pack ${CMAKE_COMMAND} -DSOURCE_DIR=${source_dir} -DEPOCH=${epoch} ${tools})
   set(pack_script -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pack_release.cmake)

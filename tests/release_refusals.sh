@@ -91,6 +91,9 @@ for file in "posneg-$snapshot_version-win64.zip" "posneg-$snapshot_version-linux
     "posneg_${snapshot_version}_amd64.deb" "posneg-$snapshot_version.tar.gz"; do
     [ -f "build/snapshot/dist/$file" ] || { ls build/snapshot/dist; echo "no $file"; exit 1; }
 done
+tar -xzf "build/snapshot/dist/posneg-$snapshot_version-linux-x86_64.tar.gz" -C "$work"
+told=$("$work/posneg-$snapshot_version-linux-x86_64/bin/posneg" --version | head -n 1)
+[ "$told" = "posneg $snapshot_version" ] || { echo "the snapshot's program says '$told'"; exit 1; }
 deb_version=$(dpkg-deb -f "build/snapshot/dist/posneg_${snapshot_version}_amd64.deb" Version)
 [ "$deb_version" = "$snapshot_version" ] || { echo "the snapshot's package has version $deb_version"; exit 1; }
 dpkg --compare-versions "$deb_version" gt "$version" || { echo "$deb_version does not order after $version"; exit 1; }
