@@ -166,9 +166,14 @@ int main(int argc, char* argv[])
     while (jadad.good()) {
         std::string rida;
         std::getline(jadad, rida);
-        // failbit here means the read took nothing at all: no line, no block.
-        if (jadad.rdstate() & std::ios_base::failbit)
+        // failbit here means the read took nothing at all (no line, no
+        // block), or that the line is longer than a string can hold, as on
+        // a 32-bit system: that ends the run as running out of memory does.
+        if (jadad.rdstate() & std::ios_base::failbit) {
+            if (!rida.empty())
+                malu_otsas();
             break;
+        }
         std::cout << rida << std::endl;
 
         ss.clear();

@@ -1,99 +1,95 @@
-# Builds made inside a Debian 11 (bullseye) root, with its GCC 10, glibc
-# 2.31 and CMake 3.18: programs built there against that glibc run on any
-# newer one, and the root's CMake is the oldest that the plain build must
-# work with. The root is made once, outside every build folder, by
-# debian11_root.sh, and shared by every build folder and nested release;
-# in_debian11.sh runs a command in it, with the source and a build folder
-# at fixed paths.
+# The Debian 11 (bullseye) root that the tarballs' programs are built in,
+# with its GCC 10, glibc 2.31 and CMake 3.18: programs built against that
+# glibc run on any newer one, and the root's CMake is the oldest that the
+# plain build must work with. mmdebstrap makes it as an ordinary user, in
+# a cache folder of its own, named by what it is made of, so that every
+# build folder shares it and no two checkouts take each other's;
+# in_debian11.sh runs a build in it through bubblewrap. No tool makes such
+# a root in a cache of its own: this file says where it is and when it is
+# made.
 #
-# Gives POSNEG_DEBIAN11_ROOT, posneg_debian11_usable(), the target
-# posneg_debian11_root, posneg_debian11_build(), and the variables
-# posneg_debian11_source (where the source is inside the root),
-# posneg_debian11_record (the root's packages, as a .buildinfo lists them)
-# and posneg_debian11_run (the command that runs a command in the root,
-# followed by the source and the build folder).
+#   posneg_debian11_root(CACHE folder PACKAGES package... ROOT root_var WHY why_var
+#                        [MIRROR url])
+#
+# Sets root_var to the root, made now when it is missing, or to "" and
+# why_var to why it can't be had (no mmdebstrap or bubblewrap, no user
+# namespaces, no network). Nothing half-made stays behind. The root holds
+# posneg/packages: its packages and their versions, as a .buildinfo lists
+# them. The mirror is the one this machine's apt takes Debian from, or
+# MIRROR.
 
-set(POSNEG_DEBIAN11_ROOT /var/cache/posneg-debian11 CACHE PATH
-    "The Debian 11 root that the tarballs' programs are built in, made when missing")
+function(posneg_debian11_root)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "CACHE;ROOT;WHY;MIRROR" "PACKAGES")
+  set(${arg_ROOT} "" PARENT_SCOPE)
+  list(JOIN arg_PACKAGES "," packages)
+  string(SHA256 key "bullseye minbase ${packages}")
+  string(SUBSTRING ${key} 0 16 key)
+  set(root "${arg_CACHE}/debian11-${key}")
 
-# What the root holds beyond minbase: the compilers for both programs, and
-# CMake and make for their builds.
-set(posneg_debian11_packages g++ g++-aarch64-linux-gnu cmake make)
-set(posneg_debian11_source /posneg/source)
-set(posneg_debian11_record ${POSNEG_DEBIAN11_ROOT}/posneg/packages)
-set(posneg_debian11_run bash ${CMAKE_CURRENT_LIST_DIR}/in_debian11.sh ${POSNEG_DEBIAN11_ROOT})
+  find_program(posneg_bwrap bwrap)
+  if(NOT posneg_bwrap)
+    set(${arg_WHY} "needs bubblewrap (bwrap)" PARENT_SCOPE)
+    return()
+  endif()
+  execute_process(COMMAND ${posneg_bwrap} --unshare-all --ro-bind / / true
+                  RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
+  if(failed)
+    set(${arg_WHY} "needs user namespaces for bwrap, which this machine does not allow" PARENT_SCOPE)
+    return()
+  endif()
 
-# Sets out_var to TRUE when builds can be run in the root, else to FALSE and
-# why_var to what is missing: a complete root, or root and debootstrap to
-# make one; and unshare, chroot and mount, and user namespaces unless root.
-function(posneg_debian11_usable out_var why_var)
-  set(why "")
-  foreach(tool unshare chroot mount flock)
-    string(MAKE_C_IDENTIFIER "posneg_tool_${tool}" variable)
-    find_program(${variable} ${tool} PATHS /usr/sbin /sbin)
-    if(NOT ${variable})
-      list(APPEND why ${tool})
+  file(MAKE_DIRECTORY "${arg_CACHE}")
+  file(LOCK "${root}.lock" GUARD FUNCTION TIMEOUT 3600)
+  if(NOT EXISTS "${root}/posneg/packages")
+    find_program(posneg_mmdebstrap mmdebstrap)
+    set(mirror "${arg_MIRROR}")
+    if(NOT mirror)
+      # The plain suite's address among the sources that apt reads.
+      execute_process(COMMAND apt-get indextargets --no-release-info --format "$(REPO_URI) $(RELEASE) $(TARGET_OF)"
+                      OUTPUT_VARIABLE targets ERROR_QUIET)
+      string(REGEX MATCH "(^|\n)([^ \n]+) [a-z]+ deb(\n|$)" unused "${targets}")
+      set(mirror "${CMAKE_MATCH_2}")
     endif()
-  endforeach()
-  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
-  list(JOIN posneg_debian11_packages "," packages)
-  set(stamp ${POSNEG_DEBIAN11_ROOT}/posneg/made-with)
-  set(complete FALSE)
-  if(EXISTS ${stamp})
-    file(READ ${stamp} made_with)
-    if(made_with STREQUAL "bullseye minbase ${packages}\n")
-      set(complete TRUE)
+    if(NOT posneg_mmdebstrap)
+      set(${arg_WHY} "needs mmdebstrap to make the Debian 11 root" PARENT_SCOPE)
+      return()
+    elseif(NOT mirror)
+      set(${arg_WHY} "needs Debian's archive: apt has none, and POSNEG_DEBIAN_MIRROR is not set" PARENT_SCOPE)
+      return()
     endif()
-  endif()
-  if(NOT complete)
-    find_program(posneg_tool_debootstrap debootstrap PATHS /usr/sbin /sbin)
-    if(NOT uid STREQUAL "0")
-      list(APPEND why "root, to make the Debian 11 root ${POSNEG_DEBIAN11_ROOT}")
-    elseif(NOT posneg_tool_debootstrap)
-      list(APPEND why "debootstrap, to make the Debian 11 root ${POSNEG_DEBIAN11_ROOT}")
+    message(STATUS "Making the Debian 11 root ${root} from ${mirror}")
+    set(new "${root}.new")
+    file(REMOVE_RECURSE "${new}")
+    file(MAKE_DIRECTORY "${new}")
+    # The root comes as a tarball without device files, unpacked by this
+    # user: its files are this user's, and bubblewrap gives it a /dev.
+    execute_process(
+      COMMAND ${posneg_mmdebstrap} --mode=unshare --variant=minbase --include=${packages} --skip=output/dev
+              --quiet bullseye - ${mirror}
+      COMMAND tar -x -C "${new}"
+      RESULTS_VARIABLE results ERROR_VARIABLE errors)
+    if(NOT results STREQUAL "0;0")
+      file(REMOVE_RECURSE "${new}")
+      string(STRIP "${errors}" errors)
+      set(${arg_WHY} "can't have its Debian 11 root: mmdebstrap said ${errors}" PARENT_SCOPE)
+      return()
     endif()
-  elseif(NOT uid STREQUAL "0" AND posneg_tool_unshare)
-    execute_process(COMMAND ${posneg_tool_unshare} --user --map-root-user --mount true
-                    RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
-    if(failed)
-      list(APPEND why "root or user namespaces, to run builds in the Debian 11 root")
-    endif()
+    # Where the build finds the source and its folder, and the mount points
+    # that bubblewrap needs in a root it can't write.
+    file(MAKE_DIRECTORY "${new}/dev" "${new}/posneg/source" "${new}/posneg/build")
+    execute_process(COMMAND dpkg-query --admindir=${new}/var/lib/dpkg -W
+                            -f "$\{db:Status-Abbrev}$\{Package} (= $\{Version})\n"
+                    OUTPUT_VARIABLE installed)
+    string(REPLACE "\n" ";" installed "${installed}")
+    list(FILTER installed INCLUDE REGEX "^ii ")
+    list(TRANSFORM installed REPLACE "^ii +" "")
+    list(SORT installed)
+    list(JOIN installed ",\n " installed)
+    execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE architecture
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    file(WRITE "${new}/posneg/packages"
+         "Build-Architecture: ${architecture}\nInstalled-Build-Depends:\n ${installed}\n")
+    file(RENAME "${new}" "${root}")
   endif()
-  if(why)
-    list(JOIN why ", " why)
-    set(${why_var} "needs ${why}" PARENT_SCOPE)
-    set(${out_var} FALSE PARENT_SCOPE)
-  else()
-    set(${out_var} TRUE PARENT_SCOPE)
-  endif()
-endfunction()
-
-# The build target of a program built in the root, with CMake 3.18's plain
-# -D settings (it reads no presets), in binary_dir, which the root sees at
-# /posneg/build; also installed there, stripped, at prefix / into
-# binary_dir/install.
-function(posneg_debian11_build target binary_dir)
-  if(NOT TARGET posneg_debian11_root)
-    add_custom_target(posneg_debian11_root
-      COMMAND bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/debian11_root.sh ${POSNEG_DEBIAN11_ROOT}
-              ${posneg_debian11_packages}
-      VERBATIM)
-  endif()
-  # GCC 10 may warn where this build's compiler does not: as errors where
-  # the sub-builds take them so. CMake 3.18 has no setting for it.
-  set(settings -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF ${ARGN})
-  if(posneg_sub_build_warnings_as_errors)
-    list(APPEND settings -DCMAKE_CXX_FLAGS=-Werror)
-  endif()
-  set(run ${posneg_debian11_run} ${PROJECT_SOURCE_DIR} ${binary_dir})
-  ExternalProject_Add(${target}
-    SOURCE_DIR ${PROJECT_SOURCE_DIR}
-    DOWNLOAD_COMMAND ""
-    BINARY_DIR ${binary_dir}
-    CONFIGURE_COMMAND ${run} cmake -S ${posneg_debian11_source} -B /posneg/build -G "Unix Makefiles" ${settings}
-    BUILD_COMMAND ${run} cmake --build /posneg/build
-    INSTALL_COMMAND ${run} env DESTDIR=/posneg/build/install cmake --install /posneg/build --prefix / --strip
-    BUILD_BYPRODUCTS ${binary_dir}/posneg ${binary_dir}/NOTICES
-    BUILD_ALWAYS ON
-    DEPENDS posneg_debian11_root)
+  set(${arg_ROOT} "${root}" PARENT_SCOPE)
 endfunction()

@@ -1,19 +1,20 @@
 # Makes one file of the release, or checks that a release may be made; run
 # by the target release (cmake/release.cmake) once for each step:
 #
-#   cmake -DSTEP=checks -DKIND=k -DVERSION=v -DCOMMIT=c ... -P pack_release.cmake
+#   cmake -DSTEP=checks -DKIND=k -DPROJECT_VERSION=v -DCOMMIT=c -DDIST=d -DFILES=f ... -P pack_release.cmake
 #   cmake -DSTEP=zip|tarball|deb|source|buildinfo|sums -DOUT=file ... -P pack_release.cmake
 #
-# Every step also takes SOURCE_DIR, EPOCH (the release's time) and the
-# tools' paths (posneg_tool_tar and so on); each step's own settings stand
-# beside its function. The same sources give the same bytes, whoever packs
-# them, wherever and whenever: every entry gets the release's time, owner 0,
-# fixed modes and a fixed order.
+# Every step also takes SOURCE_DIR, VERSION and EPOCH (the release's
+# time); each step's own settings stand beside its function. The same
+# sources give the same bytes, whoever packs them, wherever and whenever:
+# every entry gets the release's time, owner 0, fixed modes and a fixed
+# order. The archives are put together here because no packer does all of
+# that: CPack can neither fix a folder's mode nor leave out the entries of
+# bin/ and share/, which a tarball unpacked into a prefix must not touch.
 
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_version.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/deb.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
 
 # Stops the release. A release that the checks refuse leaves no files of an
@@ -71,9 +72,9 @@ endfunction()
 # environment lets one build go on) and, for a release, its commit is
 # tagged vVERSION; a snapshot's commit is the one it was configured at.
 function(check_release kind source_dir version epoch commit)
-  posneg_changelog_entry(${source_dir}/doc/changelog newest unused)
+  posneg_changelog_entry(${source_dir}/debian/changelog newest unused)
   if(NOT newest STREQUAL version)
-    refuse("doc/changelog's newest entry is for ${newest}, not for ${version}: "
+    refuse("debian/changelog's newest entry is for ${newest}, not for ${version}: "
                         "add an entry for ${version}")
   endif()
   if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "" AND NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL epoch)
@@ -150,19 +151,10 @@ endfunction()
 # A gzipped tarball of the entries under stage, in order, with owner 0,
 # modes 644 and 755, the one time, and no name or time in the gzip header.
 function(pack_tarball stage epoch out entries)
-  run(${stage} ${posneg_tool_tar} --create --format=ustar --no-recursion --owner=0 --group=0
+  run(${stage} tar --create --format=ustar --no-recursion --owner=0 --group=0
       --numeric-owner --mode=a+rX,u+w,go-w --mtime=@${epoch} --file=${out}.tar -- ${entries})
-  run(${stage} ${posneg_tool_gzip} -9 -n -f ${out}.tar)
+  run(${stage} gzip -9 -n -f ${out}.tar)
   file(RENAME ${out}.tar.gz ${out})
-endfunction()
-
-# Installs a build into stage/prefix as a user would, and puts the
-# release's one man page in place of the build's.
-function(install_build binary_dir prefix stage man_page)
-  run(${binary_dir} ${CMAKE_COMMAND} -E env DESTDIR=${stage} ${CMAKE_COMMAND} --install ${binary_dir}
-      --prefix ${prefix} ${ARGN})
-  file(COPY_FILE ${man_page} ${stage}${prefix}/share/man/man1/posneg.1)
-  check_notices(${stage}${prefix}/share/doc/posneg/NOTICES)
 endfunction()
 
 # Windows: one folder of the program and what a user reads first, as text
@@ -194,27 +186,22 @@ function(pack_zip source_dir program notices epoch folder stage out)
   endforeach()
   file(CHMOD ${stage}/${folder}/posneg.exe PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
        GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-  # zip takes the files' own times, local ones, hence UTC; -X: no owner
-  # and no extra times.
-  run(${stage} ${posneg_tool_touch} -d @${epoch} ${entries})
+  # zip has no option for the entries' time: it takes the files' own, as
+  # local time, hence UTC; -X: no owner and no extra times.
+  run(${stage} touch -d @${epoch} ${entries})
   file(REMOVE ${out})
-  run(${stage} ${CMAKE_COMMAND} -E env TZ=UTC0 ${posneg_tool_zip} -X -D -9 -q ${out} ${entries})
+  run(${stage} ${CMAKE_COMMAND} -E env TZ=UTC0 zip -X -D -9 -q ${out} ${entries})
   file(REMOVE_RECURSE ${stage})
 endfunction()
 
-# Linux: the install, laid out so that unpacking it into a prefix installs
-# it, the program stripped. Entries only for the files and for posneg's own
-# folder: tar would give its modes and times to the prefix's folders. A
-# build that installed itself, stripped at prefix /, where its own tools
-# could (in the Debian 11 root), names that install in installed.
-function(pack_linux_tarball binary_dir installed man_page epoch folder stage out)
+# Linux: a build's install at prefix /, stripped, laid out so that
+# unpacking it into a prefix installs it. Entries only for the files and
+# for posneg's own folder: tar would give its modes and times to the
+# prefix's folders.
+function(pack_linux_tarball installed epoch folder stage out)
   fresh_folder(${stage})
-  if(installed)
-    file(COPY ${installed}/ DESTINATION ${stage}/${folder})
-    file(COPY_FILE ${man_page} ${stage}/${folder}/share/man/man1/posneg.1)
-  else()
-    install_build(${binary_dir} / ${stage}/${folder} ${man_page} --strip)
-  endif()
+  file(COPY ${installed}/ DESTINATION ${stage}/${folder})
+  check_notices(${stage}/${folder}/share/doc/posneg/NOTICES)
   folder_entries(${stage}/${folder} entries)
   list(FILTER entries EXCLUDE REGEX "^(bin|share|share/doc|share/man|share/man/man1)/$")
   posneg_release_entries(tarball "" expected)
@@ -224,50 +211,47 @@ function(pack_linux_tarball binary_dir installed man_page epoch folder stage out
   file(REMOVE_RECURSE ${stage})
 endfunction()
 
-# The Debian package of a build, from its install at /usr. A snapshot's
-# changelog gets an entry of its own, ahead of the newest release's.
-function(pack_deb source_dir binary_dir man_page arch version commit epoch stage out)
-  fresh_folder(${stage})
-  install_build(${binary_dir} /usr ${stage}/root ${man_page})
-  set(changelog ${source_dir}/doc/changelog)
-  posneg_changelog_entry(${changelog} newest unused)
-  if(NOT newest STREQUAL version)
-    file(READ ${changelog} releases)
-    posneg_format_time(${epoch} "%a, %d %b %Y %H:%M:%S +0000" date)
-    string(REGEX MATCH "\n -- ([^\n]*>)  " unused "${releases}")
-    file(WRITE ${stage}/changelog "posneg (${version}) UNRELEASED; urgency=medium\n\n"
-               "  * A snapshot of commit ${commit}.\n\n -- ${CMAKE_MATCH_1}  ${date}\n\n${releases}")
-    set(changelog ${stage}/changelog)
+# A Debian package: dpkg-buildpackage -b on the source archive, unpacked
+# in a folder of its own, in an environment of its own, so that nothing of
+# the shell that runs the release changes its bytes (DEB_*FLAGS*,
+# DEB_BUILD_OPTIONS, CC, a user's buildflags.conf). A foreign architecture
+# is cross-built as Debian does. The .changes, the .buildinfo (it carries
+# the build's date) and the -dbgsym package stay in WORK.
+function(pack_deb archive folder version work arch cross epoch out)
+  fresh_folder(${work})
+  run(${work} tar -xzf ${archive})
+  file(MAKE_DIRECTORY ${work}/home)
+  set(build dpkg-buildpackage -b -us -uc)
+  set(options "")
+  if(cross)
+    list(APPEND build -a ${arch} -Pcross,nocheck)
+    set(options nocheck)
   endif()
-  file(STRINGS ${binary_dir}/CMakeCache.txt strip REGEX "^CMAKE_STRIP:FILEPATH=")
-  string(REGEX REPLACE "^[^=]*=" "" strip "${strip}")
-  posneg_deb(STAGE ${stage}/root ARCH ${arch} VERSION ${version} EPOCH ${epoch} CHANGELOG ${changelog}
-             LICENSE ${source_dir}/LICENSE STRIP ${strip} OUT ${out})
-  file(REMOVE_RECURSE ${stage})
+  run(${work}/${folder} env -i PATH=/usr/bin:/bin HOME=${work}/home LC_ALL=C.UTF-8 TZ=UTC0
+      SOURCE_DATE_EPOCH=${epoch} DEB_BUILD_OPTIONS=${options} ${build})
+  file(COPY_FILE ${work}/posneg_${version}_${arch}.deb ${out})
 endfunction()
 
 # The source: the commit's files in one folder, or outside a checkout every
-# file of the source folder but build trees.
-function(pack_source source_dir epoch folder stage out)
-  is_checkout(${source_dir} checkout)
-  if(checkout)
-    git_lines(${source_dir} sources ls-files)
-  else()
-    folder_entries(${source_dir} sources)
-    list(FILTER sources EXCLUDE REGEX "/$")
-    list(FILTER sources EXCLUDE REGEX "^(build|\\.git)/")
-    foreach(cache IN LISTS sources)
-      if(cache MATCHES "(^|/)CMakeCache\\.txt$")
-        string(REGEX REPLACE "CMakeCache\\.txt$" "" build_tree "${cache}")
-        list(FILTER sources EXCLUDE REGEX "^${build_tree}")
-      endif()
-    endforeach()
-  endif()
+# file of the source folder but build trees. A snapshot's changelog gets
+# an entry of its own, ahead of the newest release's, so that its Debian
+# packages carry the snapshot's version.
+function(pack_source source_dir version commit epoch folder stage out)
+  posneg_source_files(${source_dir} sources)
   fresh_folder(${stage})
   foreach(source IN LISTS sources)
     get_filename_component(source_folder ${source} DIRECTORY)
     file(COPY ${source_dir}/${source} DESTINATION ${stage}/${folder}/${source_folder})
   endforeach()
+  set(changelog ${stage}/${folder}/debian/changelog)
+  posneg_changelog_entry(${changelog} newest unused)
+  if(NOT newest STREQUAL version)
+    file(READ ${changelog} releases)
+    posneg_format_time(${epoch} "%a, %d %b %Y %H:%M:%S +0000" date)
+    string(REGEX MATCH "\n -- ([^\n]*>)  " unused "${releases}")
+    file(WRITE ${changelog} "posneg (${version}) UNRELEASED; urgency=medium\n\n"
+               "  * A snapshot of commit ${commit}.\n\n -- ${CMAKE_MATCH_1}  ${date}\n\n${releases}")
+  endif()
   folder_entries(${stage} entries)
   pack_tarball(${stage} ${epoch} ${out} "${entries}")
   file(REMOVE_RECURSE ${stage})
@@ -275,7 +259,7 @@ endfunction()
 
 # What built the files made in the Debian 11 root, as a Debian .buildinfo
 # says it: each file with its sum and size, then the root's packages as
-# debian11_root.sh recorded them.
+# its record lists them.
 function(write_buildinfo record dist version files out)
   set(text "Format: 1.0\nSource: posneg\nVersion: ${version}\nChecksums-Sha256:\n")
   foreach(file IN LISTS files)
@@ -284,7 +268,7 @@ function(write_buildinfo record dist version files out)
     string(APPEND text " ${sum} ${size} ${file}\n")
   endforeach()
   file(READ ${record} packages)
-  file(WRITE ${out} "${text}Build-Path: /posneg/build\n${packages}")
+  file(WRITE ${out} "${text}Build-Origin: Debian\nBuild-Path: /posneg/build\n${packages}")
 endfunction()
 
 # SHA256SUMS lists the release's files, and nothing else stays in its folder.
@@ -306,7 +290,7 @@ function(write_sums dist files)
 endfunction()
 
 if(STEP STREQUAL "checks")
-  check_release(${KIND} ${SOURCE_DIR} ${VERSION} ${EPOCH} "${COMMIT}")
+  check_release(${KIND} ${SOURCE_DIR} ${PROJECT_VERSION} ${EPOCH} "${COMMIT}")
   # What no build of this release made stays out of its folder.
   folder_entries(${DIST} present)
   foreach(entry IN LISTS present)
@@ -317,11 +301,11 @@ if(STEP STREQUAL "checks")
 elseif(STEP STREQUAL "zip")
   pack_zip(${SOURCE_DIR} ${PROGRAM} ${NOTICES} ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
 elseif(STEP STREQUAL "tarball")
-  pack_linux_tarball(${BINARY_DIR} "${INSTALLED}" ${MAN_PAGE} ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
+  pack_linux_tarball(${INSTALLED} ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
 elseif(STEP STREQUAL "deb")
-  pack_deb(${SOURCE_DIR} ${BINARY_DIR} ${MAN_PAGE} ${ARCH} ${VERSION} "${COMMIT}" ${EPOCH} ${STAGE} ${OUT})
+  pack_deb(${ARCHIVE} ${FOLDER} ${VERSION} ${WORK} ${ARCH} "${CROSS}" ${EPOCH} ${OUT})
 elseif(STEP STREQUAL "source")
-  pack_source(${SOURCE_DIR} ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
+  pack_source(${SOURCE_DIR} ${VERSION} "${COMMIT}" ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
 elseif(STEP STREQUAL "buildinfo")
   write_buildinfo(${RECORD} ${DIST} ${VERSION} "${FILES}" ${OUT})
 elseif(STEP STREQUAL "sums")

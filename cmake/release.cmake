@@ -1,22 +1,31 @@
-# The release: a zip for Windows, the tarballs and Debian packages of the
-# Linux builds, the source archive, the record of the Debian 11 packages
-# that built the tarballs' programs, and SHA256SUMS, packed by
-# cmake/pack_release.cmake from the builds of cmake/builds.cmake that ship
-# something, into a folder that holds nothing else.
+# The release: each target of cmake/targets.cmake in each of its formats,
+# the source archive that every program is built from, the .buildinfo of
+# the Debian 11 root that built the tarballs' programs, and SHA256SUMS, in
+# the build folder's dist/, which holds nothing else. Each file is one
+# step of pack_release.cmake, run with all it takes as arguments.
 #
-#   posneg_release(KIND release|snapshot|test VERSION version [COMMIT commit] [ALL])
+#   posneg_release(KIND release|snapshot|test VERSION version [COMMIT commit]
+#                  DEBIAN11_CACHE folder [DEBIAN_MIRROR url])
 #
 # release   the version of CMakeLists.txt, made only at a commit tagged
 #           vVERSION of a clean checkout, or outside a checkout
-# snapshot  any commit of a clean checkout; the version carries the commit
-#           (posneg_snapshot_version()), and COMMIT names it
-# test      for the tests: any tree, changes and all
-# ALL       packed by every build, not only by the target release
+# snapshot  any commit of a clean checkout; VERSION carries the commit
+#           (posneg_snapshot_version()), which COMMIT names
+# test      for the tests: any tree, changes and all; a file whose tools
+#           are missing is left out, unless every build is required
 #
-# Gives the target release, and posneg_release_files() and
-# posneg_release_field() for the tests. Reads the builds through
-# posneg_builds() and posneg_build_field(), and the cache's
-# POSNEG_REQUIRE_ALL_BUILDS.
+# The formats, an entry each in posneg_release():
+#   zip      the program cross-built with the target's toolchain file
+#   tarball  the program built in the Debian 11 root, GCC's runtime linked
+#            in, so that it needs only glibc 2.17
+#   deb      dpkg-buildpackage -b on the source archive, cross-built with
+#            -a ARCH -Pcross,nocheck as Debian cross-builds
+#
+# Gives the targets release and release_checks, and posneg_release_files()
+# and posneg_release_field() for the tests.
+include(${CMAKE_CURRENT_LIST_DIR}/needs.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/targets.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/debian11.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_version.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)
 
@@ -26,9 +35,13 @@ function(posneg_release_files out_var)
   set(${out_var} "${files}" PARENT_SCOPE)
 endfunction()
 
-# Sets out_var to one field of a release file: path, kind (zip, tarball,
-# deb, source, buildinfo or sums), folder (the one folder an archive
-# holds), build, version, or epoch (the release's time).
+# Sets out_var to a field of a release file: path, kind (zip, tarball,
+# deb, source, buildinfo, sums), target, folder (what it unpacks into,
+# named as the file), program and example (their places in that folder),
+# run (how the tests run its program: nothing for directly, else a command
+# that takes the program after it), notices (those its build made),
+# version, epoch (the release's time), or for the buildinfo root (the
+# Debian 11 root).
 function(posneg_release_field file field out_var)
   get_property(value GLOBAL PROPERTY posneg_release_${file}_${field})
   set(${out_var} "${value}" PARENT_SCOPE)
@@ -57,192 +70,294 @@ function(posneg_snapshot_version source_dir version version_var commit_var)
   string(SUBSTRING ${commit} 0 12 short)
   execute_process(COMMAND ${GIT} -C ${source_dir} describe --tags --match "v[0-9]*" --abbrev=0
                   OUTPUT_VARIABLE tag OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  set(range HEAD)
   if(tag)
     set(range ${tag}..HEAD)
-  else()
-    set(range HEAD)
   endif()
   execute_process(COMMAND ${GIT} -C ${source_dir} rev-list --count ${range}
                   OUTPUT_VARIABLE count OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(after "~")
   if(tag STREQUAL "v${version}")
-    set(${version_var} "${version}+git${count}.g${short}" PARENT_SCOPE)
-  else()
-    set(${version_var} "${version}~git${count}.g${short}" PARENT_SCOPE)
+    set(after "+")
   endif()
+  set(${version_var} "${version}${after}git${count}.g${short}" PARENT_SCOPE)
   set(${commit_var} ${commit} PARENT_SCOPE)
 endfunction()
 
-function(posneg_release)
-  cmake_parse_arguments(PARSE_ARGV 0 release "ALL" "KIND;VERSION;COMMIT" "")
-  set(source_dir ${PROJECT_SOURCE_DIR})
-  set(dist ${CMAKE_BINARY_DIR}/dist)
-  set(stage ${CMAKE_BINARY_DIR}/release-stage)
-  file(MAKE_DIRECTORY ${dist})
+# Records a release file and its fields.
+function(release_file file)
+  set(fields KIND TARGET FOLDER NOTICES PROGRAM EXAMPLE ROOT)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "${fields}" "RUN")
+  set_property(GLOBAL APPEND PROPERTY posneg_release_files ${file})
+  foreach(field IN LISTS fields ITEMS RUN)
+    string(TOLOWER ${field} property)
+    set_property(GLOBAL PROPERTY posneg_release_${file}_${property} "${arg_${field}}")
+  endforeach()
+endfunction()
 
-  # What the release needs beyond the builds that it ships.
-  set(missing "")
-  set(tools "")
-  foreach(tool tar gzip zip touch dpkg-deb readelf)
-    string(MAKE_C_IDENTIFIER "posneg_tool_${tool}" variable)
-    find_program(${variable} ${tool})
-    if(NOT ${variable})
-      list(APPEND missing ${tool})
-    endif()
-    list(APPEND tools -D${variable}=${${variable}})
-  endforeach()
-  posneg_packages(tar gzip zip coreutils dpkg binutils git)
-  if(NOT CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
-    list(APPEND missing "an x86_64 machine to be made on")
+function(posneg_release)
+  cmake_parse_arguments(PARSE_ARGV 0 release "" "KIND;VERSION;COMMIT;DEBIAN11_CACHE;DEBIAN_MIRROR" "")
+  set(source_dir ${PROJECT_SOURCE_DIR})
+  set(version ${release_VERSION})
+  set(dist ${CMAKE_BINARY_DIR}/dist)
+  set(work ${CMAKE_BINARY_DIR}/release-work)
+  file(MAKE_DIRECTORY ${dist})
+  if(NOT release_KIND STREQUAL "test")
+    set(POSNEG_REQUIRE_ALL_BUILDS ON) # a release ships every file or none
   endif()
-  posneg_builds(builds shipping)
-  foreach(build IN LISTS shipping)
-    if(NOT build IN_LIST builds)
-      list(APPEND missing "the ${build} build")
-    endif()
-  endforeach()
-  if(missing)
-    list(JOIN missing ", " missing)
-    if(POSNEG_REQUIRE_ALL_BUILDS OR release_KIND STREQUAL "release" OR release_KIND STREQUAL "snapshot")
-      message(FATAL_ERROR "The release needs ${missing}")
-    endif()
-    message(STATUS "The release needs ${missing}: left out")
+  posneg_find_tools(found FOR "The release" TOOLS tar gzip PACKAGES tar gzip coreutils git)
+  if(NOT CMAKE_HOST_SYSTEM_PROCESSOR STREQUAL "x86_64")
+    posneg_missing("The release is made on x86_64" "")
+    set(found FALSE)
+  endif()
+  if(NOT found)
     return()
   endif()
 
-  set(changelog ${source_dir}/doc/changelog)
+  set(changelog ${source_dir}/debian/changelog)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
   posneg_release_epoch(${changelog} epoch)
-  set(version ${release_VERSION})
-  set(commit "${release_COMMIT}")
-
-  set(pack ${CMAKE_COMMAND} -DSOURCE_DIR=${source_dir} -DEPOCH=${epoch} ${tools})
+  set(pack ${CMAKE_COMMAND} -DSOURCE_DIR=${source_dir} -DEPOCH=${epoch} -DVERSION=${version})
   set(pack_script -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pack_release.cmake)
   set(pack_inputs ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pack_release.cmake
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/release_files.cmake
-                  ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/release_version.cmake
-                  ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/deb.cmake
-                  ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/notices.cmake
-                  ${source_dir}/README.md ${source_dir}/LICENSE ${source_dir}/examples/selvadra.txt ${changelog})
-
-  # One man page for every file of the release.
-  set(man_page ${stage}/posneg.1)
-  posneg_man_page(${source_dir}/doc/posneg.1.in ${version} ${epoch} ${man_page})
-
-  set(files "")
-  set(targets "")
-  set(debian11_files "")
-  foreach(build IN LISTS builds)
-    posneg_build_field(${build} ships ships)
-    posneg_build_field(${build} binary_dir binary_dir)
-    posneg_build_field(${build} program program)
-    posneg_build_field(${build} target target)
-    posneg_build_field(${build} installed installed)
-    posneg_build_field(${build} in_debian11 in_debian11)
-    while(ships)
-      list(POP_FRONT ships kind platform)
-      posneg_release_file_name(${kind} ${version} ${platform} file)
-      string(REGEX REPLACE "\\.(zip|tar\\.gz|deb)$" "" folder ${file})
-      set(step -DSTEP=${kind} -DOUT=${dist}/${file} -DSTAGE=${stage}/${folder} -DFOLDER=${folder})
-      if(kind STREQUAL "zip")
-        list(APPEND step -DPROGRAM=${program} -DNOTICES=${binary_dir}/NOTICES)
-      else()
-        list(APPEND step -DBINARY_DIR=${binary_dir} -DMAN_PAGE=${man_page})
-      endif()
-      if(kind STREQUAL "tarball" AND installed)
-        list(APPEND step -DINSTALLED=${installed})
-      endif()
-      if(in_debian11)
-        list(APPEND debian11_files ${file})
-      endif()
-      if(kind STREQUAL "deb")
-        list(APPEND step -DARCH=${platform} -DVERSION=${version} -DCOMMIT=${commit})
-      endif()
-      add_custom_command(OUTPUT ${dist}/${file}
-        COMMAND ${pack} ${step} ${pack_script}
-        DEPENDS ${program} ${binary_dir}/NOTICES ${man_page} ${pack_inputs}
-        COMMENT "Packing ${file}"
-        VERBATIM)
-      list(APPEND files ${file})
-      list(APPEND targets ${target})
-      set_property(GLOBAL PROPERTY posneg_release_${file}_build ${build})
-      set_property(GLOBAL PROPERTY posneg_release_${file}_folder ${folder})
-      set_property(GLOBAL PROPERTY posneg_release_${file}_kind ${kind})
-    endwhile()
-  endforeach()
-
-  # The source: the commit's files, or outside a checkout the tree's. A
-  # change to what git tracks shows in its index.
-  posneg_release_file_name(source ${version} "" file)
-  string(REGEX REPLACE "\\.tar\\.gz$" "" folder ${file})
-  set(source_inputs "")
-  if(EXISTS ${source_dir}/.git/index)
-    set(source_inputs ${source_dir}/.git/index)
+                  ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/notices.cmake)
+  # The sub-builds take warnings as errors where this build does.
+  set(werror OFF)
+  if(CMAKE_COMPILE_WARNING_AS_ERROR)
+    set(werror ON)
   endif()
-  file(GLOB_RECURSE tree_files LIST_DIRECTORIES false RELATIVE ${source_dir} ${source_dir}/*)
-  list(FILTER tree_files EXCLUDE REGEX "^(build|\\.git)/")
-  list(TRANSFORM tree_files PREPEND ${source_dir}/)
-  add_custom_command(OUTPUT ${dist}/${file}
-    COMMAND ${pack} -DSTEP=source -DOUT=${dist}/${file} -DSTAGE=${stage}/${folder} -DFOLDER=${folder}
-            ${pack_script}
-    DEPENDS ${pack_inputs} ${source_inputs} ${tree_files}
-    COMMENT "Packing ${file}"
-    VERBATIM)
-  list(APPEND files ${file})
-  set_property(GLOBAL PROPERTY posneg_release_${file}_folder ${folder})
-  set_property(GLOBAL PROPERTY posneg_release_${file}_kind source)
 
-  # Which Debian 11 packages built the files made in its root, as a Debian
-  # .buildinfo records them.
+  # The source archive, and the one copy of it that the zip's and the
+  # tarballs' programs are built from.
+  set(source_name posneg-${version})
+  set(source_archive ${dist}/${source_name}.tar.gz)
+  posneg_source_files(${source_dir} sources)
+  # A file added to the source, however old, makes the archive anew: the
+  # list of files is written only when it changes, and is one of its inputs.
+  list(JOIN sources "\n" listed)
+  file(CONFIGURE OUTPUT ${work}/source-files.txt CONTENT "${listed}\n")
+  list(TRANSFORM sources PREPEND ${source_dir}/)
+  if(EXISTS ${source_dir}/.git/index)
+    # What git tracks shows in its index.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source_dir}/.git/index)
+  endif()
+  add_custom_command(OUTPUT ${source_archive}
+    COMMAND ${pack} -DSTEP=source -DCOMMIT=${release_COMMIT} -DOUT=${source_archive}
+            -DSTAGE=${work}/source-stage -DFOLDER=${source_name} ${pack_script}
+    DEPENDS ${sources} ${work}/source-files.txt ${pack_inputs}
+    COMMENT "Packing ${source_name}.tar.gz"
+    VERBATIM)
+  set(source ${work}/source/${source_name})
+  add_custom_command(OUTPUT ${work}/source.stamp
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${work}/source
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${work}/source
+    COMMAND ${CMAKE_COMMAND} -E chdir ${work}/source tar -xzf ${source_archive}
+    COMMAND ${CMAKE_COMMAND} -E touch ${work}/source.stamp
+    DEPENDS ${source_archive}
+    VERBATIM)
+  set(files "")
+
+  # The tarballs' root holds every target's compiler.
+  posneg_targets(targets)
+  set(debian11_packages cmake make)
+  foreach(target IN LISTS targets)
+    posneg_target_field(${target} formats formats)
+    posneg_target_field(${target} triplet triplet)
+    posneg_target_field(${target} toolchain toolchain)
+    if("tarball" IN_LIST formats AND toolchain)
+      list(APPEND debian11_packages g++-${triplet})
+    elseif("tarball" IN_LIST formats)
+      list(APPEND debian11_packages g++)
+    endif()
+  endforeach()
+  set(debian11_root "")
+  set(debian11_why "")
+  set(debian11_files "")
+
+  foreach(target IN LISTS targets)
+    foreach(field platform triplet deb toolchain runner formats)
+      posneg_target_field(${target} ${field} ${field})
+    endforeach()
+    foreach(format IN LISTS formats)
+      posneg_release_file_name(${format} ${version} "${platform}" "${deb}" file)
+      string(REGEX REPLACE "\\.(zip|tar\\.gz|deb)$" "" folder ${file})
+      set(out ${dist}/${file})
+      set(runner_packages "")
+      if(runner STREQUAL "wine")
+        set(runner_packages wine wine64)
+      elseif(runner)
+        set(runner_packages qemu-user)
+      endif()
+      posneg_packages(${runner_packages})
+
+      if(format STREQUAL "zip")
+        posneg_find_tools(found FOR "The ${target} zip" TOOLS ${triplet}-g++-win32 ${triplet}-windres zip touch
+                          PACKAGES g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 zip coreutils)
+        if(NOT found)
+          continue()
+        endif()
+        # The environment's compilers and flags are a developer's: the
+        # release's builds are its own.
+        set(build ${work}/${target})
+        add_custom_command(OUTPUT ${build}/posneg.exe ${build}/NOTICES
+          COMMAND ${CMAKE_COMMAND} -E env --unset=CC --unset=CXX --unset=CFLAGS --unset=CXXFLAGS
+                  --unset=CPPFLAGS --unset=LDFLAGS
+                  ${CMAKE_COMMAND} -S ${source} -B ${build} --toolchain ${source}/cmake/${toolchain}
+                  -DCMAKE_BUILD_TYPE=Release -DPOSNEG_VERSION=${version} -DCMAKE_COMPILE_WARNING_AS_ERROR=${werror}
+          COMMAND ${CMAKE_COMMAND} --build ${build}
+          DEPENDS ${work}/source.stamp
+          COMMENT "Building posneg.exe"
+          VERBATIM)
+        add_custom_command(OUTPUT ${out}
+          COMMAND ${pack} -DSTEP=zip -DOUT=${out} -DSTAGE=${work}/${folder}-stage -DFOLDER=${folder}
+                  -DPROGRAM=${build}/posneg.exe -DNOTICES=${build}/NOTICES ${pack_script}
+          DEPENDS ${build}/posneg.exe ${build}/NOTICES ${pack_inputs}
+          COMMENT "Packing ${file}"
+          VERBATIM)
+        release_file(${file} KIND zip TARGET ${target} FOLDER ${folder} NOTICES ${build}/NOTICES
+                     PROGRAM ${folder}/posneg.exe EXAMPLE ${folder}/selvadra.txt RUN wine)
+
+      elseif(format STREQUAL "tarball")
+        posneg_packages(mmdebstrap bubblewrap uidmap tar)
+        if(NOT debian11_root AND NOT debian11_why)
+          posneg_debian11_root(CACHE ${release_DEBIAN11_CACHE} PACKAGES ${debian11_packages}
+                               MIRROR "${release_DEBIAN_MIRROR}" ROOT debian11_root WHY debian11_why)
+          if(debian11_why)
+            posneg_missing("The tarballs ${debian11_why}" "mmdebstrap bubblewrap uidmap")
+          endif()
+        endif()
+        if(NOT debian11_root)
+          continue()
+        endif()
+        set(build ${work}/${target})
+        set(toolchain_setting "")
+        if(toolchain)
+          set(toolchain_setting -DCMAKE_TOOLCHAIN_FILE=/posneg/source/cmake/${toolchain})
+        endif()
+        set(in_root bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/in_debian11.sh ${debian11_root} ${source} ${build})
+        # GCC 10 may warn where this build's compiler does not: as errors
+        # where the release takes them so. CMake 3.18 has no setting for it.
+        set(werror_setting "")
+        if(werror)
+          set(werror_setting -DCMAKE_CXX_FLAGS=-Werror)
+        endif()
+        add_custom_command(OUTPUT ${build}/install/bin/posneg
+          COMMAND ${in_root} cmake -S /posneg/source -B /posneg/build -DCMAKE_BUILD_TYPE=Release
+                  -DBUILD_TESTING=OFF -DPOSNEG_HARDEN=ON -DPOSNEG_STATIC_RUNTIME=ON -DPOSNEG_VERSION=${version}
+                  ${toolchain_setting} ${werror_setting}
+          COMMAND ${in_root} cmake --build /posneg/build
+          COMMAND ${CMAKE_COMMAND} -E rm -rf ${build}/install
+          COMMAND ${in_root} env DESTDIR=/posneg/build/install cmake --install /posneg/build --prefix / --strip
+          DEPENDS ${work}/source.stamp ${debian11_root}/posneg/packages
+          COMMENT "Building the ${target} program in the Debian 11 root"
+          VERBATIM)
+        add_custom_command(OUTPUT ${out}
+          COMMAND ${pack} -DSTEP=tarball -DOUT=${out} -DSTAGE=${work}/${folder}-stage -DFOLDER=${folder}
+                  -DINSTALLED=${build}/install ${pack_script}
+          DEPENDS ${build}/install/bin/posneg ${pack_inputs}
+          COMMENT "Packing ${file}"
+          VERBATIM)
+        # Run on the root's glibc: through its loader, or under the
+        # emulator on its libraries for that target, which the loader must
+        # find ahead of this machine's own for it.
+        if(runner)
+          set(run ${runner} -L ${debian11_root}/usr/${triplet} -E LD_LIBRARY_PATH=/lib)
+        else()
+          file(GLOB loader ${debian11_root}/lib/${triplet}/ld-linux*.so.?)
+          set(run ${loader} --library-path ${debian11_root}/lib/${triplet})
+        endif()
+        release_file(${file} KIND tarball TARGET ${target} FOLDER ${folder}
+                     NOTICES ${build}/install/share/doc/posneg/NOTICES PROGRAM ${folder}/bin/posneg
+                     EXAMPLE ${folder}/share/doc/posneg/selvadra.txt RUN ${run})
+        list(APPEND debian11_files ${file})
+
+      elseif(format STREQUAL "deb")
+        set(cross "")
+        set(cross_packages "")
+        execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE host_deb
+                        OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+        set(cross_tools "")
+        if(NOT deb STREQUAL host_deb)
+          # dpkg-shlibdeps reads Depends off the target's own libraries.
+          set(cross -DCROSS=ON)
+          set(cross_tools ${triplet}-g++)
+          set(cross_packages crossbuild-essential-${deb} libstdc++6:${deb})
+        endif()
+        posneg_find_tools(found FOR "The ${deb} package" TOOLS dpkg-buildpackage dh ${cross_tools}
+                          PACKAGES dpkg-dev debhelper ${cross_packages})
+        if(NOT found)
+          continue()
+        elseif(cross)
+          execute_process(COMMAND dpkg-query -W -f "$\{db:Status-Abbrev}" libstdc++6:${deb}
+                          OUTPUT_VARIABLE status ERROR_QUIET)
+          if(NOT status STREQUAL "ii ")
+            posneg_missing("The ${deb} package needs libstdc++6:${deb} installed, with ${deb} a dpkg architecture"
+                           "${cross_packages}")
+            continue()
+          endif()
+        endif()
+        set(build ${work}/deb-${deb})
+        add_custom_command(OUTPUT ${out}
+          COMMAND ${pack} -DSTEP=deb -DOUT=${out} -DARCHIVE=${source_archive} -DFOLDER=${source_name}
+                  -DWORK=${build} -DARCH=${deb} ${cross} ${pack_script}
+          DEPENDS ${source_archive} ${pack_inputs}
+          COMMENT "Building ${file} with dpkg-buildpackage"
+          VERBATIM)
+        set(run "")
+        if(runner)
+          set(run ${runner} -L /usr/${triplet})
+        endif()
+        release_file(${file} KIND deb TARGET ${target} FOLDER ${folder}
+                     NOTICES ${build}/${source_name}/obj-${triplet}/NOTICES PROGRAM usr/bin/posneg
+                     EXAMPLE usr/share/doc/posneg/examples/selvadra.txt RUN ${run})
+      else()
+        message(FATAL_ERROR "The ${target} target names the format ${format}, which cmake/release.cmake has no entry for")
+      endif()
+      list(APPEND files ${file})
+    endforeach()
+  endforeach()
+  release_file(${source_name}.tar.gz KIND source FOLDER ${source_name})
+  list(APPEND files ${source_name}.tar.gz)
+
+  # Which Debian 11 packages built the files made in its root.
   if(debian11_files)
-    posneg_release_file_name(buildinfo ${version} "" file)
+    posneg_release_file_name(buildinfo ${version} "" "" file)
     set(made_there ${debian11_files})
     list(TRANSFORM made_there PREPEND ${dist}/)
     add_custom_command(OUTPUT ${dist}/${file}
-      COMMAND ${pack} -DSTEP=buildinfo -DOUT=${dist}/${file} -DDIST=${dist} -DVERSION=${version}
-              "-DFILES=${debian11_files}" -DRECORD=${posneg_debian11_record} ${pack_script}
-      DEPENDS ${made_there} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pack_release.cmake
+      COMMAND ${pack} -DSTEP=buildinfo -DOUT=${dist}/${file} -DDIST=${dist} "-DFILES=${debian11_files}"
+              -DRECORD=${debian11_root}/posneg/packages ${pack_script}
+      DEPENDS ${made_there} ${pack_inputs}
       COMMENT "Packing ${file}"
       VERBATIM)
+    release_file(${file} KIND buildinfo ROOT ${debian11_root})
     list(APPEND files ${file})
-    set_property(GLOBAL PROPERTY posneg_release_${file}_kind buildinfo)
   endif()
 
   set(outputs ${files})
   list(TRANSFORM outputs PREPEND ${dist}/)
   add_custom_command(OUTPUT ${dist}/SHA256SUMS
     COMMAND ${pack} -DSTEP=sums -DDIST=${dist} "-DFILES=${files}" ${pack_script}
-    DEPENDS ${outputs} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pack_release.cmake
+    DEPENDS ${outputs} ${pack_inputs}
     COMMENT "Listing the release's files in SHA256SUMS"
     VERBATIM)
+  release_file(SHA256SUMS KIND sums)
   list(APPEND files SHA256SUMS)
-  set_property(GLOBAL PROPERTY posneg_release_SHA256SUMS_kind sums)
-
-  # Run by every build of the release, first: the commit, the tree and the
-  # changelog must be what the release says it is. It rewrites no file; it
-  # takes out of the release's folder what is not the release's.
-  add_custom_target(release_checks
-    COMMAND ${pack} -DSTEP=checks -DKIND=${release_KIND} -DVERSION=${PROJECT_VERSION} -DCOMMIT=${commit}
-            -DDIST=${dist} "-DFILES=${files}" ${pack_script}
-    VERBATIM)
-
   foreach(file IN LISTS files)
     set_property(GLOBAL PROPERTY posneg_release_${file}_path ${dist}/${file})
     set_property(GLOBAL PROPERTY posneg_release_${file}_version ${version})
     set_property(GLOBAL PROPERTY posneg_release_${file}_epoch ${epoch})
   endforeach()
-  set_property(GLOBAL PROPERTY posneg_release_files ${files})
-  set_property(GLOBAL PROPERTY posneg_release_dir ${dist})
 
-  if(release_ALL)
-    set(all ALL)
-  endif()
-  add_custom_target(release ${all} DEPENDS ${dist}/SHA256SUMS)
-  list(REMOVE_DUPLICATES targets)
-  add_dependencies(release release_checks ${targets})
-  # A release that can't be made says so before its programs are built.
-  foreach(target IN LISTS targets)
-    if(NOT target STREQUAL "posneg")
-      add_dependencies(${target} release_checks)
-    endif()
-  endforeach()
+  # Run first by every build of the release: the commit, the tree and the
+  # changelog must be what the release says it is. It rewrites no file; it
+  # takes out of the release's folder what is not the release's.
+  add_custom_target(release_checks
+    COMMAND ${pack} -DSTEP=checks -DKIND=${release_KIND} -DCOMMIT=${release_COMMIT} -DDIST=${dist}
+            -DPROJECT_VERSION=${PROJECT_VERSION}
+            "-DFILES=${files}" ${pack_script}
+    VERBATIM)
+  add_custom_target(release ALL DEPENDS ${dist}/SHA256SUMS)
+  add_dependencies(release release_checks)
 endfunction()

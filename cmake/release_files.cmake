@@ -5,14 +5,15 @@
 # theirs.
 
 # Sets out_var to the name of the release file of a kind (zip, tarball,
-# deb, source, buildinfo or sums) for a version and a platform or Debian architecture.
-function(posneg_release_file_name kind version platform out_var)
+# deb, source, buildinfo or sums) for a version, a platform and a Debian
+# architecture.
+function(posneg_release_file_name kind version platform deb out_var)
   if(kind STREQUAL "zip")
     set(name posneg-${version}-${platform}.zip)
   elseif(kind STREQUAL "tarball")
     set(name posneg-${version}-${platform}.tar.gz)
   elseif(kind STREQUAL "deb")
-    set(name posneg_${version}_${platform}.deb)
+    set(name posneg_${version}_${deb}.deb)
   elseif(kind STREQUAL "source")
     set(name posneg-${version}.tar.gz)
   elseif(kind STREQUAL "buildinfo")
@@ -23,6 +24,38 @@ function(posneg_release_file_name kind version platform out_var)
     message(FATAL_ERROR "no release file of kind '${kind}'")
   endif()
   set(${out_var} ${name} PARENT_SCOPE)
+endfunction()
+
+# Sets out_var to the files of the source, relative to source_dir, sorted:
+# what git tracks in a checkout (as the work tree has it), else every file
+# but build output.
+function(posneg_source_files source_dir out_var)
+  if(EXISTS ${source_dir}/.git)
+    find_program(GIT git)
+    if(NOT GIT)
+      message(FATAL_ERROR "${source_dir} is a git checkout, and git is not found")
+    endif()
+    execute_process(COMMAND ${GIT} -C ${source_dir} -c core.quotepath=off ls-files
+                    OUTPUT_VARIABLE files ERROR_VARIABLE git_says RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "git ls-files: ${git_says}")
+    endif()
+  else()
+    # file(GLOB) would take a [ in the folder's path for a pattern.
+    execute_process(COMMAND find . -path ./build -prune -o -path ./.git -prune -o -type f -printf "%P\n"
+                    WORKING_DIRECTORY ${source_dir} OUTPUT_VARIABLE files)
+  endif()
+  string(REGEX REPLACE "\n$" "" files "${files}")
+  string(REPLACE "\n" ";" files "${files}")
+  # A build tree inside the source is no part of it.
+  foreach(cache IN LISTS files)
+    if(cache MATCHES "(^|/)CMakeCache\\.txt$")
+      string(REGEX REPLACE "CMakeCache\\.txt$" "" build_tree "${cache}")
+      list(FILTER files EXCLUDE REGEX "^${build_tree}")
+    endif()
+  endforeach()
+  list(SORT files)
+  set(${out_var} "${files}" PARENT_SCOPE)
 endfunction()
 
 # Sets out_var to the entries of a zip, tarball or deb, sorted, under the

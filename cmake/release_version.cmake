@@ -1,5 +1,5 @@
 # The version and the time that a build and a release carry, from facts in
-# the tree: the newest entry of doc/changelog, or SOURCE_DATE_EPOCH. No git.
+# the tree: the newest entry of debian/changelog, or SOURCE_DATE_EPOCH. No git.
 # Included by CMakeLists.txt, by the packing script and by its test; each
 # function takes all it needs as arguments.
 

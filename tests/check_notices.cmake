@@ -21,12 +21,15 @@ function(expect build project)
   set(parts_${key} "${expected_PARTS}" PARENT_SCOPE)
 endfunction()
 
-foreach(linux_build IN ITEMS linux x86_64 aarch64)
-  expect(${linux_build} "The GNU C Library's start-up files" SAYS "unlimited permission to link"
-         PARTS Scrt1.o crti.o crtn.o)
-  expect(${linux_build} "GCC's runtime libraries" SAYS "GCC RUNTIME LIBRARY EXCEPTION"
-         PARTS crtbeginS.o crtendS.o)
-endforeach()
+# A Linux program linked against Debian 12's libraries, and a tarball's,
+# linked on Debian 11 with GCC's C++ runtime in it.
+expect(linux "The GNU C Library's start-up files" SAYS "unlimited permission to link"
+       PARTS Scrt1.o crti.o crtn.o)
+expect(linux "GCC's runtime libraries" SAYS "GCC RUNTIME LIBRARY EXCEPTION" PARTS crtbeginS.o crtendS.o)
+expect(tarball "The GNU C Library's start-up files" SAYS "unlimited permission to link"
+       PARTS Scrt1.o crti.o crtn.o libc_nonshared.a)
+expect(tarball "GCC's runtime libraries" SAYS "GCC RUNTIME LIBRARY EXCEPTION"
+       PARTS crtbeginS.o crtendS.o libstdc++.a)
 
 expect(windows "GCC's runtime libraries" SAYS "GCC RUNTIME LIBRARY EXCEPTION"
        PARTS crtbegin.o crtend.o libgcc.a libgcc_eh.a libstdc++.a)

@@ -1,12 +1,14 @@
 # Wants every Debian package in PACKAGES among those that CI_RUN (.ci/run)
-# installs: the words of its packages=( ... ) list, comments left out.
+# installs: the words of its ...packages=( ... ) lists, comments left out.
 #   cmake -DCI_RUN=.ci/run -DPACKAGES="a;b" -P ci_packages.cmake
 cmake_minimum_required(VERSION 3.25)
 file(READ ${CI_RUN} script)
-if(NOT script MATCHES "\npackages=\\(([^)]*)\\)")
+string(REGEX MATCHALL "\n[a-z_]*packages=\\([^)]*\\)" lists "${script}")
+if(NOT lists)
   message(FATAL_ERROR "${CI_RUN} has no packages=( ... ) list")
 endif()
-string(REGEX REPLACE "#[^\n]*" "" listed "${CMAKE_MATCH_1}")
+string(REGEX REPLACE "#[^\n]*" "" listed "${lists}")
+string(REGEX REPLACE "[a-z_]*packages=\\(|\\)" " " listed "${listed}")
 string(REGEX REPLACE "[ \t\n]+" ";" listed "${listed}")
 set(missing "")
 foreach(package IN LISTS PACKAGES)

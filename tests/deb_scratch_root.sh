@@ -16,8 +16,10 @@ root=$work/root
 admin=$root/var/lib/dpkg
 mkdir -p "$admin/info" "$admin/updates"
 
-# "libc6 (>= 2.34), libgcc-s1 (>= 3.0)" names libc6 and libgcc-s1.
-depends=$(dpkg-deb -f "$deb" Depends | sed 's/([^)]*)//g; s/[,|]/ /g')
+# "libc6 (>= 2.34), libgcc-s1 (>= 3.0)" names libc6 and libgcc-s1, of the
+# package's architecture where dpkg has more than one.
+arch=$(dpkg-deb -f "$deb" Architecture)
+depends=$(dpkg-deb -f "$deb" Depends | sed "s/([^)]*)//g; s/[,|]/ /g; s/\([^ ]\+\)/\1:$arch/g")
 # shellcheck disable=SC2086 # one word a package
 dpkg-query -s $depends > "$admin/status"
 # shellcheck disable=SC2086

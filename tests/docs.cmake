@@ -1,9 +1,10 @@
 # The user's documents and the program tell the same.
 
 # The --version case expects the project's version and LICENSE's copyright.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright REGEX "^Copyright " LIMIT_COUNT 1)
 target_compile_definitions(posneg_test PRIVATE
   POSNEG_VERSION="${PROJECT_VERSION}"
-  POSNEG_COPYRIGHT="${posneg_copyright}")
+  POSNEG_COPYRIGHT="${copyright}")
 
 # README.md, the man page and posneg --help name the same exit statuses.
 add_test(NAME doc.same_statuses

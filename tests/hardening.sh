@@ -3,15 +3,19 @@
 # hardening-check (but for its control-flow check, which wants every linked
 # object built for CET, Debian's own start files too), the hardening flags
 # hold every one that dpkg-buildflags gives with hardening=+all, and
-# posneg.exe keeps ASLR, high-entropy ASLR and DEP.
-# usage: hardening.sh HARDENING_CMAKE MINGW_OBJDUMP POSNEG_EXE LINUX_PROGRAM...
+# posneg.exe keeps ASLR, high-entropy ASLR and DEP. A program given as
+# nofortify:PROGRAM is built with _FORTIFY_SOURCE=2 by a compiler that
+# leaves no checked call in it for hardening-check to find.
+# usage: hardening.sh HARDENING_CMAKE MINGW_OBJDUMP POSNEG_EXE [nofortify:]LINUX_PROGRAM...
 set -euo pipefail
 flags_file=$1 objdump=$2 exe=$3
 shift 3
 failed=false
 
 for program in "$@"; do
-    if ! hardening-check --nocfprotection "$program"; then
+    options=(--nocfprotection)
+    case $program in nofortify:*) program=${program#nofortify:} options+=(--nofortify) ;; esac
+    if ! hardening-check "${options[@]}" "$program"; then
         failed=true
     fi
 done

@@ -20,7 +20,7 @@ for program in "$@"; do
     grep -q -x libc.so.6 <<<"$needed" || { echo "  links glibc statically"; failed=true; }
     for library in $needed; do
         case $library in
-        libc.so.6 | ld-linux-x86-64.so.2 | ld-linux-aarch64.so.1) ;;
+        libc.so.6 | ld-linux-x86-64.so.2 | ld-linux-aarch64.so.1 | ld-linux-armhf.so.3) ;;
         *) echo "  needs $library, which not every system has"; failed=true ;;
         esac
     done

@@ -844,6 +844,21 @@ TEST(scale, million_lines)
     expect_report(input, output);
 }
 
+// A sequence file over 2 GiB, for a 32-bit program: it opens, which takes
+// large-file support (without it the report is "Faili ei saa avada."), and
+// the first line's block comes out. The rest of the file is a hole: one
+// line of 2 GiB of NUL bytes, more than a 32-bit program's string can
+// hold, so the run then ends with status 2, the report so far standing.
+TEST(large_file, first_block_of_a_file_over_2_gib)
+{
+    scratch_folder scratch;
+    scratch.write_sequence_file("a 1 -2\n");
+    fs::resize_file(scratch.sequence_file(), (std::uintmax_t(2) << 30) + 4096);
+    const run_result r = run_program(scratch, setting::file);
+    EXPECT_TRUE(same_bytes(r.output, "a 1 -2\na\n1\n-2\nPOSNEG=0\nRikke koht = 1\n"));
+    EXPECT_EQ(r.status, 2);
+}
+
 // The differential test: generated sequence files, each run by the Linux
 // program and by another build, posneg.exe under Wine or a Linux build with
 // another standard library, which must print the same report.

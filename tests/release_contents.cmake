@@ -7,7 +7,7 @@
 # version, and the source archive holds what git tracks.
 #
 #   cmake -DSOURCE_DIR=... -DDIST=... -DUNPACKED=... -DVERSION=... -DEPOCH=...
-#         -DFILES="a;b" -DNOTICES="folder=file;..." -P release_contents.cmake
+#         -DFILES="a;b" -DNOTICES="file=notices;..." -P release_contents.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${SOURCE_DIR}/cmake/release_files.cmake)
 include(${SOURCE_DIR}/cmake/release_version.cmake)
@@ -67,6 +67,19 @@ compare_lists("SHA256SUMS" "${expected}" "${listed}" problem)
 if(problem)
   fail(${problem})
 endif()
+
+# The notices that shipped in file are those that its own build made.
+macro(own_notices file shipped)
+  foreach(pair IN LISTS NOTICES)
+    string(REGEX MATCH "^(.*)=(.*)$" unused ${pair})
+    if(CMAKE_MATCH_1 STREQUAL ${file})
+      file(READ ${CMAKE_MATCH_2} built)
+      if(NOT built STREQUAL "${shipped}")
+        fail("${file}: its NOTICES are not those that its build made")
+      endif()
+    endif()
+  endforeach()
+endmacro()
 
 posneg_format_time(${EPOCH} "%Y-%m-%d" date)
 set(man_header ".TH POSNEG 1 ${date} \"posneg ${VERSION}\"")
@@ -132,6 +145,9 @@ foreach(file IN LISTS FILES)
         fail("${file}: ${CMAKE_MATCH_2} is not ${CMAKE_MATCH_1}")
       endif()
     endforeach()
+    file(READ ${unpacked}/${folder}/NOTICES.txt shipped)
+    string(REPLACE "\r\n" "\n" shipped "${shipped}")
+    own_notices(${file} "${shipped}")
     # The version resource's fixed part: its signature, then the file's
     # and the product's version as major << 16 | minor and patch << 16.
     file(READ ${unpacked}/${folder}/posneg.exe exe HEX)
@@ -178,15 +194,7 @@ foreach(file IN LISTS FILES)
   if(NOT header MATCHES "^${man_header}")
     fail("${file}: the man page begins '${header}', not '${man_header}'")
   endif()
-  foreach(pair IN LISTS NOTICES)
-    string(REGEX MATCH "^(.*)=(.*)$" unused ${pair})
-    if(folder STREQUAL CMAKE_MATCH_1)
-      file(READ ${CMAKE_MATCH_2} built)
-      if(NOT built STREQUAL shipped)
-        fail("${file}: its NOTICES are not those that its build made and installs")
-      endif()
-    endif()
-  endforeach()
+  own_notices(${file} "${shipped}")
 endforeach()
 
 if(failures)

@@ -7,9 +7,9 @@
 # no file in the release's folder, and an allowed one only its own. A snapshot of any commit
 # carries the commit in its names and orders after the release it follows,
 # and untracked files stay out of its source archive.
-# usage: release_refusals.sh CMAKE SOURCE VERSION
+# usage: release_refusals.sh CMAKE SOURCE VERSION DEBIAN11_CACHE
 set -euo pipefail
-cmake=$1 source=$(realpath "$2") version=$3
+cmake=$1 source=$(realpath "$2") version=$3 cache=$4
 [ -e "$source/.git" ] || { echo "the source is no git checkout"; exit 77; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/posneg-refusals-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -26,7 +26,7 @@ git tag -d "v$version" >/dev/null 2>&1 || true
 log=$work/log
 unset SOURCE_DATE_EPOCH POSNEG_RELEASE_ALLOW_DIRTY
 
-"$cmake" --preset release >"$log" 2>&1 || { cat "$log"; exit 1; }
+"$cmake" --preset release -DPOSNEG_DEBIAN11_CACHE="$cache" >"$log" 2>&1 || { cat "$log"; exit 1; }
 checks() { "$cmake" --build build/release --target release_checks >"$log" 2>&1; }
 refused() { # WHY TEXT...: the checks must fail, and the log hold every TEXT
     local why=$1
@@ -68,10 +68,10 @@ git reset -q --hard
 SOURCE_DATE_EPOCH=12345 refused "with another SOURCE_DATE_EPOCH than it was configured with" \
     "SOURCE_DATE_EPOCH" "configure it again"
 
-sed -i "1s/($version)/(0.0.1)/" doc/changelog
+sed -i "1s/($version)/(0.0.1)/" debian/changelog
 git commit -q -am "a changelog without this version"
 git tag -f -a "v$version" -m "posneg $version" >/dev/null
-refused "whose changelog has no entry for the version" "doc/changelog" "$version"
+refused "whose changelog has no entry for the version" "debian/changelog" "$version"
 git reset -q --hard HEAD~1
 git tag -f -a "v$version" -m "posneg $version" >/dev/null
 
@@ -85,7 +85,7 @@ fi
 git commit -q --allow-empty -m "after the release"
 commit=$(git rev-parse --short=12 HEAD)
 echo "not tracked" >untracked.txt
-"$cmake" --workflow --preset snapshot >"$log" 2>&1 || { tail -n 40 "$log"; echo "the snapshot failed"; exit 1; }
+{ "$cmake" --preset snapshot -DPOSNEG_DEBIAN11_CACHE="$cache" && "$cmake" --build --preset snapshot; } >"$log" 2>&1 || { tail -n 40 "$log"; echo "the snapshot failed"; exit 1; }
 snapshot_version=$version+git1.g$commit
 for file in "posneg-$snapshot_version-win64.zip" "posneg-$snapshot_version-linux-x86_64.tar.gz" \
     "posneg_${snapshot_version}_amd64.deb" "posneg-$snapshot_version.tar.gz"; do

@@ -1,16 +1,15 @@
 # The release as a user meets it. The build makes it (target release); these
 # tests only read its files: unpacked and run on the table, checked against
 # the release's list of what each file holds, hardened, unpacked into a
-# prefix and uninstalled, built from its source archive, made twice to the
-# same bytes, refused where it must be, and its Debian packages checked.
-# Included by tests/CMakeLists.txt, whose run_settings() and posneg_cases()
-# it uses.
+# prefix and uninstalled, built from its source archive, made again under
+# reprotest's variations to the same bytes, refused where it must be, and
+# its Debian packages checked. Included by tests/CMakeLists.txt, whose
+# posneg_program_tests() it uses.
 
 posneg_release_files(release_files)
-posneg_packages(devscripts binutils-mingw-w64-x86-64 util-linux)
+set(unpacked ${CMAKE_BINARY_DIR}/unpacked)
 
 # Every archive and package unpacked into a folder of its own name.
-set(unpacked ${CMAKE_BINARY_DIR}/unpacked)
 set(unpacked_files "")
 foreach(file IN LISTS release_files)
   posneg_release_field(${file} kind kind)
@@ -30,51 +29,66 @@ if(TEST windows.start_wine)
   set_property(TEST windows.stop_wine APPEND PROPERTY FIXTURES_CLEANUP unpacked_wine)
 endif()
 
-# The table against each shipped program, run as its build's program is
-# run, on the example that ships beside it too.
+# The table, and the differential run, against each shipped program, run
+# as its target's programs are run, on the example that ships beside it;
+# and on 32-bit targets a sequence file over 2 GiB.
 set(linux_programs "")
 set(tarball_programs "")
+set(notices "")
 foreach(file IN LISTS release_files)
-  posneg_release_field(${file} kind kind)
-  posneg_release_field(${file} folder folder)
-  posneg_release_field(${file} build build)
+  foreach(field kind folder target program example run notices)
+    posneg_release_field(${file} ${field} ${field})
+  endforeach()
   if(NOT kind MATCHES "^(zip|tarball|deb)$")
     continue()
   endif()
-  run_settings(${build} args fixtures lock)
-  set(properties LABELS release TIMEOUT 120 FIXTURES_REQUIRED unpacked)
-  if(fixtures)
-    set(properties LABELS release TIMEOUT 120 FIXTURES_REQUIRED unpacked_${fixtures} RESOURCE_LOCK ${lock})
+  set(program ${unpacked}/${folder}/${program})
+  string(MAKE_C_IDENTIFIER ${kind}_${target} name)
+  posneg_program_tests(${name} ${program} LABEL release FIXTURE unpacked DIFFERENTIAL 300 RUN ${run}
+                       EXAMPLE ${unpacked}/${folder}/${example})
+  posneg_target_field(${target} deb deb)
+  if(deb)
+    execute_process(COMMAND dpkg-architecture -a ${deb} -q DEB_HOST_ARCH_BITS
+                    OUTPUT_VARIABLE bits OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(bits STREQUAL "32")
+      set(args "")
+      foreach(word IN LISTS run)
+        list(APPEND args --run-with=${word})
+      endforeach()
+      add_test(NAME large_file.${name}
+        COMMAND posneg_test --gtest_filter=large_file.* --program=${program} ${args})
+      set_tests_properties(large_file.${name} PROPERTIES LABELS "release;scale" FIXTURES_REQUIRED unpacked
+                           TIMEOUT 900)
+    endif()
   endif()
+  posneg_target_field(${target} triplet triplet)
   if(kind STREQUAL "zip")
-    set(program ${unpacked}/${folder}/${folder}/posneg.exe)
-    set(example ${unpacked}/${folder}/${folder}/selvadra.txt)
-  elseif(kind STREQUAL "tarball")
-    set(program ${unpacked}/${folder}/${folder}/bin/posneg)
-    set(example ${unpacked}/${folder}/${folder}/share/doc/posneg/selvadra.txt)
-    list(APPEND linux_programs ${program})
-    list(APPEND tarball_programs ${program})
+    set(exe ${program})
+  elseif(kind STREQUAL "tarball" AND triplet MATCHES "^arm-")
+    # GCC 10's arm back end calls plain memcpy for the program's one copy of
+    # a size it can't bound, where GCC 12's and every aarch64 one call
+    # __memcpy_chk.
+    list(APPEND linux_programs nofortify:${program})
   else()
-    set(program ${unpacked}/${folder}/usr/bin/posneg)
-    set(example ${unpacked}/${folder}/usr/share/doc/posneg/examples/selvadra.txt)
     list(APPEND linux_programs ${program})
   endif()
-  string(REGEX REPLACE "[^A-Za-z0-9_]" "_" label ${kind}_${build})
-  posneg_cases(${label} "posneg/table.*" ${program} ${args} --example=${example} PROPERTIES ${properties})
+  if(kind STREQUAL "tarball")
+    list(APPEND tarball_programs ${program})
+  endif()
+  # The notices that ship are the ones the file's own build made.
+  list(APPEND notices ${file}=${notices})
+  set(expected linux)
+  if(kind STREQUAL "zip")
+    set(expected windows)
+  elseif(kind STREQUAL "tarball")
+    set(expected tarball)
+  endif()
+  add_test(NAME notices.${name}
+    COMMAND ${CMAKE_COMMAND} -Dbuild=${expected} -Dnotices=${notices} -P ${CMAKE_CURRENT_SOURCE_DIR}/check_notices.cmake)
+  set_tests_properties(notices.${name} PROPERTIES LABELS notices)
 endforeach()
 
-# Each file holds what the release's list says, and nothing else; the
-# tarballs' notices are those that their builds install.
-set(notices "")
-foreach(file IN LISTS release_files)
-  posneg_release_field(${file} kind kind)
-  posneg_release_field(${file} folder folder)
-  posneg_release_field(${file} build build)
-  if(kind STREQUAL "tarball" OR kind STREQUAL "deb")
-    posneg_build_field(${build} binary_dir binary_dir)
-    list(APPEND notices ${folder}=${binary_dir}/NOTICES)
-  endif()
-endforeach()
+# Each file holds what the release's list says, and nothing else.
 posneg_release_field(SHA256SUMS epoch epoch)
 add_test(NAME release.contents
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DUNPACKED=${unpacked}
@@ -84,116 +98,119 @@ add_test(NAME release.contents
 set_tests_properties(release.contents PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
 
 # Hardened as Debian builds programs.
-find_program(HARDENING_CHECK hardening-check)
-find_program(MINGW_OBJDUMP x86_64-w64-mingw32-objdump)
-find_program(DPKG_BUILDFLAGS dpkg-buildflags)
-if(HARDENING_CHECK AND MINGW_OBJDUMP AND DPKG_BUILDFLAGS)
-  posneg_build_field(windows program exe)
+posneg_find_tools(found FOR "The hardening check" TOOLS hardening-check x86_64-w64-mingw32-objdump dpkg-buildflags
+                  PACKAGES devscripts binutils-mingw-w64-x86-64 dpkg-dev)
+if(found AND exe)
   add_test(NAME release.hardening
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/hardening.sh ${PROJECT_SOURCE_DIR}/cmake/hardening.cmake
-            ${MINGW_OBJDUMP} ${unpacked}/posneg-${PROJECT_VERSION}-win64/posneg-${PROJECT_VERSION}-win64/posneg.exe
-            ${linux_programs})
+            ${posneg_tool_x86_64_w64_mingw32_objdump} ${exe} ${linux_programs})
   set_tests_properties(release.hardening PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
-else()
-  posneg_missing("The hardening check needs hardening-check, x86_64-w64-mingw32-objdump and dpkg-buildflags"
-                 "devscripts binutils-mingw-w64-x86-64 dpkg-dev")
 endif()
 
 # The tarballs' programs need libc alone, and of it no more than glibc 2.17 has.
-add_test(NAME release.tarballs_need_only_libc
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/needs_only_libc.sh ${tarball_programs})
-set_tests_properties(release.tarballs_need_only_libc PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
+if(tarball_programs)
+  add_test(NAME release.tarballs_need_only_libc
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/needs_only_libc.sh ${tarball_programs})
+  set_tests_properties(release.tarballs_need_only_libc PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
+endif()
 
 # The .buildinfo names the files made in the Debian 11 root and the packages
-# that the root has.
-set(made_in_debian11 "")
+# that the root has; the source builds there with its CMake 3.18 as a
+# user's would.
 foreach(file IN LISTS release_files)
   posneg_release_field(${file} kind kind)
-  posneg_release_field(${file} build build)
-  posneg_release_field(${file} path path)
-  if(kind STREQUAL "buildinfo")
-    set(buildinfo ${path})
-  elseif(build)
-    posneg_build_field(${build} in_debian11 in_debian11)
-    if(in_debian11)
-      list(APPEND made_in_debian11 ${path})
-    endif()
+  if(NOT kind STREQUAL "buildinfo")
+    continue()
   endif()
+  posneg_release_field(${file} path buildinfo)
+  posneg_release_field(${file} root root)
+  set(made_there "")
+  foreach(made IN LISTS release_files)
+    posneg_release_field(${made} kind kind)
+    posneg_release_field(${made} path path)
+    if(kind STREQUAL "tarball")
+      list(APPEND made_there ${path})
+    endif()
+  endforeach()
+  add_test(NAME release.buildinfo
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/buildinfo.sh ${buildinfo} ${root} ${made_there})
+  add_test(NAME debian11.plain_build
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/debian11_plain_build.sh ${PROJECT_SOURCE_DIR}/cmake/in_debian11.sh
+            ${root} ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/debian11-plain-build)
+  set_tests_properties(release.buildinfo PROPERTIES LABELS release)
+  set_tests_properties(debian11.plain_build PROPERTIES LABELS debian11 TIMEOUT 600)
 endforeach()
-add_test(NAME release.buildinfo
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/buildinfo.sh ${buildinfo} ${POSNEG_DEBIAN11_ROOT} ${made_in_debian11})
-set_tests_properties(release.buildinfo PROPERTIES LABELS release)
 
 # The Linux tarball unpacked into a prefix leaves the prefix's folders as
 # they were, and the README's way to uninstall it leaves the prefix as it was.
-posneg_release_file_name(tarball ${PROJECT_VERSION} linux-x86_64 tarball)
-add_test(NAME release.unpack_into_prefix
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/unpack_into_prefix.sh ${CMAKE_BINARY_DIR}/dist/${tarball}
-          ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/unpack-into-prefix)
-set_tests_properties(release.unpack_into_prefix PROPERTIES LABELS release)
+posneg_release_file_name(tarball ${PROJECT_VERSION} linux-x86_64 "" tarball)
+if(tarball IN_LIST release_files)
+  add_test(NAME release.unpack_into_prefix
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/unpack_into_prefix.sh ${CMAKE_BINARY_DIR}/dist/${tarball}
+            ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/unpack-into-prefix)
+  set_tests_properties(release.unpack_into_prefix PROPERTIES LABELS release)
+endif()
 
-# The source archive builds as a user's source would, without git, and makes
-# the very same release, also unpacked inside another git repository.
-posneg_release_file_name(source ${PROJECT_VERSION} "" source_archive)
+# The source archive builds as a user's source would, without git, and
+# makes the very same release, also unpacked inside another git
+# repository; dpkg-buildpackage makes the very same packages from it.
+posneg_release_file_name(source ${PROJECT_VERSION} "" "" source_archive)
 add_test(NAME release.source_archive
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/source_archive.sh ${CMAKE_COMMAND}
-          ${CMAKE_BINARY_DIR}/dist/${source_archive})
+          ${CMAKE_BINARY_DIR}/dist/${source_archive} ${POSNEG_DEBIAN11_CACHE})
 set_tests_properties(release.source_archive PROPERTIES LABELS release TIMEOUT 1800)
 
-# The release twice from copies of the source: the same bytes; built again,
-# nothing rewritten; after a change to the program, made anew.
-add_test(NAME release.reproducible
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/reproducible.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
-          ${CMAKE_BINARY_DIR}/reproducible)
-set_tests_properties(release.reproducible PROPERTIES LABELS release TIMEOUT 1800)
+# reprotest makes the release twice from the source archive, the second
+# time with every variation that it applies as an ordinary user, and wants
+# the same bytes; diffoscope shows what differs.
+posneg_find_tools(found FOR "The reproducibility check" TOOLS reprotest diffoscope faketime disorderfs
+                  PACKAGES reprotest diffoscope-minimal faketime disorderfs)
+if(found)
+  add_test(NAME release.reprotest
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/reprotest.sh ${CMAKE_BINARY_DIR}/dist/${source_archive}
+            ${POSNEG_DEBIAN11_CACHE} ${CMAKE_BINARY_DIR}/reprotest)
+  set_tests_properties(release.reprotest PROPERTIES LABELS release TIMEOUT 3600)
+endif()
+
+# Built again, the release rewrites nothing; after a change to the
+# program's source, every file that holds a program is made anew.
+add_test(NAME release.rebuild
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/rebuild.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}/dist/${source_archive}
+          ${POSNEG_DEBIAN11_CACHE} ${CMAKE_BINARY_DIR}/rebuild)
+set_tests_properties(release.rebuild PROPERTIES LABELS release TIMEOUT 1800)
 
 # A checkout makes a release only at its tag, clean and with its changelog;
 # a snapshot of any commit is named by it.
 add_test(NAME release.refusals
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/release_refusals.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
-          ${PROJECT_VERSION})
+          ${PROJECT_VERSION} ${POSNEG_DEBIAN11_CACHE})
 set_tests_properties(release.refusals PROPERTIES LABELS release SKIP_RETURN_CODE 77 TIMEOUT 1800)
 
-posneg_release_file_name(deb ${PROJECT_VERSION} amd64 amd64_deb)
-
-# The Debian packages: lintian shows no tag at all, debhelper makes the same
-# bytes of each, the copyright file holds LICENSE, and the amd64 package
-# installs, installs again, removes and purges in a scratch dpkg root.
-set(deb_tools lintian lintian dh_builddeb debhelper dpkg-shlibdeps dpkg-dev man man-db)
-set(deb_missing "")
-while(deb_tools)
-  list(POP_FRONT deb_tools tool package)
-  posneg_packages(${package})
-  string(MAKE_C_IDENTIFIER "deb_${tool}" variable)
-  find_program(${variable} ${tool})
-  if(NOT ${variable})
-    list(APPEND deb_missing "${tool} (${package})")
-  endif()
-endwhile()
-if(deb_missing)
-  list(JOIN deb_missing ", " deb_missing)
-  posneg_missing("The Debian packages' checks need ${deb_missing}" "lintian debhelper dpkg-dev man-db")
+# The Debian packages: lintian shows no tag at all, the copyright file
+# holds LICENSE, and the amd64 package installs, installs again, removes
+# and purges in a scratch dpkg root.
+posneg_find_tools(found FOR "The Debian packages' checks" TOOLS lintian man dpkg-deb
+                  PACKAGES lintian man-db dpkg)
+if(NOT found)
   return()
 endif()
 foreach(file IN LISTS release_files)
   posneg_release_field(${file} kind kind)
   posneg_release_field(${file} path path)
-  posneg_release_field(${file} build build)
+  posneg_release_field(${file} target target)
   if(NOT kind STREQUAL "deb")
     continue()
   endif()
-  add_test(NAME deb.lintian_${build}
-    COMMAND ${deb_lintian} --pedantic --display-info --fail-on error,warning,info,pedantic ${path})
-  add_test(NAME deb.debhelper_${build}
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/deb_debhelper.sh ${path} ${CMAKE_BINARY_DIR}/deb-debhelper-${build})
+  add_test(NAME deb.lintian_${target}
+    COMMAND ${posneg_tool_lintian} --pedantic --display-info --fail-on error,warning,info,pedantic ${path})
   # Any tag fails, whatever its level.
-  set_tests_properties(deb.lintian_${build} PROPERTIES FAIL_REGULAR_EXPRESSION "(^|\n)[A-Z]: ")
-  set_tests_properties(deb.lintian_${build} deb.debhelper_${build} PROPERTIES LABELS deb TIMEOUT 300)
+  set_tests_properties(deb.lintian_${target} PROPERTIES FAIL_REGULAR_EXPRESSION "(^|\n)[A-Z]: "
+                       LABELS deb TIMEOUT 300)
+  if(target STREQUAL "x86_64")
+    add_test(NAME deb.copyright COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/deb_copyright.sh ${path}
+             ${PROJECT_SOURCE_DIR}/LICENSE)
+    add_test(NAME deb.scratch_root COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/deb_scratch_root.sh ${path}
+             ${CMAKE_BINARY_DIR}/deb-scratch-root)
+    set_tests_properties(deb.copyright deb.scratch_root PROPERTIES LABELS deb)
+  endif()
 endforeach()
-add_test(NAME deb.copyright
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/deb_copyright.sh ${CMAKE_BINARY_DIR}/dist/${amd64_deb}
-          ${PROJECT_SOURCE_DIR}/LICENSE)
-add_test(NAME deb.scratch_root
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/deb_scratch_root.sh ${CMAKE_BINARY_DIR}/dist/${amd64_deb}
-          ${CMAKE_BINARY_DIR}/deb-scratch-root)
-set_tests_properties(deb.copyright deb.scratch_root PROPERTIES LABELS deb)

@@ -1,4 +1,4 @@
-# The release's version and time: read from doc/changelog without git, or
+# The release's version and time: read from debian/changelog without git, or
 # SOURCE_DATE_EPOCH, 0 included; the changelog is one that dpkg reads.
 #   cmake -DSOURCE_DIR=... -DWORK=scratch-folder -P release_version_test.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -44,14 +44,14 @@ expect("the formatted time" "${formatted}" "2026-12-20 11:22:17")
 # and dpkg reads it without a word.
 file(STRINGS ${SOURCE_DIR}/CMakeLists.txt project_line REGEX "^project\\(posneg VERSION ")
 string(REGEX MATCH "VERSION ([0-9.]+)" unused "${project_line}")
-posneg_changelog_entry(${SOURCE_DIR}/doc/changelog version epoch)
-expect("doc/changelog's newest version" "${version}" "${CMAKE_MATCH_1}")
+posneg_changelog_entry(${SOURCE_DIR}/debian/changelog version epoch)
+expect("debian/changelog's newest version" "${version}" "${CMAKE_MATCH_1}")
 find_program(DPKG_PARSECHANGELOG dpkg-parsechangelog)
 if(DPKG_PARSECHANGELOG)
-  execute_process(COMMAND ${DPKG_PARSECHANGELOG} -l ${SOURCE_DIR}/doc/changelog --all
+  execute_process(COMMAND ${DPKG_PARSECHANGELOG} -l ${SOURCE_DIR}/debian/changelog --all
                   OUTPUT_QUIET ERROR_VARIABLE warnings RESULT_VARIABLE failed)
   expect("dpkg-parsechangelog's exit status and warnings" "${failed}${warnings}" "0")
-  execute_process(COMMAND ${DPKG_PARSECHANGELOG} -l ${SOURCE_DIR}/doc/changelog -S Timestamp
+  execute_process(COMMAND ${DPKG_PARSECHANGELOG} -l ${SOURCE_DIR}/debian/changelog -S Timestamp
                   OUTPUT_VARIABLE timestamp OUTPUT_STRIP_TRAILING_WHITESPACE)
   expect("the newest entry's time as dpkg reads it" "${epoch}" "${timestamp}")
 endif()

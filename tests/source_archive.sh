@@ -3,9 +3,11 @@
 # old, and builds there as a user would, on a machine without git: the
 # example, the plain configure, build and install; then makes the release,
 # which must give the very files of the release that the archive came from.
-# usage: source_archive.sh CMAKE SOURCE_ARCHIVE
+# Unpacked at a path with a blank and brackets, dpkg-buildpackage -b makes
+# the release's very packages of it, as a user would run it.
+# usage: source_archive.sh CMAKE SOURCE_ARCHIVE DEBIAN11_CACHE
 set -euo pipefail
-cmake=$1 archive=$(realpath "$2")
+cmake=$1 archive=$(realpath "$2") cache=$3
 release=$(dirname "$archive")
 source "$(dirname "$0")/path_without.sh"
 
@@ -56,13 +58,32 @@ grep -q "libgtest-dev" "$log" || { cat "$log"; echo "no word of libgtest-dev"; e
 echo "ok: without GoogleTest the tests stop and name libgtest-dev"
 
 # No git and no SOURCE_DATE_EPOCH: the time is the changelog's.
-step "cmake --workflow --preset release" env -u SOURCE_DATE_EPOCH PATH="$no_git" "$cmake" --workflow --preset release
+step "the release preset" env -u SOURCE_DATE_EPOCH PATH="$no_git" sh -c \
+    "'$cmake' --preset release -DPOSNEG_DEBIAN11_CACHE='$cache' && '$cmake' --build --preset release"
 same=true
 for file in $(awk '{print $2}' "$release/SHA256SUMS") SHA256SUMS; do
     if cmp -s "$release/$file" "build/release/dist/$file"; then
         echo "same bytes: $file"
     else
         echo "differs from the release it came from: $file"
+        same=false
+    fi
+done
+
+host=$(dpkg --print-architecture)
+for deb in "$release"/posneg_*.deb; do
+    arch=${deb%.deb}
+    arch=${arch##*_}
+    folder="$work/a user's [$arch] build"
+    mkdir -p "$folder"
+    tar -xzf "$archive" -C "$folder"
+    cross=()
+    [ "$arch" = "$host" ] || cross=(-a "$arch" -Pcross,nocheck)
+    (cd "$folder/$(basename "$archive" .tar.gz)" && step "dpkg-buildpackage -b -us -uc ${cross[*]}" \
+        dpkg-buildpackage -b -us -uc "${cross[@]}")
+    if cmp "$deb" "$folder/${deb##*/}"; then
+        echo "same bytes: ${deb##*/}, from dpkg-buildpackage"
+    else
         same=false
     fi
 done

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# reprotest makes the release twice from its source archive, the second
+# time with every variation that it can apply as an ordinary user (build
+# path, environment, a developer's compilers and flags, HOME, kernel, CPU
+# count, ASLR, domain and host name, file order, locale, time, time zone,
+# umask, PATH), and wants the same bytes; diffoscope's report shows what
+# differs. The other user's build needs root and sudo: that it gives the
+# same bytes shows where CI, which runs as an ordinary user, makes the
+# release that a maintainer made as another.
+# usage: reprotest.sh SOURCE_ARCHIVE DEBIAN11_CACHE WORKDIR
+set -euo pipefail
+archive=$(realpath "$1") cache=$2 work=$(realpath -m "$3")
+
+source "$(dirname "$0")/work_folder.sh"
+fresh_work_folder "$work"
+tar -xzf "$archive" -C "$work"
+cd "$work/$(basename "$archive" .tar.gz)"
+developer='CC=clang;CXX=clang++;CFLAGS=-O0;CXXFLAGS=-O0;LDFLAGS=-Wl,--build-id=none'
+developer+=';DEB_BUILD_OPTIONS=noopt;DEB_CXXFLAGS_APPEND=-O0;DEB_BUILD_PROFILES=nocheck'
+if ! reprotest --min-cpus=2 --store-dir="$work/store" \
+    --variations=+all,-user_group --vary="environment.variables+=$developer" \
+    --diffoscope-arg=--text="$work/diffoscope.txt" \
+    --build-command "cmake --preset release -DPOSNEG_DEBIAN11_CACHE='$cache' && cmake --build --preset release" \
+    . 'build/release/dist/*' -- null; then
+    echo "the two releases differ; diffoscope's report, all of it in $work/diffoscope.txt:"
+    head -n 200 "$work/diffoscope.txt" 2>/dev/null || true
+    exit 1
+fi
+rm -rf "$work"
