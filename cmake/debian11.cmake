@@ -31,7 +31,8 @@ function(posneg_debian11_root)
     set(${arg_WHY} "needs bubblewrap (bwrap)" PARENT_SCOPE)
     return()
   endif()
-  execute_process(COMMAND ${posneg_bwrap} --unshare-all --ro-bind / / true
+  # (faketime, preloaded, would make bwrap fail.)
+  execute_process(COMMAND env -u LD_PRELOAD ${posneg_bwrap} --unshare-all --ro-bind / / true
                   RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
   if(failed)
     set(${arg_WHY} "needs user namespaces for bwrap, which this machine does not allow" PARENT_SCOPE)

@@ -11,7 +11,7 @@ shift 3
 mkdir -p "$build"
 environment=(--setenv PATH /usr/bin:/bin --setenv HOME /posneg/build --setenv LC_ALL C.UTF-8 --setenv TZ UTC0)
 [ -z "${SOURCE_DATE_EPOCH:-}" ] || environment+=(--setenv SOURCE_DATE_EPOCH "$SOURCE_DATE_EPOCH")
-exec bwrap --unshare-all --die-with-parent --clearenv "${environment[@]}" \
+exec env -u LD_PRELOAD bwrap --unshare-all --die-with-parent --clearenv "${environment[@]}" \
     --ro-bind "$root" / --proc /proc --dev /dev --tmpfs /tmp \
     --ro-bind "$source" /posneg/source --bind "$build" /posneg/build --chdir /posneg/build \
     -- "$@"

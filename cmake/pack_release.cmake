@@ -237,7 +237,7 @@ endfunction()
 # an entry of its own, ahead of the newest release's, so that its Debian
 # packages carry the snapshot's version.
 function(pack_source source_dir version commit epoch folder stage out)
-  posneg_source_files(${source_dir} sources)
+  posneg_source_files(${source_dir} TRUE sources)
   fresh_folder(${stage})
   foreach(source IN LISTS sources)
     get_filename_component(source_folder ${source} DIRECTORY)

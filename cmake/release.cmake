@@ -132,15 +132,18 @@ function(posneg_release)
   # tarballs' programs are built from.
   set(source_name posneg-${version})
   set(source_archive ${dist}/${source_name}.tar.gz)
-  posneg_source_files(${source_dir} sources)
-  # A file added to the source, however old, makes the archive anew: the
+  # Every file of the tree is an input, git's index too: git is asked
+  # which files are the source only when the archive is packed, after the
+  # release's checks.
+  posneg_source_files(${source_dir} FALSE sources)
+  # A file added to the tree, however old, makes the archive anew: the
   # list of files is written only when it changes, and is one of its inputs.
   list(JOIN sources "\n" listed)
   file(CONFIGURE OUTPUT ${work}/source-files.txt CONTENT "${listed}\n")
   list(TRANSFORM sources PREPEND ${source_dir}/)
   if(EXISTS ${source_dir}/.git/index)
     # What git tracks shows in its index.
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source_dir}/.git/index)
+    list(APPEND sources ${source_dir}/.git/index)
   endif()
   add_custom_command(OUTPUT ${source_archive}
     COMMAND ${pack} -DSTEP=source -DCOMMIT=${release_COMMIT} -DOUT=${source_archive}
@@ -152,7 +155,9 @@ function(posneg_release)
   add_custom_command(OUTPUT ${work}/source.stamp
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${work}/source
     COMMAND ${CMAKE_COMMAND} -E make_directory ${work}/source
-    COMMAND ${CMAKE_COMMAND} -E chdir ${work}/source tar -xzf ${source_archive}
+    # The files' times are those of the unpacking, newer than any build of
+    # an earlier copy.
+    COMMAND ${CMAKE_COMMAND} -E chdir ${work}/source tar -xzmf ${source_archive}
     COMMAND ${CMAKE_COMMAND} -E touch ${work}/source.stamp
     DEPENDS ${source_archive}
     VERBATIM)

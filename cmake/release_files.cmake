@@ -27,10 +27,10 @@ function(posneg_release_file_name kind version platform deb out_var)
 endfunction()
 
 # Sets out_var to the files of the source, relative to source_dir, sorted:
-# what git tracks in a checkout (as the work tree has it), else every file
-# but build output.
-function(posneg_source_files source_dir out_var)
-  if(EXISTS ${source_dir}/.git)
+# with tracked TRUE in a checkout what git tracks (as the work tree has
+# them), else every file but build output.
+function(posneg_source_files source_dir tracked out_var)
+  if(tracked AND EXISTS ${source_dir}/.git)
     find_program(GIT git)
     if(NOT GIT)
       message(FATAL_ERROR "${source_dir} is a git checkout, and git is not found")

@@ -15,7 +15,10 @@ source "$(dirname "$0")/work_folder.sh"
 fresh_work_folder "$work"
 tar -xzf "$archive" -C "$work"
 cd "$work/$(basename "$archive" .tar.gz)"
-developer='CC=clang;CXX=clang++;CFLAGS=-O0;CXXFLAGS=-O0;LDFLAGS=-Wl,--build-id=none'
+# A developer's compilers and flags, which the release's builds must not
+# take; each value is a pattern that reprotest draws one from, and it
+# parts its options at commas.
+developer='CC=clang;CXX=clang\+\+;CFLAGS=-O0;CXXFLAGS=-O0;LDFLAGS=-s'
 developer+=';DEB_BUILD_OPTIONS=noopt;DEB_CXXFLAGS_APPEND=-O0;DEB_BUILD_PROFILES=nocheck'
 if ! reprotest --min-cpus=2 --store-dir="$work/store" \
     --variations=+all,-user_group --vary="environment.variables+=$developer" \
