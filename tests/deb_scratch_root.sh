@@ -29,7 +29,9 @@ done
 
 # A configuration on the machine (path-exclude of the documents, say) must
 # not change what goes in; nor may the log be the machine's.
-dpkg=(env HOME="$work" dpkg --root="$root" --log="$work/dpkg.log" --path-include='*')
+# dpkg wants ldconfig and start-stop-daemon on PATH, which a user's PATH may
+# leave out with sbin.
+dpkg=(env HOME="$work" PATH="$PATH:/usr/sbin:/sbin" dpkg --root="$root" --log="$work/dpkg.log" --path-include='*')
 [ "$(id -u)" = 0 ] || dpkg+=(--force-not-root)
 
 package_files=$(dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|; s|/$||; /^$/d' | sort)

@@ -43,7 +43,11 @@ function(compare_lists what expected actual out_var)
 endfunction()
 
 # The folder holds the files alone, and SHA256SUMS lists all but itself.
-file(GLOB present RELATIVE ${DIST} ${DIST}/*)
+# (file(GLOB) would take a [ in the folder's path for a pattern.)
+execute_process(COMMAND find . -mindepth 1 -maxdepth 1 -printf "%P\n" WORKING_DIRECTORY ${DIST}
+                OUTPUT_VARIABLE present)
+string(REGEX REPLACE "\n$" "" present "${present}")
+string(REPLACE "\n" ";" present "${present}")
 compare_lists("${DIST}" "${FILES}" "${present}" problem)
 if(problem)
   fail(${problem})
