@@ -205,7 +205,9 @@ function(posneg_release)
         # The environment's compilers and flags are a developer's: the
         # release's builds are its own.
         set(build ${work}/${target})
+        # Each build is made anew from each new copy of the source.
         add_custom_command(OUTPUT ${build}/posneg.exe ${build}/NOTICES
+          COMMAND ${CMAKE_COMMAND} -E rm -rf ${build}
           COMMAND ${CMAKE_COMMAND} -E env --unset=CC --unset=CXX --unset=CFLAGS --unset=CXXFLAGS
                   --unset=CPPFLAGS --unset=LDFLAGS
                   ${CMAKE_COMMAND} -S ${source} -B ${build} --toolchain ${source}/cmake/${toolchain}
@@ -238,7 +240,7 @@ function(posneg_release)
         set(build ${work}/${target})
         set(toolchain_setting "")
         if(toolchain)
-          set(toolchain_setting -DCMAKE_TOOLCHAIN_FILE=/posneg/source/cmake/${toolchain})
+          set(toolchain_setting -DCMAKE_TOOLCHAIN_FILE=/posneg/source/cmake/${toolchain} -DPOSNEG_TRIPLET=${triplet})
         endif()
         set(in_root bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/in_debian11.sh ${debian11_root} ${source} ${build})
         # GCC 10 may warn where this build's compiler does not: as errors
@@ -248,11 +250,11 @@ function(posneg_release)
           set(werror_setting -DCMAKE_CXX_FLAGS=-Werror)
         endif()
         add_custom_command(OUTPUT ${build}/install/bin/posneg
+          COMMAND ${CMAKE_COMMAND} -E rm -rf ${build}
           COMMAND ${in_root} cmake -S /posneg/source -B /posneg/build -DCMAKE_BUILD_TYPE=Release
                   -DBUILD_TESTING=OFF -DPOSNEG_HARDEN=ON -DPOSNEG_STATIC_RUNTIME=ON -DPOSNEG_VERSION=${version}
                   ${toolchain_setting} ${werror_setting}
           COMMAND ${in_root} cmake --build /posneg/build
-          COMMAND ${CMAKE_COMMAND} -E rm -rf ${build}/install
           COMMAND ${in_root} env DESTDIR=/posneg/build/install cmake --install /posneg/build --prefix / --strip
           DEPENDS ${work}/source.stamp ${debian11_root}/posneg/packages
           COMMENT "Building the ${target} program in the Debian 11 root"

@@ -1,6 +1,6 @@
 # What the release ships: one row a target, each in the formats its row
-# names. A new target is a row here, with its toolchain file; a new format
-# is an entry in release.cmake.
+# names. A new target is a row here; a new format is an entry in
+# release.cmake.
 #
 #   posneg_target(NAME PLATFORM platform TRIPLET triplet [DEB arch] [TOOLCHAIN file]
 #                 [RUNNER program] FORMATS format...)
@@ -10,7 +10,8 @@
 #            machine's own, in Debian 11 and 12 alike, and an emulator
 #            finds its C library under /usr/TRIPLET
 # DEB        its Debian architecture
-# TOOLCHAIN  the CMake toolchain file in cmake/ that cross-builds it
+# TOOLCHAIN  the CMake toolchain file in cmake/ that cross-builds it, given
+#            POSNEG_TRIPLET
 # RUNNER     what runs its programs in the tests (an emulator, or Wine);
 #            none for this machine's own
 # FORMATS    zip, tarball or deb (release.cmake)
@@ -42,8 +43,8 @@ endfunction()
 posneg_target(x86_64 PLATFORM linux-x86_64 TRIPLET x86_64-linux-gnu DEB amd64
               FORMATS tarball deb)
 posneg_target(aarch64 PLATFORM linux-aarch64 TRIPLET aarch64-linux-gnu DEB arm64
-              TOOLCHAIN aarch64-linux-gnu.cmake RUNNER qemu-aarch64 FORMATS tarball deb)
+              TOOLCHAIN linux-cross.cmake RUNNER qemu-aarch64 FORMATS tarball deb)
 posneg_target(armhf PLATFORM linux-armhf TRIPLET arm-linux-gnueabihf DEB armhf
-              TOOLCHAIN arm-linux-gnueabihf.cmake RUNNER qemu-arm FORMATS tarball deb)
+              TOOLCHAIN linux-cross.cmake RUNNER qemu-arm FORMATS tarball deb)
 posneg_target(win64 PLATFORM win64 TRIPLET x86_64-w64-mingw32
               TOOLCHAIN mingw-w64-x86_64.cmake RUNNER wine FORMATS zip)
