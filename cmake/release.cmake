@@ -40,8 +40,8 @@ endfunction()
 # named as the file), program and example (their places in that folder),
 # run (how the tests run its program: nothing for directly, else a command
 # that takes the program after it), notices (those its build made),
-# version, epoch (the release's time), or for the buildinfo root (the
-# Debian 11 root).
+# version, epoch (the release's time), or for the buildinfo root and
+# packages (the Debian 11 root, and what it was made with).
 function(posneg_release_field file field out_var)
   get_property(value GLOBAL PROPERTY posneg_release_${file}_${field})
   set(${out_var} "${value}" PARENT_SCOPE)
@@ -87,9 +87,9 @@ endfunction()
 # Records a release file and its fields.
 function(release_file file)
   set(fields KIND TARGET FOLDER NOTICES PROGRAM EXAMPLE ROOT)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "${fields}" "RUN")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "${fields}" "RUN;PACKAGES")
   set_property(GLOBAL APPEND PROPERTY posneg_release_files ${file})
-  foreach(field IN LISTS fields ITEMS RUN)
+  foreach(field IN LISTS fields ITEMS RUN PACKAGES)
     string(TOLOWER ${field} property)
     set_property(GLOBAL PROPERTY posneg_release_${file}_${property} "${arg_${field}}")
   endforeach()
@@ -338,7 +338,7 @@ function(posneg_release)
       DEPENDS ${made_there} ${pack_inputs}
       COMMENT "Packing ${file}"
       VERBATIM)
-    release_file(${file} KIND buildinfo ROOT ${debian11_root})
+    release_file(${file} KIND buildinfo ROOT ${debian11_root} PACKAGES ${debian11_packages})
     list(APPEND files ${file})
   endif()
 

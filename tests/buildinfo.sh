@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The release's .buildinfo tells the truth: it names each file made in the
 # Debian 11 root, with the file's sum and size, and the root's packages are
-# those that its dpkg has installed now, compilers and CMake among them.
-# usage: buildinfo.sh BUILDINFO ROOT FILE...
+# those that its dpkg has installed now, those it was made with (its
+# compilers and CMake) among them.
+# usage: buildinfo.sh BUILDINFO ROOT "PACKAGE..." FILE...
 set -euo pipefail
-buildinfo=$1 root=$2
-shift 2
+buildinfo=$1 root=$2 made_with=$3
+shift 3
 failed=false
 
 # A field's lines, without their leading space.
@@ -26,7 +27,7 @@ if [ "$packages" != "$installed" ]; then
     diff <(echo "$packages") <(echo "$installed") || true
     failed=true
 fi
-for package in g++-10 g++-10-aarch64-linux-gnu cmake libc6-dev; do
+for package in $made_with libc6-dev; do
     grep -q "^$package (= " <<<"$packages" || { echo "Installed-Build-Depends lacks $package"; failed=true; }
 done
 if $failed; then exit 1; fi

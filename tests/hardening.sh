@@ -2,14 +2,15 @@
 # The release's programs are hardened: each Linux program passes
 # hardening-check (but for its control-flow check, which wants every linked
 # object built for CET, Debian's own start files too), the hardening flags
-# hold every one that dpkg-buildflags gives with hardening=+all, and
+# hold every one that dpkg-buildflags gives with hardening=+all for each
+# Debian architecture of the release, and
 # posneg.exe keeps ASLR, high-entropy ASLR and DEP. A program given as
 # nofortify:PROGRAM is built with _FORTIFY_SOURCE=2 by a compiler that
 # leaves no checked call in it for hardening-check to find.
-# usage: hardening.sh HARDENING_CMAKE MINGW_OBJDUMP POSNEG_EXE [nofortify:]LINUX_PROGRAM...
+# usage: hardening.sh HARDENING_CMAKE MINGW_OBJDUMP POSNEG_EXE "ARCH..." [nofortify:]LINUX_PROGRAM...
 set -euo pipefail
-flags_file=$1 objdump=$2 exe=$3
-shift 3
+flags_file=$1 objdump=$2 exe=$3 architectures=$4
+shift 4
 failed=false
 
 for program in "$@"; do
@@ -20,7 +21,7 @@ for program in "$@"; do
     fi
 done
 
-for arch in amd64 arm64; do
+for arch in $architectures; do
     for kind in CPPFLAGS CXXFLAGS LDFLAGS; do
         for flag in $(DEB_HOST_ARCH=$arch DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$kind"); do
             case $flag in

@@ -34,6 +34,7 @@ endif()
 # and on 32-bit targets a sequence file over 2 GiB.
 set(linux_programs "")
 set(tarball_programs "")
+set(debian_architectures "")
 set(notices "")
 foreach(file IN LISTS release_files)
   foreach(field kind folder target program example run notices)
@@ -47,6 +48,7 @@ foreach(file IN LISTS release_files)
   posneg_program_tests(${name} ${program} LABEL release FIXTURE unpacked DIFFERENTIAL 300 RUN ${run}
                        EXAMPLE ${unpacked}/${folder}/${example})
   posneg_target_field(${target} deb deb)
+  list(APPEND debian_architectures ${deb})
   if(deb)
     execute_process(COMMAND dpkg-architecture -a ${deb} -q DEB_HOST_ARCH_BITS
                     OUTPUT_VARIABLE bits OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
@@ -64,10 +66,10 @@ foreach(file IN LISTS release_files)
   posneg_target_field(${target} triplet triplet)
   if(kind STREQUAL "zip")
     set(exe ${program})
-  elseif(kind STREQUAL "tarball" AND triplet MATCHES "^arm-")
-    # GCC 10's arm back end calls plain memcpy for the program's one copy of
-    # a size it can't bound, where GCC 12's and every aarch64 one call
-    # __memcpy_chk.
+  elseif(triplet MATCHES "^arm-")
+    # GCC's 32-bit arm back end, at -O3 (10 and 12 alike), leaves no checked
+    # call in the program for hardening-check to find, where the x86_64
+    # and aarch64 ones call __memcpy_chk.
     list(APPEND linux_programs nofortify:${program})
   else()
     list(APPEND linux_programs ${program})
@@ -100,10 +102,12 @@ set_tests_properties(release.contents PROPERTIES LABELS release FIXTURES_REQUIRE
 # Hardened as Debian builds programs.
 posneg_find_tools(found FOR "The hardening check" TOOLS hardening-check x86_64-w64-mingw32-objdump dpkg-buildflags
                   PACKAGES devscripts binutils-mingw-w64-x86-64 dpkg-dev)
+list(REMOVE_DUPLICATES debian_architectures)
+list(JOIN debian_architectures " " debian_architectures)
 if(found AND exe)
   add_test(NAME release.hardening
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/hardening.sh ${PROJECT_SOURCE_DIR}/cmake/hardening.cmake
-            ${posneg_tool_x86_64_w64_mingw32_objdump} ${exe} ${linux_programs})
+            ${posneg_tool_x86_64_w64_mingw32_objdump} ${exe} "${debian_architectures}" ${linux_programs})
   set_tests_properties(release.hardening PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
 endif()
 
@@ -124,6 +128,8 @@ foreach(file IN LISTS release_files)
   endif()
   posneg_release_field(${file} path buildinfo)
   posneg_release_field(${file} root root)
+  posneg_release_field(${file} packages made_with)
+  list(JOIN made_with " " made_with)
   set(made_there "")
   foreach(made IN LISTS release_files)
     posneg_release_field(${made} kind kind)
@@ -133,7 +139,7 @@ foreach(file IN LISTS release_files)
     endif()
   endforeach()
   add_test(NAME release.buildinfo
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/buildinfo.sh ${buildinfo} ${root} ${made_there})
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/buildinfo.sh ${buildinfo} ${root} "${made_with}" ${made_there})
   add_test(NAME debian11.plain_build
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/debian11_plain_build.sh ${PROJECT_SOURCE_DIR}/cmake/in_debian11.sh
             ${root} ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/debian11-plain-build)

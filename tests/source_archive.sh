@@ -46,7 +46,7 @@ step "cmake -S . -B build/user && cmake --build build/user && cmake --install bu
 # builds' tools (on PATH, where find_program alone looks then), the test
 # build leaves them out. Without GoogleTest the
 # test build stops and names its package.
-bare=$(path_without "$work/bare-bin" git 'x86_64-w64-mingw32-*' 'aarch64-linux-gnu-*' 'wine*' 'qemu-*' lintian)
+bare=$(path_without "$work/bare-bin" git '*-w64-mingw32-*' '*-linux-gnu*-*' 'wine*' 'qemu-*' lintian)
 step "CI=true cmake --preset default, without the cross compilers, Wine and qemu" \
     env CI=true PATH="$bare" "$cmake" --preset default -DCMAKE_IGNORE_PATH="$system_program_folders"
 grep -q "left out" "$log" || { cat "$log"; echo "nothing was left out"; exit 1; }
