@@ -231,7 +231,7 @@ function(posneg_release)
           posneg_debian11_root(CACHE ${release_DEBIAN11_CACHE} PACKAGES ${debian11_packages}
                                MIRROR "${release_DEBIAN_MIRROR}" ROOT debian11_root WHY debian11_why)
           if(debian11_why)
-            posneg_missing("The tarballs ${debian11_why}" "mmdebstrap bubblewrap uidmap")
+            posneg_missing("The tarballs' Debian 11 root ${debian11_why}" "mmdebstrap bubblewrap uidmap")
           endif()
         endif()
         if(NOT debian11_root)
