@@ -4,7 +4,11 @@
 # object built for CET, Debian's own start files too), the hardening flags
 # hold every one that dpkg-buildflags gives with hardening=+all for each
 # Debian architecture of the release, and
-# posneg.exe keeps ASLR, high-entropy ASLR and DEP. A program given as
+# posneg.exe keeps ASLR, high-entropy ASLR and DEP; the control-flow
+# protection is in each program: landing pads at its indirect branch
+# targets (ENDBR64 on x86_64, PACIASP and BTI on aarch64; 32-bit ARM has
+# none), read off its instructions, since Debian 12's start files carry no
+# property note that the program's could show. A program given as
 # nofortify:PROGRAM is built with _FORTIFY_SOURCE=2 by a compiler that
 # leaves no checked call in it for hardening-check to find.
 # usage: hardening.sh HARDENING_CMAKE MINGW_OBJDUMP POSNEG_EXE "ARCH..." [nofortify:]LINUX_PROGRAM...
@@ -19,6 +23,18 @@ for program in "$@"; do
     if ! hardening-check "${options[@]}" "$program"; then
         failed=true
     fi
+    # The start files bring two ENDBR64 of their own; the program's own
+    # functions bring some thirty.
+    case $(readelf -h "$program" | sed -n 's/^ *Machine: *//p') in
+    *X86-64) pads=(endbr64) least=10 disassemble=(objdump -d) ;;
+    AArch64) pads=(paciasp bti) least=1 disassemble=(aarch64-linux-gnu-objdump -d) ;;
+    *) pads=() ;;
+    esac
+    for pad in "${pads[@]}"; do
+        count=$("${disassemble[@]}" "$program" | grep -c -w "$pad" || true)
+        echo " Landing pads, $pad: $count"
+        [ "$count" -ge "$least" ] || { echo "  fewer than $least: its control-flow protection is lost"; failed=true; }
+    done
 done
 
 for arch in $architectures; do

@@ -56,6 +56,9 @@ allowed() { # WHY
 refused "at a commit without its tag" "v$version" "git tag"
 git tag -a "v$version" -m "posneg $version"
 allowed "at the tagged commit"
+git commit -q --allow-empty -m "after the tag"
+refused "at a commit after its tag" "v$version" "git tag"
+git reset -q --hard HEAD~1
 
 echo "a change" >>README.md
 refused "from a changed tree" "uncommitted changes" README.md
@@ -94,6 +97,10 @@ done
 tar -xzf "build/snapshot/dist/posneg-$snapshot_version-linux-x86_64.tar.gz" -C "$work"
 told=$("$work/posneg-$snapshot_version-linux-x86_64/bin/posneg" --version | head -n 1)
 [ "$told" = "posneg $snapshot_version" ] || { echo "the snapshot's program says '$told'"; exit 1; }
+# posneg.exe's version strings, which Windows shows in the file's properties.
+told=$(unzip -p "build/snapshot/dist/posneg-$snapshot_version-win64.zip" "*/posneg.exe" | strings -el |
+    grep -x -A1 -e FileVersion -e ProductVersion | grep -v -x -e FileVersion -e ProductVersion -e -- | sort -u)
+[ "$told" = "$snapshot_version" ] || { echo "the snapshot's posneg.exe says its version is '$told'"; exit 1; }
 deb_version=$(dpkg-deb -f "build/snapshot/dist/posneg_${snapshot_version}_amd64.deb" Version)
 [ "$deb_version" = "$snapshot_version" ] || { echo "the snapshot's package has version $deb_version"; exit 1; }
 dpkg --compare-versions "$deb_version" gt "$version" || { echo "$deb_version does not order after $version"; exit 1; }

@@ -100,8 +100,9 @@ add_test(NAME release.contents
 set_tests_properties(release.contents PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
 
 # Hardened as Debian builds programs.
-posneg_find_tools(found FOR "The hardening check" TOOLS hardening-check x86_64-w64-mingw32-objdump dpkg-buildflags
-                  PACKAGES devscripts binutils-mingw-w64-x86-64 dpkg-dev)
+posneg_find_tools(found FOR "The hardening check"
+                  TOOLS hardening-check x86_64-w64-mingw32-objdump aarch64-linux-gnu-objdump dpkg-buildflags
+                  PACKAGES devscripts binutils-mingw-w64-x86-64 binutils-aarch64-linux-gnu dpkg-dev)
 list(REMOVE_DUPLICATES debian_architectures)
 list(JOIN debian_architectures " " debian_architectures)
 if(found AND exe)
