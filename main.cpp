@@ -153,9 +153,11 @@ int main(int argc, char* argv[])
         return vasta_argumentidele(argc, argv);
 
     teksti_voog jadad(jadafail);
+    // Status 1 says that standard output holds the message.
     if (!jadad.is_open()) {
         std::cout << "Faili ei saa avada.\n";
-        return 1;
+        std::cout.flush();
+        return std::cout.good() ? 1 : 2;
     }
 
     // One string stream and one sequence for all lines: making them anew

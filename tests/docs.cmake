@@ -17,3 +17,11 @@ add_test(NAME doc.no_version_numbers
           "-Dfiles=${PROJECT_SOURCE_DIR}/README.md;${PROJECT_SOURCE_DIR}/doc/DEVELOPING.md"
           -P ${CMAKE_CURRENT_SOURCE_DIR}/doc_checks.cmake)
 set_tests_properties(doc.same_statuses doc.no_version_numbers PROPERTIES LABELS doc)
+
+# Every code block of the README says whether a test runs it; these are
+# the names of those that the tests run.
+set(readme_blocks quick-start report-of-mix check-download tarball-install tarball-path try-example
+    try-example-windows tarball-uninstall synopsis deb-from-source source-install source-uninstall)
+add_test(NAME doc.blocks_marked
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/doc_blocks_marked.sh ${PROJECT_SOURCE_DIR}/README.md ${readme_blocks})
+set_tests_properties(doc.blocks_marked PROPERTIES LABELS doc)

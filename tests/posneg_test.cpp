@@ -2,7 +2,7 @@
 // files at its built-in path and compares its standard output byte for byte.
 //
 //   posneg_test --program=PATH [--wine=WINE --wineprefix=DIR] [--run-with=WORD...]
-//               [--fail-read-library=LIB] [--example=FILE]
+//               [--fail-read-library=LIB] [--fail-allocation-library=LIB] [--example=FILE]
 //               [--linux-program=PATH --count=N --keep=DIR] [gtest flags]
 //
 // --run-with, once for each word, gives the command that runs the program,
@@ -56,6 +56,7 @@ std::string wineprefix;
 std::vector<std::string> run_with;
 bool sanitized = false;
 std::string fail_read_library;
+std::string fail_allocation_library;
 std::string example_file;
 std::string linux_program;
 std::uint64_t differential_seed = 1;
@@ -84,6 +85,9 @@ enum class setting {
     read_only,        // the file with no write permission, read by a user who can't write it
     fifo,             // a FIFO, fed the input's chunks (split at \x1e) one at a time
     memory_limit,     // the case's bytes, read with less memory than they need (Linux only)
+    allocations_fail, // the case's bytes, run once for each allocation that the run makes, which fails then (Linux only)
+    no_file_write_error, // nothing at the path, with standard output /dev/full
+    errors_full,      // the case's bytes, with standard error /dev/full
 };
 
 // What Wine can't be made to do here: preload a library, run as another user
@@ -94,7 +98,7 @@ bool linux_only(setting s)
 {
     return s == setting::later_read_error || s == setting::interrupted_read || s == setting::unreadable ||
            s == setting::memory_limit || s == setting::fifo || s == setting::fifo_write_error ||
-           s == setting::closed_pipe || s == setting::line_writes;
+           s == setting::closed_pipe || s == setting::line_writes || s == setting::allocations_fail;
 }
 
 bool fed_fifo(setting s) { return s == setting::fifo || s == setting::fifo_write_error; }
@@ -103,10 +107,13 @@ bool fed_fifo(setting s) { return s == setting::fifo || s == setting::fifo_write
 bool output_lost(setting s)
 {
     return s == setting::write_error || s == setting::fifo_write_error || s == setting::stdout_closed ||
-           s == setting::closed_pipe;
+           s == setting::closed_pipe || s == setting::no_file_write_error;
 }
 
 bool preloaded(setting s) { return s == setting::later_read_error || s == setting::interrupted_read; }
+
+// The allocation that fails in an allocations_fail run, counted from 1.
+long failing_allocation = 0;
 
 // Run as a user who may read the file but not write it, or not even read it.
 bool as_other_user(setting s) { return s == setting::unreadable || s == setting::read_only; }
@@ -267,14 +274,17 @@ pid_t start_program(const scratch_folder& scratch, setting kind, const std::stri
         fs::remove(link);
         fs::create_directory_symlink(scratch.drive_m(), link);
     }
-    const bool to_full = kind == setting::write_error || kind == setting::fifo_write_error;
+    const bool to_full =
+        kind == setting::write_error || kind == setting::fifo_write_error || kind == setting::no_file_write_error;
     const std::string out_target = to_full ? "/dev/full" : (scratch.root / "stdout").string();
-    const std::string err_path = (scratch.root / "stderr").string();
-    if (preloaded(kind)) {
-        // LD_PRELOAD parts its list at blanks: the library goes by a name
-        // without one, whatever path the build folder has.
+    const std::string err_path = kind == setting::errors_full ? "/dev/full" : (scratch.root / "stderr").string();
+    // LD_PRELOAD parts its list at blanks: a library goes by a name
+    // without one, whatever path the build folder has.
+    if (preloaded(kind))
         fs::copy_file(fail_read_library, scratch.root / "fail_read.so", fs::copy_options::overwrite_existing);
-    }
+    if (kind == setting::allocations_fail)
+        fs::copy_file(fail_allocation_library, scratch.root / "fail_allocation.so",
+                      fs::copy_options::overwrite_existing);
 
     std::vector<std::string> args;
     std::string program_file = build;
@@ -340,6 +350,10 @@ pid_t start_program(const scratch_folder& scratch, setting kind, const std::stri
             // The sanitizers' runtime need not be the first library then.
             ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
         }
+        if (kind == setting::allocations_fail) {
+            ::setenv("LD_PRELOAD", "./fail_allocation.so", 1);
+            ::setenv("POSNEG_FAIL_ALLOCATION", std::to_string(failing_allocation).c_str(), 1);
+        }
         if (kind == setting::memory_limit) {
             const rlimit limit{memory_limit_bytes, memory_limit_bytes};
             if (::setrlimit(RLIMIT_AS, &limit) != 0)
@@ -357,7 +371,8 @@ run_result finish_program(const scratch_folder& scratch, setting kind, pid_t chi
     if (child < 0 || ::waitpid(child, &wait_status, 0) != child)
         return {"", "fork or wait failed", -1};
     const int status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-    return {output_lost(kind) ? "" : read_all(scratch.root / "stdout"), read_all(scratch.root / "stderr"), status};
+    return {output_lost(kind) ? "" : read_all(scratch.root / "stdout"),
+            kind == setting::errors_full ? "" : read_all(scratch.root / "stderr"), status};
 }
 
 // Reads a packet pipe to its end: each read brings one write of the program.
@@ -451,6 +466,10 @@ bool place_sequence_file(const scratch_folder& scratch, const run_case& c, std::
         why_not = "no --fail-read-library given";
         return false;
     }
+    if (c.kind == setting::allocations_fail && fail_allocation_library.empty()) {
+        why_not = "an allocation is made to fail only in a program run directly, without the sanitizers";
+        return false;
+    }
     if (c.kind == setting::memory_limit && (sanitized || !run_with.empty())) {
         why_not = "the sanitizers or an emulator need more address space than any such limit";
         return false;
@@ -459,7 +478,7 @@ bool place_sequence_file(const scratch_folder& scratch, const run_case& c, std::
         why_not = "running as root without setpriv, so every file can be written and read";
         return false;
     }
-    if (c.kind == setting::no_file) {
+    if (c.kind == setting::no_file || c.kind == setting::no_file_write_error) {
         fs::create_directories(scratch.drive_m());
         return true;
     }
@@ -575,14 +594,17 @@ run_case refused(const std::string& name, std::vector<std::string> args, const s
     return {name, "a 1\n", "", 64, setting::file, std::move(args), "posneg: " + message + "; see 'posneg --help'\n"};
 }
 
+// The example that ships, and its report.
+const std::string example_input = "mix 3 5 -2\npositiivne 1 2 3\nnegatiivne -4 -8 -15\nnull 0 5 5\nvahelduv 9 -9\n";
+const std::string example_report = "mix 3 5 -2\nmix\n3\n5\n-2\nPOSNEG=0\nRikke koht = 2\n"
+                                   "positiivne 1 2 3\npositiivne\n1\n2\n3\nPOSNEG=1\n"
+                                   "negatiivne -4 -8 -15\nnegatiivne\n-4\n-8\n-15\nPOSNEG=-1\n"
+                                   "null 0 5 5\nnull\n0\n5\n5\nPOSNEG=0\nRikke koht = 0\n"
+                                   "vahelduv 9 -9\nvahelduv\n9\n-9\nPOSNEG=0\nRikke koht = 1\n";
+
 const std::vector<run_case> cases = {
     // The run and the report
-    {"bundled_example", "mix 3 5 -2\npositiivne 1 2 3\nnegatiivne -4 -8 -15\nnull 0 5 5\nvahelduv 9 -9\n",
-     "mix 3 5 -2\nmix\n3\n5\n-2\nPOSNEG=0\nRikke koht = 2\n"
-     "positiivne 1 2 3\npositiivne\n1\n2\n3\nPOSNEG=1\n"
-     "negatiivne -4 -8 -15\nnegatiivne\n-4\n-8\n-15\nPOSNEG=-1\n"
-     "null 0 5 5\nnull\n0\n5\n5\nPOSNEG=0\nRikke koht = 0\n"
-     "vahelduv 9 -9\nvahelduv\n9\n-9\nPOSNEG=0\nRikke koht = 1\n", 0},
+    {"bundled_example", example_input, example_report, 0},
     {"road_of_one_line", "mix 3 5 -2\n",
      "mix 3 5 -2\nmix\n3\n5\n-2\nPOSNEG=0\nRikke koht = 2\n", 0},
     {"cr_lf_reads_as_lf", "mix 3 5 -2\r\nabc 1\r\n\r\nx -1\r\n",
@@ -716,6 +738,11 @@ const std::vector<run_case> cases = {
     {"reads_to_the_end_after_a_write_error", "a 1\n\x1e" "b 2\n\x1e" "c 3\n", "\x1e\x1e", 2,
      setting::fifo_write_error},
     {"standard_output_closed", "a 1\nb 2\n", "", 2, setting::stdout_closed},
+    // Standard output does not hold "Faili ei saa avada." then, so 1 would say too much.
+    {"no_file_write_error", "", "", 2, setting::no_file_write_error},
+    // Each allocation of the run in turn fails, before the file is opened and
+    // after: the report so far stands, and the status says it is incomplete.
+    {"each_allocation_failing", example_input, example_report, 0, setting::allocations_fail},
     // The file may take the number of a closed stream.
     {"standard_input_closed", "a 1\nb -2 3\n", "a 1\na\n1\nPOSNEG=1\nb -2 3\nb\n-2\n3\nPOSNEG=0\nRikke koht = 1\n", 0,
      setting::stdin_closed},
@@ -732,15 +759,22 @@ const std::vector<run_case> cases = {
     {"slash_question_mark", "a 1\n", "", 64, setting::file, {"/?"},
      "posneg: unexpected argument '/?'; see 'posneg --help'\n", outcome{usage(true), 0}},
     {"help_write_error", "", "", 2, setting::write_error, {"--help"}},
+    {"each_allocation_failing_in_help", "a 1\n", usage(false), 0, setting::allocations_fail, {"--help"}},
     {"version", "a 1\n", version_text, 0, setting::file, {"--version"}},
+    {"version_without_a_file", "", version_text, 0, setting::no_file, {"--version"}},
+    {"version_write_error", "", "", 2, setting::write_error, {"--version"}},
     refused("unknown_long_option", {"--verbose"}, "unknown option '--verbose'"),
     refused("unknown_short_option", {"-v"}, "unknown option '-v'"),
     refused("option_with_a_value", {"--help=all"}, "unknown option '--help=all'"),
+    // Options are taken whole, never by a part of them.
+    refused("abbreviated_option", {"--vers"}, "unknown option '--vers'"),
     refused("operand", {"Selvadra.txt"}, "unexpected argument 'Selvadra.txt'"),
     refused("dash_alone", {"-"}, "unexpected argument '-'"),
     refused("empty_argument", {""}, "unexpected argument ''"),
     refused("extra_argument", {"--version", "--help"}, "extra argument '--help'"),
     refused("argument_after_an_operand", {"x", "--help"}, "unexpected argument 'x'"),
+    // The status tells what was refused, also when the message can't be written.
+    {"refused_without_standard_error", "a 1\n", "", 64, setting::errors_full, {"--verbose"}},
 };
 
 class table : public testing::TestWithParam<run_case> {};
@@ -767,6 +801,23 @@ TEST_P(table, output_and_status)
         expected = c.on_windows.value_or(expected);
         expected.output = as_windows_text(expected.output);
         expected.errors = as_windows_text(expected.errors);
+    }
+    if (c.kind == setting::allocations_fail) {
+        // Each allocation in turn fails, and every one after it, until a run
+        // makes fewer: that run is the case's whole outcome.
+        for (failing_allocation = 1; failing_allocation < 10000; ++failing_allocation) {
+            const run_result r = run_program(scratch, c.kind, program, false, c.args);
+            if (r.status == expected.status && r.output == expected.output)
+                break;
+            const bool whole_lines = r.output.empty() || r.output.back() == '\n';
+            ASSERT_TRUE(r.status == 2 && r.errors.empty() && whole_lines &&
+                        expected.output.compare(0, r.output.size(), r.output) == 0)
+                << "allocation " << failing_allocation << " failing: status " << r.status << ", standard error '"
+                << shown(r.errors) << "', the report so far: " << shown(r.output);
+        }
+        EXPECT_TRUE(failing_allocation > 1 && failing_allocation < 10000)
+            << "allocations failed: " << failing_allocation - 1 << ", where the run makes a few";
+        return;
     }
     run_result r;
     if (fed_fifo(c.kind)) {
@@ -1047,6 +1098,8 @@ int main(int argc, char** argv)
             sanitized = true;
         else if (flag == "--fail-read-library")
             fail_read_library = fs::absolute(value).string();
+        else if (flag == "--fail-allocation-library")
+            fail_allocation_library = fs::absolute(value).string();
         else if (flag == "--example")
             example_file = fs::absolute(value).string();
         else if (flag == "--linux-program")
@@ -1063,7 +1116,7 @@ int main(int argc, char** argv)
         differential_count *= std::stoi(scale);
     if (program.empty() && !GTEST_FLAG_GET(list_tests)) {
         std::fprintf(stderr, "usage: posneg_test --program=PATH [--wine=WINE --wineprefix=DIR] [--run-with=WORD...]\n"
-                             "         [--fail-read-library=LIB] [--example=FILE]\n"
+                             "         [--fail-read-library=LIB] [--fail-allocation-library=LIB] [--example=FILE]\n"
                              "         [--linux-program=PATH --count=N --keep=DIR]\n");
         return 2;
     }

@@ -158,6 +158,23 @@ if(tarball IN_LIST release_files)
   set_tests_properties(release.unpack_into_prefix PROPERTIES LABELS release)
 endif()
 
+# What the README and the man page give a user to run does what they say,
+# on the release's own files; so does the Windows try of the example, in
+# Wine's cmd.
+posneg_release_file_name(tarball ${PROJECT_VERSION} linux-x86_64 "" tarball)
+string(REGEX REPLACE "\\.tar\\.gz$" "" tarball_folder ${tarball})
+set(wine_args "")
+set(properties FIXTURES_REQUIRED unpacked)
+if(TEST windows.start_wine)
+  set(wine_args ${posneg_tool_wine} ${CMAKE_BINARY_DIR}/wine-prefix)
+  set(properties FIXTURES_REQUIRED unpacked_wine RESOURCE_LOCK wine_drive_m)
+endif()
+add_test(NAME release.user_commands
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/user_commands.sh ${unpacked}/${tarball_folder}/${tarball_folder}/share/doc/posneg/README.md
+          ${unpacked}/${tarball_folder}/${tarball_folder}/share/man/man1/posneg.1 ${CMAKE_BINARY_DIR}/dist
+          ${unpacked} ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/user-commands ${wine_args})
+set_tests_properties(release.user_commands PROPERTIES LABELS release ${properties})
+
 # The source archive builds as a user's source would, without git, and
 # makes the very same release, also unpacked inside another git
 # repository; dpkg-buildpackage makes the very same packages from it.

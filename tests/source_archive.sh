@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Unpacks the source archive inside another git repository, whose commit is
-# old, and builds there as a user would, on a machine without git: the
-# example, the plain configure, build and install; then makes the release,
-# which must give the very files of the release that the archive came from.
-# Unpacked at a path with a blank and brackets, dpkg-buildpackage -b makes
-# the release's very packages of it, as a user would run it.
+# old, and builds there as a user would, on a machine without git, with the
+# README's own commands: the example of its quick start, the plain build, its
+# install into ~/.local (a HOME with a blank), which installs what the
+# tarball holds, and its uninstall, which leaves HOME as it was. Then makes
+# the release, which must give the very files of the release that the
+# archive came from. Unpacked at a path with a blank and brackets, the
+# README's dpkg-buildpackage -b makes the release's very packages of it.
 # usage: source_archive.sh CMAKE SOURCE_ARCHIVE DEBIAN11_CACHE
 set -euo pipefail
 cmake=$1 archive=$(realpath "$2") cache=$3
 release=$(dirname "$archive")
 source "$(dirname "$0")/path_without.sh"
+source "$(dirname "$0")/doc_blocks.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/posneg-source-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -21,6 +24,11 @@ GIT_COMMITTER_DATE=2001-02-03T04:05:06Z git -C "$work/other" -c user.name=other 
 tar -xzf "$archive" -C "$work/other"
 source=$work/other/$(basename "$archive" .tar.gz)
 cd "$source"
+# The README's commands, as the archive has them.
+example=$(doc_block README.md quick-start | grep -- '--preset example' | sed 's/ *#.*//')
+install=$(doc_block README.md source-install)
+uninstall=$(doc_block README.md source-uninstall)
+deb_from_source=$(doc_block README.md deb-from-source)
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
 no_git=$(path_without "$work/bin" git)
 log=$work/log
@@ -35,12 +43,17 @@ step() { # NAME COMMAND...: runs a step, showing its output's end if it fails
     echo "ok: $name"
 }
 
-step "cmake --workflow --preset example, without git" env PATH="$no_git" "$cmake" --workflow --preset example
+step "$example, without git" env PATH="$no_git" bash -e -c "$example"
 grep -q '^Rikke koht = 2$' "$log" || { cat "$log"; echo "the example's report is missing"; exit 1; }
-step "cmake -S . -B build/user && cmake --build build/user && cmake --install build/user, without git" \
-    env PATH="$no_git" sh -c "'$cmake' -S . -B build/user && '$cmake' --build build/user &&
-                              '$cmake' --install build/user --prefix '$work/prefix'"
-[ -x "$work/prefix/bin/posneg" ] || { echo "the install has no bin/posneg"; exit 1; }
+home="$work/a home"
+mkdir -p "$home"
+step "the README's build and install, without git" env HOME="$home" PATH="$no_git" bash -e -c "$install"
+installed=$(cd "$home/.local" && find . -type f | sort)
+shipped=$(tar -tzf "$release/$(basename "$archive" .tar.gz)-linux-x86_64.tar.gz" | grep -v '/$' | sed 's|^[^/]*/|./|' | sort)
+[ "$installed" = "$shipped" ] || { diff <(echo "$shipped") <(echo "$installed"); echo "the install differs from the tarball"; exit 1; }
+step "the README's uninstall" env HOME="$home" bash -e -c "$uninstall"
+[ -z "$(ls -A "$home")" ] || { find "$home"; echo "the uninstall left these"; exit 1; }
+rm -rf build
 
 # CI=true, as other CI systems set it, asks for nothing: without the other
 # builds' tools (on PATH, where find_program alone looks then), the test
@@ -79,8 +92,8 @@ for deb in "$release"/posneg_*.deb; do
     tar -xzf "$archive" -C "$folder"
     cross=()
     [ "$arch" = "$host" ] || cross=(-a "$arch" -Pcross,nocheck)
-    (cd "$folder/$(basename "$archive" .tar.gz)" && step "dpkg-buildpackage -b -us -uc ${cross[*]}" \
-        dpkg-buildpackage -b -us -uc "${cross[@]}")
+    (cd "$folder/$(basename "$archive" .tar.gz)" && step "$deb_from_source ${cross[*]}" \
+        bash -e -c "$deb_from_source ${cross[*]}")
     if cmp "$deb" "$folder/${deb##*/}"; then
         echo "same bytes: ${deb##*/}, from dpkg-buildpackage"
     else
