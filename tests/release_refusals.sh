@@ -97,6 +97,28 @@ done
 tar -xzf "build/snapshot/dist/posneg-$snapshot_version-linux-x86_64.tar.gz" -C "$work"
 told=$("$work/posneg-$snapshot_version-linux-x86_64/bin/posneg" --version | head -n 1)
 [ "$told" = "posneg $snapshot_version" ] || { echo "the snapshot's program says '$told'"; exit 1; }
+# In every file, each program, man page and NOTICES names the snapshot's
+# version, and none the release's alone.
+for file in build/snapshot/dist/*.zip build/snapshot/dist/*-linux-*.tar.gz build/snapshot/dist/*.deb; do
+    unpacked=$work/snapshot-files/$(basename "$file")
+    mkdir -p "$unpacked"
+    case $file in
+    *.zip) unzip -q "$file" -d "$unpacked" ;;
+    *.deb) dpkg-deb -x "$file" "$unpacked" ;;
+    *) tar -xzf "$file" -C "$unpacked" ;;
+    esac
+    checked=0
+    while IFS= read -r -d '' part; do
+        text=$(case $part in *.gz) zcat "$part" ;; *) cat "$part" ;; esac | tr -c '[:print:]\n' '\n')
+        if ! grep -q -F "posneg $snapshot_version" <<<"$text" || grep -q -E "posneg ${version//./\\.}([^+]|\$)" <<<"$text"; then
+            echo "${part#"$unpacked"/} in $(basename "$file") does not tell the version $snapshot_version"
+            exit 1
+        fi
+        checked=$((checked + 1))
+    done < <(find "$unpacked" -type f \( -path '*/bin/posneg' -o -name posneg.exe -o -name 'posneg.1*' \
+                  -o -name 'NOTICES*' \) -print0)
+    [ $checked -ge 2 ] || { echo "$(basename "$file"): only $checked of its program, man page and NOTICES found"; exit 1; }
+done
 # posneg.exe's version strings, which Windows shows in the file's properties.
 told=$(unzip -p "build/snapshot/dist/posneg-$snapshot_version-win64.zip" "*/posneg.exe" | strings -el |
     grep -x -A1 -e FileVersion -e ProductVersion | grep -v -x -e FileVersion -e ProductVersion -e -- | sort -u)
