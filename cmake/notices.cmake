@@ -22,7 +22,7 @@ set_property(GLOBAL PROPERTY notice_claims "")
 set_property(GLOBAL PROPERTY notice_claim_owners "")
 
 function(notice_project)
-  cmake_parse_arguments(PARSE_ARGV 0 project "" "NAME;LICENCE" "TEXT;CLAIMS")
+  cmake_parse_arguments(PARSE_ARGV 0 project "" "NAME;LICENCE;SPDX" "TEXT;CLAIMS")
   get_property(projects GLOBAL PROPERTY notice_projects)
   get_property(claims GLOBAL PROPERTY notice_claims)
   get_property(owners GLOBAL PROPERTY notice_claim_owners)
@@ -68,19 +68,24 @@ function(notice_project)
   set_property(GLOBAL PROPERTY notice_claim_owners "${owners}")
   set_property(GLOBAL PROPERTY notice_project_${id}_name "${project_NAME}")
   set_property(GLOBAL PROPERTY notice_project_${id}_licence "${project_LICENCE}")
+  set_property(GLOBAL PROPERTY notice_project_${id}_spdx "${project_SPDX}")
   set_property(GLOBAL PROPERTY notice_project_${id}_text "${project_TEXT}")
 endfunction()
 
 # The licences are as Debian's copyright files of glibc, GCC and mingw-w64
 # give them (/usr/share/doc/mingw-w64-common/copyright: its last stanza that
-# names a file is the one that counts).
+# names a file is the one that counts). SPDX is the licence as an SPDX
+# expression, for the SBOMs; a licence that the SPDX list lacks is a
+# LicenseRef- of this project's, whose text is the project's TEXT.
 notice_project(NAME "The GNU C Library's start-up files"
   LICENCE "LGPL-2.1-or-later with the exception for start-up files"
+  SPDX "LGPL-2.1-or-later WITH GCC-exception-2.0-note"
   TEXT glibc-startup.txt
   CLAIMS crt1.o Scrt1.o crti.o crtn.o libc_nonshared.a)
 
 notice_project(NAME "GCC's runtime libraries"
   LICENCE "GPL-3.0-or-later with the GCC Runtime Library Exception 3.1"
+  SPDX "GPL-3.0-or-later WITH GCC-exception-3.1"
   TEXT gcc-runtime.txt
   CLAIMS crtbegin.o crtbeginS.o crtbeginT.o crtend.o crtendS.o
          libgcc.a libgcc_eh.a libstdc++.a libsupc++.a)
@@ -92,6 +97,7 @@ notice_project(NAME "GCC's runtime libraries"
 # here, rather than put under a licence that may not be its own.
 notice_project(NAME "The MinGW-w64 runtime's public-domain files"
   LICENCE "public domain"
+  SPDX "LicenseRef-mingw-w64-public-domain"
   TEXT mingw-w64-public-domain.txt
   CLAIMS crt2.o libmingw32.a
          libmingwex.a(btowc.o fopen64.o fseeko64.o ftello64.o lseek64.o mingw_matherr.o
@@ -101,6 +107,7 @@ notice_project(NAME "The MinGW-w64 runtime's public-domain files"
 
 notice_project(NAME "The MinGW-w64 runtime and import libraries"
   LICENCE "ZPL-2.1"
+  SPDX "ZPL-2.1"
   TEXT mingw-w64.txt
   CLAIMS libkernel32.a libmsvcrt.a)
 
@@ -110,6 +117,7 @@ notice_project(NAME "The MinGW-w64 runtime and import libraries"
 # a look at the map's symbols.
 notice_project(NAME "gdtoa, in the MinGW-w64 runtime"
   LICENCE "Lucent Technologies' permission notice"
+  SPDX "dtoa"
   TEXT gdtoa.txt
   CLAIMS libmingwex.a(dmisc.o dtoa.o g__fmt.o g_dfmt.o g_ffmt.o g_xfmt.o gdtoa.o gethex.o
                       gmisc.o hd_init.o hexnan.o misc.o smisc.o strtodg.o strtof.o strtopx.o
@@ -117,11 +125,13 @@ notice_project(NAME "gdtoa, in the MinGW-w64 runtime"
 
 notice_project(NAME "gdtoa's files under David M. Gay's own notice"
   LICENCE "David M. Gay's permission notice"
+  SPDX "LicenseRef-gdtoa-david-gay"
   TEXT gdtoa-david-gay.txt
   CLAIMS libmingwex.a(qnan.o strtodnrp.o))
 
 notice_project(NAME "Keith Marshall's files in the MinGW-w64 runtime"
   LICENCE "Keith Marshall's: free software, without restriction of copyright"
+  SPDX "LicenseRef-keith-marshall"
   TEXT keith-marshall.txt
   CLAIMS libmingwex.a(basename.o dirname.o mingw_fprintf.o mingw_printf.o mingw_snprintf.o
                       mingw_sprintf.o mingw_vfprintf.o mingw_vprintf.o mingw_vsnprintf.o
@@ -131,6 +141,7 @@ notice_project(NAME "Keith Marshall's files in the MinGW-w64 runtime"
 # modelled on gdtoa's code, under Lucent's notice.
 notice_project(NAME "mingw_pformat, the MinGW-w64 runtime's printf core"
   LICENCE "Keith Marshall's, and Lucent Technologies' permission notice"
+  SPDX "LicenseRef-keith-marshall AND dtoa"
   TEXT keith-marshall.txt gdtoa.txt
   CLAIMS libmingwex.a(mingw_pformat.o))
 
@@ -183,11 +194,13 @@ function(notices_list_parts parts text_var)
   set(${text_var} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Writes out_file for the program linked with map_file, GNU ld's map. Every
-# part that no project claims is listed under a heading of its own, which
-# posneg_notices_complete() finds: a toolchain other than Debian's has
-# other libraries, and its build must not fail for that.
-function(posneg_notices map_file title build_dir out_file)
+# Reads map_file, GNU ld's map, for the parts of other projects that the
+# link put into the program, and sets in the caller's scope, for every
+# project of the table, notices_parts_ID (its parts: object files, and
+# archive members as ARCHIVE(MEMBER)) and notices_files_ID (the files they
+# came from, as the map names them); and notices_unknown (the parts that no
+# project claims) and notices_any (whether the map names any part).
+function(notices_claimed map_file build_dir)
   # The archive members are listed at column 0 in their own section, each
   # with the file that needed it after blanks or on the next line; the
   # object files are LOADed in the memory map.
@@ -229,14 +242,17 @@ function(posneg_notices map_file title build_dir out_file)
     endif()
     if(path MATCHES "^(.*)\\(([^)]*)\\)$")
       set(member "${CMAKE_MATCH_2}")
-      get_filename_component(archive "${CMAKE_MATCH_1}" NAME)
+      set(archive_file "${CMAKE_MATCH_1}")
+      get_filename_component(archive "${archive_file}" NAME)
       if(member MATCHES "^[A-Za-z0-9_]+_a-(.+)$")
         set(member "${CMAKE_MATCH_1}")
       endif()
       list(APPEND parts "${archive}(${member})")
+      list(APPEND file_of_${archive} "${archive_file}")
     else()
       get_filename_component(object "${path}" NAME)
       list(APPEND parts "${object}")
+      list(APPEND file_of_${object} "${path}")
     endif()
   endforeach()
   list(REMOVE_DUPLICATES parts)
@@ -258,7 +274,36 @@ function(posneg_notices map_file title build_dir out_file)
     else()
       list(GET owners ${found} owner)
       list(APPEND parts_${owner} "${part}")
+      string(REGEX REPLACE "\\(.*" "" name "${part}")
+      list(APPEND files_${owner} ${file_of_${name}})
     endif()
+  endforeach()
+  foreach(id IN LISTS projects)
+    if(files_${id})
+      list(REMOVE_DUPLICATES files_${id})
+    endif()
+    set(notices_parts_${id} "${parts_${id}}" PARENT_SCOPE)
+    set(notices_files_${id} "${files_${id}}" PARENT_SCOPE)
+  endforeach()
+  set(notices_unknown "${unknown}" PARENT_SCOPE)
+  set(any FALSE)
+  if(parts)
+    set(any TRUE)
+  endif()
+  set(notices_any ${any} PARENT_SCOPE)
+endfunction()
+
+# Writes out_file for the program linked with map_file, GNU ld's map. Every
+# part that no project claims is listed under a heading of its own, which
+# posneg_notices_complete() finds: a toolchain other than Debian's has
+# other libraries, and its build must not fail for that.
+function(posneg_notices map_file title build_dir out_file)
+  notices_claimed("${map_file}" "${build_dir}")
+  get_property(projects GLOBAL PROPERTY notice_projects)
+  set(unknown "${notices_unknown}")
+  set(parts ${notices_any})
+  foreach(id IN LISTS projects)
+    set(parts_${id} "${notices_parts_${id}}")
   endforeach()
 
   set(text "${title}\n\nposneg itself is under the MIT licence, in LICENSE. Linking puts the parts\n")

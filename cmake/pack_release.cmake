@@ -3,6 +3,9 @@
 #
 #   cmake -DSTEP=checks -DKIND=k -DPROJECT_VERSION=v -DCOMMIT=c -DDIST=d -DFILES=f ... -P pack_release.cmake
 #   cmake -DSTEP=zip|tarball|deb|source|buildinfo|sums -DOUT=file ... -P pack_release.cmake
+#   cmake -DSTEP=sign -DKIND=k -DDIST=d ... -P pack_release.cmake
+#   cmake -DSTEP=sbom -DFILE=f -DKIND=zip|tarball|deb -DENTRY=e -DMAP=m -DBUILD_DIR=b -DADMINDIR=a
+#         -DDISTRO=d -DOUT=f.cdx.json ... -P pack_release.cmake
 #
 # Every step also takes SOURCE_DIR, VERSION and EPOCH (the release's
 # time); each step's own settings stand beside its function. The same
@@ -16,6 +19,7 @@ cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_version.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/sbom.cmake)
 
 # Stops the release. A release that the checks refuse leaves no files of an
 # earlier build in the release's folder (DIST, where given) to be taken for
@@ -158,14 +162,14 @@ endfunction()
 
 # Windows: one folder of the program and what a user reads first, as text
 # that Notepad shows: .txt names and CR LF line ends.
-function(pack_zip source_dir program notices epoch folder stage out)
+function(pack_zip source_dir program notices guide epoch folder stage out)
   check_notices(${notices})
   fresh_folder(${stage})
   set(inner ${stage}/${folder})
   file(MAKE_DIRECTORY ${inner})
   file(COPY_FILE ${program} ${inner}/posneg.exe)
-  foreach(text README.md=README.txt LICENSE=LICENSE.txt examples/selvadra.txt=selvadra.txt
-               ${notices}=NOTICES.txt)
+  foreach(text ${guide}=README.txt debian/changelog=CHANGELOG.txt LICENSE=LICENSE.txt
+               examples/selvadra.txt=selvadra.txt ${notices}=NOTICES.txt)
     string(REGEX MATCH "^(.*)=(.*)$" unused ${text})
     set(from ${CMAKE_MATCH_1})
     if(NOT IS_ABSOLUTE ${from})
@@ -293,12 +297,73 @@ function(write_sums dist files)
   message(STATUS "The release in ${dist}:\n${sums}")
 endfunction()
 
+# Signs DIST's SHA256SUMS as SHA256SUMS.asc (OpenPGP, detached and armored,
+# with the secret key whose fingerprint POSNEG_RELEASE_GPG_KEY gives, in
+# the GnuPG home that gpg finds, GNUPGHOME where set) and SHA256SUMS.minisig
+# (minisign, with the secret key without a password at the path that
+# POSNEG_RELEASE_MINISIGN_KEY gives). The keys come from the environment of
+# the build that signs, and only their fingerprint and path are ever
+# shown. A release without keys says it is unsigned; a snapshot and the
+# tests' release are never signed. Signing again replaces both.
+# Signs SHA256SUMS as the command after the tool's name does, into
+# signature, with the key that the environment's variable gives.
+function(sign_with what variable key tool package signature)
+  find_program(signer_${tool} ${tool})
+  if(NOT signer_${tool})
+    refuse("${variable} is set, and ${tool} is not found (Debian: ${package})")
+  endif()
+  execute_process(COMMAND ${signer_${tool}} ${ARGN}
+                  INPUT_FILE /dev/null RESULT_VARIABLE failed OUTPUT_QUIET ERROR_VARIABLE says)
+  if(failed)
+    file(REMOVE ${signature})
+    refuse("${tool} could not sign SHA256SUMS with ${key}:\n${says}")
+  endif()
+  get_filename_component(name ${signature} NAME)
+  message(STATUS "Signed SHA256SUMS with the ${what} key ${key}: ${name}")
+endfunction()
+
+function(sign_sums kind dist version)
+  set(sums ${dist}/SHA256SUMS)
+  file(REMOVE ${sums}.asc ${sums}.minisig)
+  set(gpg_key "$ENV{POSNEG_RELEASE_GPG_KEY}")
+  set(minisign_key "$ENV{POSNEG_RELEASE_MINISIGN_KEY}")
+  if(NOT kind STREQUAL "release")
+    message(STATUS "SHA256SUMS is not signed: only a release is, never a ${kind}")
+    return()
+  endif()
+  if(NOT gpg_key AND NOT minisign_key)
+    message(WARNING "The release is unsigned: POSNEG_RELEASE_GPG_KEY and POSNEG_RELEASE_MINISIGN_KEY are not set")
+    return()
+  endif()
+  if(gpg_key)
+    # A fingerprint, never a name that gpg would take for another key.
+    string(LENGTH "${gpg_key}" length)
+    if(NOT gpg_key MATCHES "^[0-9A-Fa-f]+$" OR NOT length MATCHES "^(40|64)$")
+      refuse("POSNEG_RELEASE_GPG_KEY must be the fingerprint of the signing key, 40 or 64 hex digits")
+    endif()
+    sign_with(OpenPGP POSNEG_RELEASE_GPG_KEY ${gpg_key} gpg gnupg ${sums}.asc
+              --batch --yes --local-user ${gpg_key}! --armor --detach-sign --output ${sums}.asc ${sums})
+  else()
+    message(WARNING "SHA256SUMS has no OpenPGP signature: POSNEG_RELEASE_GPG_KEY is not set")
+  endif()
+  if(minisign_key)
+    if(NOT EXISTS "${minisign_key}")
+      refuse("POSNEG_RELEASE_MINISIGN_KEY names ${minisign_key}, which is not there")
+    endif()
+    # Standard input is /dev/null: a key with a password fails at once.
+    sign_with(minisign POSNEG_RELEASE_MINISIGN_KEY ${minisign_key} minisign minisign ${sums}.minisig
+              -S -s ${minisign_key} -m ${sums} -x ${sums}.minisig -t "posneg ${version}: SHA256SUMS")
+  else()
+    message(WARNING "SHA256SUMS has no minisign signature: POSNEG_RELEASE_MINISIGN_KEY is not set")
+  endif()
+endfunction()
+
 if(STEP STREQUAL "checks")
   check_release(${KIND} ${SOURCE_DIR} ${PROJECT_VERSION} ${EPOCH} "${COMMIT}")
   # What no build of this release made stays out of its folder.
   keep_only(${DIST} "${FILES}")
 elseif(STEP STREQUAL "zip")
-  pack_zip(${SOURCE_DIR} ${PROGRAM} ${NOTICES} ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
+  pack_zip(${SOURCE_DIR} ${PROGRAM} ${NOTICES} ${GUIDE} ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
 elseif(STEP STREQUAL "tarball")
   pack_linux_tarball(${INSTALLED} ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
 elseif(STEP STREQUAL "deb")
@@ -309,6 +374,10 @@ elseif(STEP STREQUAL "buildinfo")
   write_buildinfo(${RECORD} ${DIST} ${VERSION} "${FILES}" ${OUT})
 elseif(STEP STREQUAL "sums")
   write_sums(${DIST} "${FILES}")
+elseif(STEP STREQUAL "sbom")
+  posneg_sbom(${FILE} ${KIND} ${ENTRY} ${MAP} ${BUILD_DIR} ${ADMINDIR} ${DISTRO} ${VERSION} ${EPOCH} ${OUT})
+elseif(STEP STREQUAL "sign")
+  sign_sums(${KIND} ${DIST} ${VERSION})
 else()
   message(FATAL_ERROR "pack_release.cmake: no step '${STEP}'")
 endif()

@@ -163,6 +163,28 @@ function(posneg_release)
     VERBATIM)
   set(files "")
 
+  # The Debian release of a root, by its code name (bookworm), as purls name it.
+  function(debian_of root out_var)
+    file(STRINGS ${root}/etc/os-release name REGEX "^VERSION_CODENAME=")
+    string(REGEX REPLACE "^VERSION_CODENAME=\"?([^\"]*)\"?$" "\\1" name "${name}")
+    set(${out_var} "${name}" PARENT_SCOPE)
+  endfunction()
+  debian_of("" host_distro)
+  # Each file that holds a program gets its SBOM, FILE.cdx.json, made of
+  # the program's link map as its NOTICES are.
+  macro(add_sbom kind entry map build_dir admindir distro)
+    add_custom_command(OUTPUT ${out}.cdx.json
+      COMMAND ${pack} -DSTEP=sbom -DFILE=${out} -DKIND=${kind} -DENTRY=${entry} -DMAP=${map}
+              -DBUILD_DIR=${build_dir} -DADMINDIR=${admindir} -DDISTRO=${distro} -DOUT=${out}.cdx.json
+              ${pack_script}
+      DEPENDS ${out} ${pack_inputs} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/sbom.cmake
+      COMMENT "Writing ${file}.cdx.json"
+      VERBATIM)
+    release_file(${file}.cdx.json KIND sbom TARGET ${target})
+    list(APPEND sboms ${file}.cdx.json)
+  endmacro()
+  set(sboms "")
+
   # The tarballs' root holds every target's compiler.
   posneg_targets(targets)
   set(debian11_packages cmake make)
@@ -206,7 +228,7 @@ function(posneg_release)
         # release's builds are its own.
         set(build ${work}/${target})
         # Each build is made anew from each new copy of the source.
-        add_custom_command(OUTPUT ${build}/posneg.exe ${build}/NOTICES
+        add_custom_command(OUTPUT ${build}/posneg.exe ${build}/NOTICES ${build}/README.md
           COMMAND ${CMAKE_COMMAND} -E rm -rf ${build}
           COMMAND ${CMAKE_COMMAND} -E env --unset=CC --unset=CXX --unset=CFLAGS --unset=CXXFLAGS
                   --unset=CPPFLAGS --unset=LDFLAGS
@@ -218,12 +240,13 @@ function(posneg_release)
           VERBATIM)
         add_custom_command(OUTPUT ${out}
           COMMAND ${pack} -DSTEP=zip -DOUT=${out} -DSTAGE=${work}/${folder}-stage -DFOLDER=${folder}
-                  -DPROGRAM=${build}/posneg.exe -DNOTICES=${build}/NOTICES ${pack_script}
-          DEPENDS ${build}/posneg.exe ${build}/NOTICES ${pack_inputs}
+                  -DPROGRAM=${build}/posneg.exe -DNOTICES=${build}/NOTICES -DGUIDE=${build}/README.md ${pack_script}
+          DEPENDS ${build}/posneg.exe ${build}/NOTICES ${build}/README.md ${pack_inputs}
           COMMENT "Packing ${file}"
           VERBATIM)
         release_file(${file} KIND zip TARGET ${target} FOLDER ${folder} NOTICES ${build}/NOTICES
                      PROGRAM ${folder}/posneg.exe EXAMPLE ${folder}/selvadra.txt RUN wine)
+        add_sbom(zip ${folder}/posneg.exe ${build}/posneg.exe.map ${build} /var/lib/dpkg ${host_distro})
 
       elseif(format STREQUAL "tarball")
         posneg_packages(mmdebstrap bubblewrap uidmap tar)
@@ -277,6 +300,10 @@ function(posneg_release)
         release_file(${file} KIND tarball TARGET ${target} FOLDER ${folder}
                      NOTICES ${build}/install/share/doc/posneg/NOTICES PROGRAM ${folder}/bin/posneg
                      EXAMPLE ${folder}/share/doc/posneg/selvadra.txt RUN ${run})
+        debian_of(${debian11_root} root_distro)
+        # The map names the files as the root has them.
+        add_sbom(tarball ${folder}/bin/posneg ${build}/posneg.map /posneg/build ${debian11_root}/var/lib/dpkg
+                 ${root_distro})
         list(APPEND debian11_files ${file})
 
       elseif(format STREQUAL "deb")
@@ -318,6 +345,8 @@ function(posneg_release)
         release_file(${file} KIND deb TARGET ${target} FOLDER ${folder}
                      NOTICES ${build}/${source_name}/obj-${triplet}/NOTICES PROGRAM usr/bin/posneg
                      EXAMPLE usr/share/doc/posneg/examples/selvadra.txt RUN ${run})
+        add_sbom(deb usr/bin/posneg ${build}/${source_name}/obj-${triplet}/posneg.map
+                 ${build}/${source_name}/obj-${triplet} /var/lib/dpkg ${host_distro})
       else()
         message(FATAL_ERROR "The ${target} target names the format ${format}, which cmake/release.cmake has no entry for")
       endif()
@@ -325,7 +354,7 @@ function(posneg_release)
     endforeach()
   endforeach()
   release_file(${source_name}.tar.gz KIND source FOLDER ${source_name})
-  list(APPEND files ${source_name}.tar.gz)
+  list(APPEND files ${source_name}.tar.gz ${sboms})
 
   # Which Debian 11 packages built the files made in its root.
   if(debian11_files)
@@ -365,6 +394,10 @@ function(posneg_release)
             -DPROJECT_VERSION=${PROJECT_VERSION}
             "-DFILES=${files}" ${pack_script}
     VERBATIM)
-  add_custom_target(release ALL DEPENDS ${dist}/SHA256SUMS)
+  # Signed at every build, with the keys of that build's environment.
+  add_custom_target(release ALL
+    COMMAND ${pack} -DSTEP=sign -DKIND=${release_KIND} -DDIST=${dist} ${pack_script}
+    DEPENDS ${dist}/SHA256SUMS
+    VERBATIM)
   add_dependencies(release release_checks)
 endfunction()

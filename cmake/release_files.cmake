@@ -41,8 +41,10 @@ function(posneg_source_files source_dir tracked out_var)
       message(FATAL_ERROR "git ls-files: ${git_says}")
     endif()
   else()
-    # file(GLOB) would take a [ in the folder's path for a pattern.
-    execute_process(COMMAND find . -path ./build -prune -o -path ./.git -prune -o -type f -printf "%P\n"
+    # file(GLOB) would take a [ in the folder's path for a pattern. The npm
+    # packages that the tests install are no part of the source.
+    execute_process(COMMAND find . -path ./build -prune -o -path ./.git -prune -o -path ./tests/sbom/node_modules
+                            -prune -o -type f -printf "%P\n"
                     WORKING_DIRECTORY ${source_dir} OUTPUT_VARIABLE files)
   endif()
   string(REGEX REPLACE "\n$" "" files "${files}")
@@ -64,11 +66,12 @@ endfunction()
 function(posneg_release_entries kind folder out_var)
   if(kind STREQUAL "zip")
     # Text for Notepad: .txt names and CR LF line ends.
-    set(entries LICENSE.txt NOTICES.txt README.txt posneg.exe selvadra.txt)
+    set(entries CHANGELOG.txt LICENSE.txt NOTICES.txt README.txt posneg.exe selvadra.txt)
   elseif(kind STREQUAL "tarball")
     # Unpacked into a prefix, it has folders of its own only under share/doc.
     set(entries bin/posneg share/doc/posneg/ share/doc/posneg/LICENSE share/doc/posneg/NOTICES
-                share/doc/posneg/README.md share/doc/posneg/selvadra.txt share/man/man1/posneg.1)
+                share/doc/posneg/README.md share/doc/posneg/changelog share/doc/posneg/selvadra.txt
+                share/man/man1/posneg.1)
   elseif(kind STREQUAL "deb")
     # As debhelper lays it out: documents over 4 KiB gzipped, the example
     # in examples/, lintian's word on the one tag that is wrong here.
@@ -90,6 +93,6 @@ endfunction()
 
 # Sets out_var to the entries of a zip that are text, with CR LF line ends.
 function(posneg_release_zip_text_entries folder out_var)
-  set(${out_var} ${folder}/LICENSE.txt ${folder}/NOTICES.txt ${folder}/README.txt ${folder}/selvadra.txt
-      PARENT_SCOPE)
+  set(${out_var} ${folder}/CHANGELOG.txt ${folder}/LICENSE.txt ${folder}/NOTICES.txt ${folder}/README.txt
+      ${folder}/selvadra.txt PARENT_SCOPE)
 endfunction()

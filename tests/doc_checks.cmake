@@ -1,5 +1,5 @@
 # Checks of the user's documents against each other and against the program.
-#   cmake -Dcheck=statuses -Dreadme=FILE -Dman_page=FILE -Dprogram=FILE -P doc_checks.cmake
+#   cmake -Dcheck=statuses -Dguide=FILE -Dman_page=FILE -Dprogram=FILE -P doc_checks.cmake
 #   cmake -Dcheck=versions "-Dfiles=FILE;..." -P doc_checks.cmake
 
 # Sets out_var to the part of text from the line start up to the line that
@@ -30,10 +30,10 @@ function(statuses text pattern out_var)
 endfunction()
 
 if(check STREQUAL "statuses")
-  # README.md: the rows of the table under "## Exit status".
-  file(READ ${readme} text)
-  part_of("${text}" "\n## Exit status\n" "\n## " table)
-  statuses("${table}" "\n\\| ([0-9]+) \\|" from_readme)
+  # The guide: the items of the list under "## Exit status".
+  file(READ ${guide} text)
+  part_of("${text}" "\n## Exit status\n" "\n## " list)
+  statuses("${list}" "\n- `([0-9]+)`:" from_guide)
   # The man page: each .TP entry of EXIT STATUS.
   file(READ ${man_page} text)
   part_of("${text}" "\n.SH EXIT STATUS\n" "\n.SH " section)
@@ -45,11 +45,11 @@ if(check STREQUAL "statuses")
   endif()
   part_of("${text}" "\nExit status:\n" "\n\n" usage)
   statuses("\n${usage}" "\n  ([0-9]+) " from_help)
-  if(NOT from_readme OR NOT from_readme STREQUAL from_man_page OR NOT from_readme STREQUAL from_help)
-    message(FATAL_ERROR "the exit statuses differ:\n  README.md: ${from_readme}\n"
+  if(NOT from_guide OR NOT from_guide STREQUAL from_man_page OR NOT from_guide STREQUAL from_help)
+    message(FATAL_ERROR "the exit statuses differ:\n  the guide: ${from_guide}\n"
                         "  man page: ${from_man_page}\n  --help: ${from_help}")
   endif()
-  message(STATUS "README.md, the man page and --help name the statuses ${from_readme}")
+  message(STATUS "The guide, the man page and --help name the statuses ${from_guide}")
 elseif(check STREQUAL "versions")
   # A release file named with a version number is stale once the version moves on.
   foreach(file IN LISTS files)

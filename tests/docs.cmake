@@ -6,22 +6,24 @@ target_compile_definitions(posneg_test PRIVATE
   POSNEG_VERSION="${PROJECT_VERSION}"
   POSNEG_COPYRIGHT="${copyright}")
 
-# README.md, the man page and posneg --help name the same exit statuses.
+# The guide, the man page and posneg --help name the same exit statuses.
 add_test(NAME doc.same_statuses
-  COMMAND ${CMAKE_COMMAND} -Dcheck=statuses -Dreadme=${PROJECT_SOURCE_DIR}/README.md
+  COMMAND ${CMAKE_COMMAND} -Dcheck=statuses -Dguide=${PROJECT_SOURCE_DIR}/doc/guide.md
           -Dman_page=${PROJECT_SOURCE_DIR}/doc/posneg.1.in -Dprogram=$<TARGET_FILE:posneg>
           -P ${CMAKE_CURRENT_SOURCE_DIR}/doc_checks.cmake)
 # The documents name release files with VERSION, which no release makes stale.
 add_test(NAME doc.no_version_numbers
   COMMAND ${CMAKE_COMMAND} -Dcheck=versions
-          "-Dfiles=${PROJECT_SOURCE_DIR}/README.md;${PROJECT_SOURCE_DIR}/doc/DEVELOPING.md"
+          "-Dfiles=${PROJECT_SOURCE_DIR}/README.md;${PROJECT_SOURCE_DIR}/doc/guide.md;${PROJECT_SOURCE_DIR}/doc/DEVELOPING.md"
           -P ${CMAKE_CURRENT_SOURCE_DIR}/doc_checks.cmake)
 set_tests_properties(doc.same_statuses doc.no_version_numbers PROPERTIES LABELS doc)
 
-# Every code block of the README says whether a test runs it; these are
-# the names of those that the tests run.
-set(readme_blocks quick-start report-of-mix check-download tarball-install tarball-path try-example
-    try-example-windows tarball-uninstall synopsis deb-from-source source-install source-uninstall)
+# Every code block of the README and the guide says whether a test runs
+# it; these are the names of those that the tests run.
 add_test(NAME doc.blocks_marked
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/doc_blocks_marked.sh ${PROJECT_SOURCE_DIR}/README.md ${readme_blocks})
-set_tests_properties(doc.blocks_marked PROPERTIES LABELS doc)
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/doc_blocks_marked.sh ${PROJECT_SOURCE_DIR}/README.md quick-start)
+add_test(NAME doc.guide_blocks_marked
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/doc_blocks_marked.sh ${PROJECT_SOURCE_DIR}/doc/guide.md
+          report-of-mix check-download check-signature tarball-install tarball-path try-example
+          try-example-windows tarball-uninstall synopsis deb-from-source source-install source-uninstall)
+set_tests_properties(doc.blocks_marked doc.guide_blocks_marked PROPERTIES LABELS doc)

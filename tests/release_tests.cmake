@@ -154,7 +154,7 @@ posneg_release_file_name(tarball ${PROJECT_VERSION} linux-x86_64 "" tarball)
 if(tarball IN_LIST release_files)
   add_test(NAME release.unpack_into_prefix
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/unpack_into_prefix.sh ${CMAKE_BINARY_DIR}/dist/${tarball}
-            ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/unpack-into-prefix)
+            ${PROJECT_SOURCE_DIR}/doc/guide.md ${CMAKE_BINARY_DIR}/unpack-into-prefix)
   set_tests_properties(release.unpack_into_prefix PROPERTIES LABELS release)
 endif()
 
@@ -170,10 +170,53 @@ if(TEST windows.start_wine)
   set(properties FIXTURES_REQUIRED unpacked_wine RESOURCE_LOCK wine_drive_m)
 endif()
 add_test(NAME release.user_commands
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/user_commands.sh ${unpacked}/${tarball_folder}/${tarball_folder}/share/doc/posneg/README.md
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/user_commands.sh ${PROJECT_SOURCE_DIR}/doc/guide.md
           ${unpacked}/${tarball_folder}/${tarball_folder}/share/man/man1/posneg.1 ${CMAKE_BINARY_DIR}/dist
           ${unpacked} ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/user-commands ${wine_args})
 set_tests_properties(release.user_commands PROPERTIES LABELS release ${properties})
+
+# Each file that holds a program has its SBOM, valid under the strict
+# CycloneDX 1.6 schema, with SPDX licence expressions, the shipped
+# program's SHA-256, and the projects and parts of its NOTICES. The
+# validator and the SPDX lists are the npm packages of tests/sbom, pinned
+# by its lockfile: npm ci --prefix tests/sbom installs them.
+posneg_find_tools(found FOR "The SBOMs' check" TOOLS node PACKAGES nodejs)
+set(sbom_modules ${CMAKE_CURRENT_SOURCE_DIR}/sbom/node_modules/@cyclonedx/cyclonedx-library)
+if(found AND NOT EXISTS ${sbom_modules})
+  posneg_missing("The SBOMs' check needs the npm packages of tests/sbom (npm ci --prefix tests/sbom)" "nodejs")
+elseif(found)
+  set(sboms "")
+  foreach(file IN LISTS release_files)
+    foreach(field kind folder path program)
+      posneg_release_field(${file} ${field} ${field})
+    endforeach()
+    if(NOT kind MATCHES "^(zip|tarball|deb)$")
+      continue()
+    endif()
+    if(kind STREQUAL "zip")
+      set(shipped_notices ${folder}/NOTICES.txt)
+    elseif(kind STREQUAL "tarball")
+      set(shipped_notices ${folder}/share/doc/posneg/NOTICES)
+    else()
+      set(shipped_notices usr/share/doc/posneg/NOTICES.gz)
+    endif()
+    list(APPEND sboms ${path}.cdx.json=${unpacked}/${folder}/${shipped_notices}=${unpacked}/${folder}/${program})
+  endforeach()
+  add_test(NAME release.sboms COMMAND ${posneg_tool_node} ${CMAKE_CURRENT_SOURCE_DIR}/sbom/check.mjs ${sboms})
+  set_tests_properties(release.sboms PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
+endif()
+
+# The release's signatures, made with throwaway keys, verify as the guide
+# says, and refuse a change; a snapshot is never signed.
+posneg_find_tools(found FOR "The signatures' check" TOOLS gpg gpgv gpgconf minisign
+                  PACKAGES gnupg gpgv minisign)
+if(found)
+  add_test(NAME release.signatures
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/signatures.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
+            ${CMAKE_BINARY_DIR}/dist ${PROJECT_SOURCE_DIR}/doc/guide.md ${PROJECT_VERSION}
+            ${CMAKE_BINARY_DIR}/signatures)
+  set_tests_properties(release.signatures PROPERTIES LABELS release)
+endif()
 
 # The source archive builds as a user's source would, without git, and
 # makes the very same release, also unpacked inside another git

@@ -24,11 +24,11 @@ GIT_COMMITTER_DATE=2001-02-03T04:05:06Z git -C "$work/other" -c user.name=other 
 tar -xzf "$archive" -C "$work/other"
 source=$work/other/$(basename "$archive" .tar.gz)
 cd "$source"
-# The README's commands, as the archive has them.
+# The commands of the README and the guide, as the archive has them.
 example=$(doc_block README.md quick-start | grep -- '--preset example' | sed 's/ *#.*//')
-install=$(doc_block README.md source-install)
-uninstall=$(doc_block README.md source-uninstall)
-deb_from_source=$(doc_block README.md deb-from-source)
+install=$(doc_block doc/guide.md source-install)
+uninstall=$(doc_block doc/guide.md source-uninstall)
+deb_from_source=$(doc_block doc/guide.md deb-from-source)
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
 no_git=$(path_without "$work/bin" git)
 log=$work/log

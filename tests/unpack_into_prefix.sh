@@ -1,25 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Linux tarball into ~/.local with the README's own commands,
+# Installs the Linux tarball into ~/.local with the guide's own commands,
 # in a HOME whose path holds a blank: where the prefix's folders are there
 # already, private and old, their modes and times stay (a folder's time may
 # only move on to now, when a file is put into it); into a fresh prefix, the
-# README's try of the example gives the example's report and man finds the
-# manual. Then the README's commands to uninstall it leave the prefix as it
+# guide's try of the example gives the example's report and man finds the
+# manual. Then the guide's commands to uninstall it leave the prefix as it
 # was, and remove the folders the install made.
-# usage: unpack_into_prefix.sh TARBALL README WORKDIR
+# usage: unpack_into_prefix.sh TARBALL GUIDE WORKDIR
 set -euo pipefail
-tarball=$(realpath "$1") readme=$(realpath "$2") work=$(realpath -m "$3")
+tarball=$(realpath "$1") guide=$(realpath "$2") work=$(realpath -m "$3")
 
 source "$(dirname "$0")/work_folder.sh"
 source "$(dirname "$0")/doc_blocks.sh"
 fresh_work_folder "$work"
 export HOME="$work/a home"
 prefix=$HOME/.local
-# The README's commands, for the tarball that was downloaded.
+# The guide's commands, for the tarball that was downloaded.
 name=$(basename "$tarball")
 version=${name#posneg-}
 version=${version%%-linux-*}
-block() { doc_block "$readme" "$1" | sed "s/VERSION/$version/g"; }
+block() { doc_block "$guide" "$1" | sed "s/VERSION/$version/g"; }
 install=$(block tarball-install) path=$(block tarball-path) try=$(block try-example)
 uninstall=$(block tarball-uninstall)
 # The block that puts ~/.local/bin on PATH, as a login shell would have it.
@@ -47,7 +47,7 @@ for kind in existing fresh; do
     old=$(date -d 2001-02-03T04:05:06Z +%s)
     started=$(date +%s)
     cp "$tarball" "$HOME/"
-    (cd "$HOME" && bash -e -c "$install") >/dev/null || { echo "the README's commands to install failed"; failed=true; }
+    (cd "$HOME" && bash -e -c "$install") >/dev/null || { echo "the guide's commands to install failed"; failed=true; }
     rm "$HOME/$name"
 
     if [ $kind = existing ]; then
@@ -66,15 +66,15 @@ for kind in existing fresh; do
     done
 
     if [ $kind = fresh ]; then
-        report=$(cd "$HOME" && bash -e -c "$try") || { echo "the README's try of the example failed"; failed=true; }
+        report=$(cd "$HOME" && bash -e -c "$try") || { echo "the guide's try of the example failed"; failed=true; }
         expected=$(cd "$HOME" && "$prefix/bin/posneg")
         [[ $report == *"Rikke koht = "* && $report == "$expected" ]] ||
-            { echo "the README's try of the example printed: $report"; failed=true; }
+            { echo "the guide's try of the example printed: $report"; failed=true; }
         rm -r "$HOME/M:"
         found=$(man -w posneg 2>&1 || true)
         [ "$found" = "$prefix/share/man/man1/posneg.1" ] || { echo "man -w posneg: $found"; failed=true; }
     fi
-    (cd "$HOME" && bash -e -c "$uninstall") || { echo "the README's commands to uninstall failed"; failed=true; }
+    (cd "$HOME" && bash -e -c "$uninstall") || { echo "the guide's commands to uninstall failed"; failed=true; }
     after=$(cd "$HOME" && find . -printf '%p %m\n' | sort)
     if [ "$before" != "$after" ]; then
         echo "uninstalled into $kind folders, the prefix is not as it was:"

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Runs what the README and the man page give a user, against the release's
+# Runs what the guide and the man page give a user, against the release's
 # own files, in scratch folders whose paths hold a blank: the check of one
 # download (and of a changed one), the reports they show, the command lines
 # of the usage, and under Wine the Windows try of the example. Then the
 # options, the sequence file's path and the paths of installed files that
-# the README, the man page and --help name, against each other and against
+# the guide, the man page and --help name, against each other and against
 # what ships. The other marked blocks are run by the tests that install:
 # unpack_into_prefix.sh and source_archive.sh.
-# usage: user_commands.sh README MAN_PAGE DIST UNPACKED VERSION WORK [WINE WINEPREFIX]
+# usage: user_commands.sh GUIDE MAN_PAGE DIST UNPACKED VERSION WORK [WINE WINEPREFIX]
 set -euo pipefail
-readme=$(realpath "$1") man_page=$(realpath "$2") dist=$(realpath "$3") unpacked=$(realpath "$4")
+guide=$(realpath "$1") man_page=$(realpath "$2") dist=$(realpath "$3") unpacked=$(realpath "$4")
 version=$5 work=$(realpath -m "$6") wine=${7:-} wineprefix=${8:-}
 
 here=$(dirname "$0")
@@ -19,7 +19,7 @@ fresh_work_folder "$work"
 failed=false
 fail() { echo "FAILED: $*"; failed=true; }
 ok() { echo "ok: $*"; }
-block() { doc_block "$readme" "$1" | sed "s/VERSION/$version/g"; }
+block() { doc_block "$guide" "$1" | sed "s/VERSION/$version/g"; }
 
 tarball=posneg-$version-linux-x86_64
 deb=posneg_${version}_amd64
@@ -42,13 +42,13 @@ same_report() { # NAME REPORT
     printf '%s\n' "$2" | head -n 1 > "$run/M:/Quorvel/Trimbo/Kodukad/Selvadra.txt"
     if [ "$(cd "$run" && "$program")" = "$2" ]; then ok "$1"; else fail "$1: posneg reports otherwise"; fi
 }
-same_report "README's report" "$(doc_block "$readme" report-of-mix)"
+same_report "the guide's report" "$(doc_block "$guide" report-of-mix)"
 man_example=$(awk '/^\.EX$/ { inside = 1; next } /^\.EE$/ { inside = 0 } inside && !/^\$/' "$man_page" |
               sed 's/\\-/-/g')
 [ -n "$man_example" ] || fail "the man page shows no example"
 same_report "the man page's example" "$man_example"
 
-# Each command line of the README's usage, with the example in place, ends with 0.
+# Each command line of the guide's usage, with the example in place, ends with 0.
 run="$work/the usage"
 mkdir -p "$run/M:/Quorvel/Trimbo/Kodukad"
 cp "$unpacked/$deb/usr/share/doc/posneg/examples/selvadra.txt" "$run/M:/Quorvel/Trimbo/Kodukad/Selvadra.txt"
@@ -64,18 +64,18 @@ while read -r -a words; do
     [ $status = 0 ] && ok "posneg ${args[*]}" || fail "posneg ${args[*]} ended with $status"
 done < <(block synopsis)
 
-# The options: the README's usage, the man page's synopsis and options,
+# The options: the guide's usage, the man page's synopsis and options,
 # and --help (which names /? on Windows only) name the same.
 options() { grep -oE '(^|[ (,])(--?[a-z]+|/\?)' | sed 's/^[ (,]//' | sort -u | tr '\n' ' '; }
-from_readme=$(block synopsis | options)
+from_guide=$(block synopsis | options)
 from_man=$(sed -n '/^\.SH SYNOPSIS/,/^\.SH DESCRIPTION/p; /^\.SH OPTIONS/,/^\.PP/p' "$man_page" |
            sed 's/\\-/-/g; s/"//g' | options)
 usage=$("$program" --help)
 from_help=$( (sed -n '/^Options:/,/^$/p' <<<"$usage"; echo " /?") | options)
-if [ "$from_readme" = "$from_man" ] && [ "$from_readme" = "$from_help" ]; then
-    ok "the options: $from_readme"
+if [ "$from_guide" = "$from_man" ] && [ "$from_guide" = "$from_help" ]; then
+    ok "the options: $from_guide"
 else
-    fail "the options differ: README $from_readme; man page $from_man; --help (and /?) $from_help"
+    fail "the options differ: the guide $from_guide; man page $from_man; --help (and /?) $from_help"
 fi
 
 # The sequence file: --help's path, and the same with backslashes on Windows.
@@ -83,7 +83,7 @@ path=$(sed -n '/^The sequence file:/{n;p}' <<<"$usage" | sed 's/^ *//; s/,.*//')
 windows_path=${path//\//\\}
 man_text=$(sed 's/\\(rs/\\/g; s/\\-/-/g' "$man_page")
 for named in "$path" "$windows_path"; do
-    grep -qF -- "$named" "$readme" || fail "README.md does not name $named"
+    grep -qF -- "$named" "$guide" || fail "the guide does not name $named"
     grep -qF -- "$named" <<<"$man_text" || fail "the man page does not name $named"
 done
 # Every path on drive M: that they name is that path or a folder of it.
@@ -91,12 +91,12 @@ while read -r named; do
     case $path/ in "$named"/*) continue ;; esac
     case $windows_path\\ in "$named"\\*) continue ;; esac
     fail "named, but not the sequence file's path or a folder of it: $named"
-done < <(cat "$readme" <(echo "$man_text") | grep -oE 'M:[\\/][A-Za-z0-9_.\\/]*[A-Za-z0-9_]' | sort -u)
+done < <(cat "$guide" <(echo "$man_text") | grep -oE 'M:[\\/][A-Za-z0-9_.\\/]*[A-Za-z0-9_]' | sort -u)
 [ -f "$run/$path" ] && ok "the sequence file is at $path, as the usage runs above read it" ||
     fail "--help names $path"
 
-# Every installed file that the README and the man page name ships where they say.
-named_files=$(cat "$readme" <(echo "$man_text") | grep -oE '(/usr|~/\.local)/[A-Za-z0-9_./-]+' |
+# Every installed file that the guide and the man page name ships where they say.
+named_files=$(cat "$guide" <(echo "$man_text") | grep -oE '(/usr|~/\.local)/[A-Za-z0-9_./-]+' |
               sed 's/[.]$//' | sort -u)
 for named in $named_files; do
     case $named in
@@ -105,10 +105,10 @@ for named in $named_files; do
     esac
     [ -e "$shipped" ] && ok "ships: $named" || fail "named, but not shipped: $named"
 done
-# The zip's files, as the README's Windows paragraph names them.
-zip_files=$(awk '/^\*\*Windows:\*\*/ { inside = 1 } inside && /^$/ { exit } inside' "$readme" |
+# The zip's files, as the guide's Windows paragraph names them.
+zip_files=$(awk '/^\*\*Windows:\*\*/ { inside = 1 } inside && /^$/ { exit } inside' "$guide" |
             grep -oE '`[A-Za-z0-9_.-]+\.(exe|txt)`' | tr -d '`')
-[ -n "$zip_files" ] || fail "the README names no file of the zip"
+[ -n "$zip_files" ] || fail "the guide names no file of the zip"
 for named in $zip_files; do
     [ -f "$unpacked/$zip/$zip/$named" ] && ok "the zip holds $named" || fail "the zip has no $named"
 done
@@ -133,5 +133,5 @@ $report"
 fi
 
 $failed && exit 1
-echo "the README's and the man page's commands do what they say"
+echo "the guide's and the man page's commands do what they say"
 rm -rf "$work"

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Signs a copy of the release's SHA256SUMS with throwaway keys as the
+# release signs it, then checks it as the guide says: gpgv and minisign
+# verify it, and each refuses a changed SHA256SUMS; a changed release file
+# fails the hashes. A snapshot is never signed, and a release without keys
+# says it is unsigned and makes no signature. The keys live in a short
+# temporary GNUPGHOME (gpg's agent fails on a long socket path), whose
+# agent is stopped at the end.
+# usage: signatures.sh CMAKE SOURCE_DIR DIST GUIDE VERSION WORKDIR
+set -euo pipefail
+cmake=$1 source_dir=$(realpath "$2") dist=$(realpath "$3") guide=$(realpath "$4") version=$5
+work=$(realpath -m "$6")
+
+here=$(dirname "$0")
+source "$here/work_folder.sh"
+source "$here/doc_blocks.sh"
+fresh_work_folder "$work"
+export GNUPGHOME
+GNUPGHOME=$(mktemp -d /tmp/pg-XXXXXX)
+trap 'gpgconf --kill gpg-agent 2>/dev/null || true; rm -rf "$GNUPGHOME"' EXIT
+failed=false
+fail() { echo "FAILED: $*"; failed=true; }
+ok() { echo "ok: $*"; }
+
+gpg --batch --quiet --passphrase '' --quick-gen-key "posneg test key <posneg-test@example.org>" ed25519 sign never
+fingerprint=$(gpg --batch --with-colons --list-secret-keys | awk -F: '$1 == "fpr" { print $10; exit }')
+minisign -G -W -p "$GNUPGHOME/test.pub" -s "$GNUPGHOME/test.key" >/dev/null
+
+zip=posneg-$version-win64.zip
+sign() { # KIND FOLDER [VARIABLE=VALUE...]: the release's signing step, on FOLDER
+    local kind=$1 folder=$2
+    shift 2
+    env -u POSNEG_RELEASE_GPG_KEY -u POSNEG_RELEASE_MINISIGN_KEY "$@" "$cmake" -DSTEP=sign -DKIND="$kind" \
+        -DDIST="$folder" -DVERSION="$version" -DSOURCE_DIR="$source_dir" -DEPOCH=0 \
+        -P "$source_dir/cmake/pack_release.cmake" 2>&1
+}
+copy() { # FOLDER: SHA256SUMS and one release file, as a user downloads them
+    mkdir -p "$1"
+    cp "$dist/SHA256SUMS" "$dist/$zip" "$1/"
+}
+keys=(POSNEG_RELEASE_GPG_KEY="$fingerprint" POSNEG_RELEASE_MINISIGN_KEY="$GNUPGHOME/test.key")
+
+release="$work/a release"
+copy "$release"
+sign release "$release" "${keys[@]}" >"$work/log" || { cat "$work/log"; fail "signing"; }
+# The log names the keys, and shows neither secret.
+secret=$(sed -n 2p "$GNUPGHOME/test.key")
+if grep -q -F -e "$secret" -e "PRIVATE KEY" "$work/log"; then fail "the log shows a secret key"; fi
+[ -f "$release/SHA256SUMS.asc" ] && [ -f "$release/SHA256SUMS.minisig" ] || fail "no SHA256SUMS.asc and .minisig"
+grep -q -- "-----BEGIN PGP SIGNATURE-----" "$release/SHA256SUMS.asc" || fail "SHA256SUMS.asc is not armored"
+# The project's public keys, as the guide names them.
+gpg --batch --export "$fingerprint" >"$release/posneg-release.gpg"
+cp "$GNUPGHOME/test.pub" "$release/posneg-release.pub"
+check=$(doc_block "$guide" check-signature)
+(cd "$release" && bash -e -c "$check") >"$work/log" 2>&1 && ok "the guide's check of a signed release" ||
+    { cat "$work/log"; fail "the guide's check of the signed release"; }
+
+# A changed SHA256SUMS: each signature check refuses it on its own.
+changed="$work/changed sums"
+cp -r "$release" "$changed"
+sed -i '1s/^./0/; 1s/^00/11/' "$changed/SHA256SUMS"
+while IFS= read -r command; do
+    case $command in sha256sum*) continue ;; esac
+    if (cd "$changed" && bash -e -c "$command") >/dev/null 2>&1; then
+        fail "a changed SHA256SUMS passed: $command"
+    else
+        ok "refused, a changed SHA256SUMS: ${command%% *}"
+    fi
+done <<<"$check"
+# A changed release file: the signatures hold, its hash does not.
+changed="$work/changed file"
+cp -r "$release" "$changed"
+printf 'x' >>"$changed/$zip"
+if (cd "$changed" && bash -e -c "$check") >/dev/null 2>&1; then fail "a changed $zip passed"; else ok "refused, a changed $zip"; fi
+
+# Never a snapshot; and without keys, a release says it is unsigned.
+snapshot="$work/a snapshot"
+copy "$snapshot"
+sign snapshot "$snapshot" "${keys[@]}" >"$work/log"
+[ ! -e "$snapshot/SHA256SUMS.asc" ] && [ ! -e "$snapshot/SHA256SUMS.minisig" ] && ok "a snapshot is not signed" ||
+    fail "a snapshot was signed"
+unsigned="$work/unsigned"
+copy "$unsigned"
+touch "$unsigned/SHA256SUMS.asc" # an earlier build's
+sign release "$unsigned" >"$work/log"
+grep -q "The release is unsigned" "$work/log" || { cat "$work/log"; fail "a release without keys does not say it is unsigned"; }
+[ ! -e "$unsigned/SHA256SUMS.asc" ] && [ ! -e "$unsigned/SHA256SUMS.minisig" ] && ok "without keys, no signature" ||
+    fail "a release without keys has a signature file"
+
+$failed && exit 1
+echo "the signed SHA256SUMS verifies with gpgv and minisign, and refuses a change"
+rm -rf "$work"
