@@ -6,13 +6,18 @@
 # git refuses the checkout, git's own words show. A refused release leaves
 # no file in the release's folder, and an allowed one only its own. A snapshot of any commit
 # carries the commit in its names and orders after the release it follows,
-# and untracked files stay out of its source archive.
+# and untracked files stay out of its source archive. The release made at
+# its tag with throwaway keys in its environment is signed: gpgv and
+# minisign verify its SHA256SUMS, as the guide checks a download.
 # usage: release_refusals.sh CMAKE SOURCE VERSION DEBIAN11_CACHE
 set -euo pipefail
 cmake=$1 source=$(realpath "$2") version=$3 cache=$4
 [ -e "$source/.git" ] || { echo "the source is no git checkout"; exit 77; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/posneg-refusals-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/throwaway_keys.sh"
+source "$(dirname "$0")/doc_blocks.sh"
+check_signature=$(doc_block "$(dirname "$0")/../doc/guide.md" check-signature)
+trap 'forget_throwaway_keys; rm -rf "$work"' EXIT
 # Whatever the machine's git trusts or sets, not this test's.
 export GIT_CONFIG_GLOBAL=$work/gitconfig GIT_CONFIG_NOSYSTEM=1
 git config --global user.name tester
@@ -83,6 +88,17 @@ if [ "$(id -u)" = 0 ]; then
     refused "where git refuses the checkout" "dubious ownership"
     chown -R 0:0 "$work/src"
 fi
+
+# The release itself, signed with throwaway keys.
+throwaway_keys
+env "${throwaway_key_settings[@]}" "$cmake" --build --preset release >"$log" 2>&1 ||
+    { tail -n 40 "$log"; echo "the signed release failed"; exit 1; }
+cp "$throwaway_gpg_key" build/release/dist/posneg-release.gpg
+cp "$throwaway_minisign_public" build/release/dist/posneg-release.pub
+(cd build/release/dist && bash -e -c "$check_signature") >"$log" 2>&1 ||
+    { cat "$log"; echo "the signed release does not verify as the guide checks it"; exit 1; }
+rm build/release/dist/posneg-release.gpg build/release/dist/posneg-release.pub
+echo "ok: the release made with keys is signed, and verifies with gpgv and minisign"
 
 # A snapshot, one commit after the release.
 git commit -q --allow-empty -m "after the release"

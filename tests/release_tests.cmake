@@ -208,9 +208,9 @@ endif()
 
 # The release's signatures, made with throwaway keys, verify as the guide
 # says, and refuse a change; a snapshot is never signed.
-posneg_find_tools(found FOR "The signatures' check" TOOLS gpg gpgv gpgconf minisign
+posneg_find_tools(have_signers FOR "The signatures' checks" TOOLS gpg gpgv gpgconf minisign
                   PACKAGES gnupg gpgv minisign)
-if(found)
+if(have_signers)
   add_test(NAME release.signatures
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/signatures.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
             ${CMAKE_BINARY_DIR}/dist ${PROJECT_SOURCE_DIR}/doc/guide.md ${PROJECT_VERSION}
@@ -246,12 +246,15 @@ add_test(NAME release.rebuild
           ${POSNEG_DEBIAN11_CACHE} ${CMAKE_BINARY_DIR}/rebuild)
 set_tests_properties(release.rebuild PROPERTIES LABELS release TIMEOUT 1800)
 
-# A checkout makes a release only at its tag, clean and with its changelog;
-# a snapshot of any commit is named by it.
-add_test(NAME release.refusals
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/release_refusals.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
-          ${PROJECT_VERSION} ${POSNEG_DEBIAN11_CACHE})
-set_tests_properties(release.refusals PROPERTIES LABELS release SKIP_RETURN_CODE 77 TIMEOUT 1800)
+# A checkout makes a release only at its tag, clean and with its changelog,
+# and signs it with the keys it is given; a snapshot of any commit is named
+# by it.
+if(have_signers)
+  add_test(NAME release.refusals
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/release_refusals.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
+            ${PROJECT_VERSION} ${POSNEG_DEBIAN11_CACHE})
+  set_tests_properties(release.refusals PROPERTIES LABELS release SKIP_RETURN_CODE 77 TIMEOUT 1800)
+endif()
 
 # The Debian packages: lintian shows no tag at all, the copyright file
 # holds LICENSE, and the amd64 package installs, installs again, removes

@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# Signs a copy of the release's SHA256SUMS with throwaway keys as the
-# release signs it, then checks it as the guide says: gpgv and minisign
-# verify it, and each refuses a changed SHA256SUMS; a changed release file
-# fails the hashes. A snapshot is never signed, and a release without keys
-# says it is unsigned and makes no signature. The keys live in a short
-# temporary GNUPGHOME (gpg's agent fails on a long socket path), whose
-# agent is stopped at the end.
+# Signs a copy of the release's SHA256SUMS with throwaway keys with the
+# release's own signing step, then checks it as the guide says: gpgv and
+# minisign verify it, and each refuses a changed SHA256SUMS; a changed
+# release file fails the hashes. A snapshot is never signed, and a release
+# without keys says it is unsigned and makes no signature. (A whole release
+# made with such keys is release_refusals.sh's.)
 # usage: signatures.sh CMAKE SOURCE_DIR DIST GUIDE VERSION WORKDIR
 set -euo pipefail
 cmake=$1 source_dir=$(realpath "$2") dist=$(realpath "$3") guide=$(realpath "$4") version=$5
@@ -14,17 +13,13 @@ work=$(realpath -m "$6")
 here=$(dirname "$0")
 source "$here/work_folder.sh"
 source "$here/doc_blocks.sh"
+source "$here/throwaway_keys.sh"
 fresh_work_folder "$work"
-export GNUPGHOME
-GNUPGHOME=$(mktemp -d /tmp/pg-XXXXXX)
-trap 'gpgconf --kill gpg-agent 2>/dev/null || true; rm -rf "$GNUPGHOME"' EXIT
+trap forget_throwaway_keys EXIT
+throwaway_keys
 failed=false
 fail() { echo "FAILED: $*"; failed=true; }
 ok() { echo "ok: $*"; }
-
-gpg --batch --quiet --passphrase '' --quick-gen-key "posneg test key <posneg-test@example.org>" ed25519 sign never
-fingerprint=$(gpg --batch --with-colons --list-secret-keys | awk -F: '$1 == "fpr" { print $10; exit }')
-minisign -G -W -p "$GNUPGHOME/test.pub" -s "$GNUPGHOME/test.key" >/dev/null
 
 zip=posneg-$version-win64.zip
 sign() { # KIND FOLDER [VARIABLE=VALUE...]: the release's signing step, on FOLDER
@@ -38,7 +33,7 @@ copy() { # FOLDER: SHA256SUMS and one release file, as a user downloads them
     mkdir -p "$1"
     cp "$dist/SHA256SUMS" "$dist/$zip" "$1/"
 }
-keys=(POSNEG_RELEASE_GPG_KEY="$fingerprint" POSNEG_RELEASE_MINISIGN_KEY="$GNUPGHOME/test.key")
+keys=("${throwaway_key_settings[@]}")
 
 release="$work/a release"
 copy "$release"
@@ -49,8 +44,8 @@ if grep -q -F -e "$secret" -e "PRIVATE KEY" "$work/log"; then fail "the log show
 [ -f "$release/SHA256SUMS.asc" ] && [ -f "$release/SHA256SUMS.minisig" ] || fail "no SHA256SUMS.asc and .minisig"
 grep -q -- "-----BEGIN PGP SIGNATURE-----" "$release/SHA256SUMS.asc" || fail "SHA256SUMS.asc is not armored"
 # The project's public keys, as the guide names them.
-gpg --batch --export "$fingerprint" >"$release/posneg-release.gpg"
-cp "$GNUPGHOME/test.pub" "$release/posneg-release.pub"
+cp "$throwaway_gpg_key" "$release/posneg-release.gpg"
+cp "$throwaway_minisign_public" "$release/posneg-release.pub"
 check=$(doc_block "$guide" check-signature)
 (cd "$release" && bash -e -c "$check") >"$work/log" 2>&1 && ok "the guide's check of a signed release" ||
     { cat "$work/log"; fail "the guide's check of the signed release"; }
