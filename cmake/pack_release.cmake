@@ -2,7 +2,7 @@
 # by the target release (cmake/release.cmake) once for each step:
 #
 #   cmake -DSTEP=checks -DKIND=k -DPROJECT_VERSION=v -DCOMMIT=c -DDIST=d -DFILES=f ... -P pack_release.cmake
-#   cmake -DSTEP=zip|tarball|deb|source|buildinfo|sums -DOUT=file ... -P pack_release.cmake
+#   cmake -DSTEP=zip|tarball|deb|rpm|source|buildinfo|sums -DOUT=file ... -P pack_release.cmake
 #   cmake -DSTEP=sign -DKIND=k -DDIST=d ... -P pack_release.cmake
 #   cmake -DSTEP=sbom -DFILE=f -DKIND=zip|tarball|deb -DENTRY=e -DMAP=m -DBUILD_DIR=b -DADMINDIR=a
 #         -DDISTRO=d -DOUT=f.cdx.json ... -P pack_release.cmake
@@ -297,14 +297,63 @@ function(write_sums dist files)
   message(STATUS "The release in ${dist}:\n${sums}")
 endfunction()
 
-# Signs DIST's SHA256SUMS as SHA256SUMS.asc (OpenPGP, detached and armored,
-# with the secret key whose fingerprint POSNEG_RELEASE_GPG_KEY gives, in
-# the GnuPG home that gpg finds, GNUPGHOME where set) and SHA256SUMS.minisig
-# (minisign, with the secret key without a password at the path that
-# POSNEG_RELEASE_MINISIGN_KEY gives). The keys come from the environment of
-# the build that signs, and only their fingerprint and path are ever
-# shown. A release without keys says it is unsigned; a snapshot and the
-# tests' release are never signed. Signing again replaces both.
+# Sets out_var to debian/changelog's entries as an RPM %changelog: each
+# entry's date, author and version-release, then its items.
+function(rpm_changelog changelog out_var)
+  file(STRINGS ${changelog} lines)
+  set(text "")
+  set(items "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^posneg \\(([^)]+)\\)")
+      set(entry_version ${CMAKE_MATCH_1})
+      set(items "")
+    elseif(line MATCHES "^  \\* (.*)$")
+      string(APPEND items "- ${CMAKE_MATCH_1}\n")
+    elseif(line MATCHES "^    (.*)$")
+      string(APPEND items "  ${CMAKE_MATCH_1}\n")
+    elseif(line MATCHES "^ -- (.+ <[^>]+>)  ([A-Z][a-z][a-z]), ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ")
+      set(day ${CMAKE_MATCH_3})
+      if(day LESS 10)
+        set(day "0${day}")
+      endif()
+      string(APPEND text "* ${CMAKE_MATCH_2} ${CMAKE_MATCH_4} ${day} ${CMAKE_MATCH_5} ${CMAKE_MATCH_1}"
+                         " - ${entry_version}-1\n${items}\n")
+    endif()
+  endforeach()
+  set(${out_var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Makes an RPM of installed, a Linux program's install, with rpmbuild and
+# rpm/posneg.rpmbuild, for an RPM architecture: the time is the release's,
+# the files' times are clamped to it, the build host is fixed and the
+# payload's compressor too, none of which Debian's rpm does by itself. It
+# builds in a folder of its own under /tmp, since rpm's scripts take a
+# path whole that holds no blank.
+function(pack_rpm installed recipe changelog version epoch arch out)
+  execute_process(COMMAND mktemp -d /tmp/posneg-rpm-XXXXXX OUTPUT_VARIABLE work
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  file(COPY ${installed}/ DESTINATION ${work}/install)
+  file(MAKE_DIRECTORY ${work}/home)
+  rpm_changelog(${changelog} entries)
+  file(READ ${recipe} text)
+  file(WRITE ${work}/posneg.rpmbuild "${text}${entries}")
+  run(${work} env -i PATH=/usr/bin:/bin HOME=${work}/home LC_ALL=C.UTF-8 TZ=UTC0 SOURCE_DATE_EPOCH=${epoch}
+      rpmbuild -bb --quiet --target ${arch} --define "_topdir ${work}/top"
+      --define "posneg_install ${work}/install" --define "posneg_version ${version}"
+      --define "use_source_date_epoch_as_buildtime 1" --define "clamp_mtime_to_source_date_epoch 1"
+      --define "_buildhost posneg.build" --define "_binary_payload w9.xzdio" ${work}/posneg.rpmbuild)
+  set(made ${work}/top/RPMS/${arch}/posneg-${version}-1.${arch}.rpm)
+  execute_process(COMMAND rpm -qpl --nosignature ${made} OUTPUT_VARIABLE listed ERROR_QUIET)
+  string(REGEX REPLACE "\n$" "" listed "${listed}")
+  string(REPLACE "\n" ";" listed "${listed}")
+  list(TRANSFORM listed PREPEND .)
+  list(SORT listed)
+  posneg_release_entries(rpm "" expected)
+  check_entries(${out} "${expected}" "${listed}")
+  file(COPY_FILE ${made} ${out})
+  file(REMOVE_RECURSE ${work})
+endfunction()
+
 # Signs SHA256SUMS as the command after the tool's name does, into
 # signature, with the key that the environment's variable gives.
 function(sign_with what variable key tool package signature)
@@ -322,7 +371,32 @@ function(sign_with what variable key tool package signature)
   message(STATUS "Signed SHA256SUMS with the ${what} key ${key}: ${name}")
 endfunction()
 
-function(sign_sums kind dist version)
+# Checks signature with the public key, where the source has it, by the
+# command that follows; a signature that it refuses is removed.
+function(published key signature)
+  get_filename_component(name ${key} NAME)
+  if(NOT EXISTS ${key})
+    message(WARNING "doc/keys has no ${name}: users can't check ${signature} against the project's key")
+    return()
+  endif()
+  execute_process(COMMAND ${ARGN} INPUT_FILE /dev/null RESULT_VARIABLE failed OUTPUT_QUIET ERROR_VARIABLE says)
+  if(failed)
+    file(REMOVE ${signature})
+    refuse("The key that signed SHA256SUMS is not the project's doc/keys/${name}:\n${says}")
+  endif()
+endfunction()
+
+# Signs DIST's SHA256SUMS as SHA256SUMS.asc (OpenPGP, detached and armored,
+# with the secret key whose fingerprint POSNEG_RELEASE_GPG_KEY gives, in
+# the GnuPG home that gpg finds, GNUPGHOME where set) and SHA256SUMS.minisig
+# (minisign, with the secret key without a password at the path that
+# POSNEG_RELEASE_MINISIGN_KEY gives). The keys come from the environment of
+# the build that signs, and only their fingerprint and path are ever
+# shown. Each new signature must verify with the project's public key in
+# the source's doc/keys, where one is; without one, it says that users
+# can't check it. A release without keys says it is unsigned; a snapshot
+# and the tests' release are never signed. Signing again replaces both.
+function(sign_sums kind dist version source_dir)
   set(sums ${dist}/SHA256SUMS)
   file(REMOVE ${sums}.asc ${sums}.minisig)
   set(gpg_key "$ENV{POSNEG_RELEASE_GPG_KEY}")
@@ -332,7 +406,8 @@ function(sign_sums kind dist version)
     return()
   endif()
   if(NOT gpg_key AND NOT minisign_key)
-    message(WARNING "The release is unsigned: POSNEG_RELEASE_GPG_KEY and POSNEG_RELEASE_MINISIGN_KEY are not set")
+    message(WARNING "The release is unsigned, and no earlier build's signature is kept: "
+                    "POSNEG_RELEASE_GPG_KEY and POSNEG_RELEASE_MINISIGN_KEY are not set")
     return()
   endif()
   if(gpg_key)
@@ -343,6 +418,8 @@ function(sign_sums kind dist version)
     endif()
     sign_with(OpenPGP POSNEG_RELEASE_GPG_KEY ${gpg_key} gpg gnupg ${sums}.asc
               --batch --yes --local-user ${gpg_key}! --armor --detach-sign --output ${sums}.asc ${sums})
+    set(key ${source_dir}/doc/keys/posneg-release.gpg)
+    published(${key} ${sums}.asc gpgv --keyring ${key} ${sums}.asc ${sums})
   else()
     message(WARNING "SHA256SUMS has no OpenPGP signature: POSNEG_RELEASE_GPG_KEY is not set")
   endif()
@@ -353,6 +430,8 @@ function(sign_sums kind dist version)
     # Standard input is /dev/null: a key with a password fails at once.
     sign_with(minisign POSNEG_RELEASE_MINISIGN_KEY ${minisign_key} minisign minisign ${sums}.minisig
               -S -s ${minisign_key} -m ${sums} -x ${sums}.minisig -t "posneg ${version}: SHA256SUMS")
+    set(key ${source_dir}/doc/keys/posneg-release.pub)
+    published(${key} ${sums}.minisig minisign -V -q -p ${key} -m ${sums} -x ${sums}.minisig)
   else()
     message(WARNING "SHA256SUMS has no minisign signature: POSNEG_RELEASE_MINISIGN_KEY is not set")
   endif()
@@ -374,10 +453,12 @@ elseif(STEP STREQUAL "buildinfo")
   write_buildinfo(${RECORD} ${DIST} ${VERSION} "${FILES}" ${OUT})
 elseif(STEP STREQUAL "sums")
   write_sums(${DIST} "${FILES}")
+elseif(STEP STREQUAL "rpm")
+  pack_rpm(${INSTALLED} ${RECIPE} ${CHANGELOG} ${VERSION} ${EPOCH} ${ARCH} ${OUT})
 elseif(STEP STREQUAL "sbom")
   posneg_sbom(${FILE} ${KIND} ${ENTRY} ${MAP} ${BUILD_DIR} ${ADMINDIR} ${DISTRO} ${VERSION} ${EPOCH} ${OUT})
 elseif(STEP STREQUAL "sign")
-  sign_sums(${KIND} ${DIST} ${VERSION})
+  sign_sums(${KIND} ${DIST} ${VERSION} ${SOURCE_DIR})
 else()
   message(FATAL_ERROR "pack_release.cmake: no step '${STEP}'")
 endif()

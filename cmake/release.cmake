@@ -20,6 +20,8 @@
 #            in, so that it needs only glibc 2.17
 #   deb      dpkg-buildpackage -b on the source archive, cross-built with
 #            -a ARCH -Pcross,nocheck as Debian cross-builds
+#   rpm      rpmbuild with rpm/posneg.rpmbuild on the tarball's program, which
+#            needs only glibc 2.17
 #
 # Gives the targets release and release_checks, and posneg_release_files()
 # and posneg_release_field() for the tests.
@@ -203,12 +205,16 @@ function(posneg_release)
   set(debian11_files "")
 
   foreach(target IN LISTS targets)
-    foreach(field platform triplet deb toolchain runner formats)
+    foreach(field platform triplet deb rpm toolchain runner formats)
       posneg_target_field(${target} ${field} ${field})
     endforeach()
     foreach(format IN LISTS formats)
-      posneg_release_file_name(${format} ${version} "${platform}" "${deb}" file)
-      string(REGEX REPLACE "\\.(zip|tar\\.gz|deb)$" "" folder ${file})
+      set(arch "${deb}")
+      if(format STREQUAL "rpm")
+        set(arch "${rpm}")
+      endif()
+      posneg_release_file_name(${format} ${version} "${platform}" "${arch}" file)
+      string(REGEX REPLACE "\\.(zip|tar\\.gz|deb|rpm)$" "" folder ${file})
       set(out ${dist}/${file})
       set(runner_packages "")
       if(runner STREQUAL "wine")
@@ -297,6 +303,7 @@ function(posneg_release)
           file(GLOB loader ${debian11_root}/lib/${triplet}/ld-linux*.so.?)
           set(run ${loader} --library-path ${debian11_root}/lib/${triplet})
         endif()
+        set(tarball_run ${run})
         release_file(${file} KIND tarball TARGET ${target} FOLDER ${folder}
                      NOTICES ${build}/install/share/doc/posneg/NOTICES PROGRAM ${folder}/bin/posneg
                      EXAMPLE ${folder}/share/doc/posneg/selvadra.txt RUN ${run})
@@ -347,6 +354,24 @@ function(posneg_release)
                      EXAMPLE usr/share/doc/posneg/examples/selvadra.txt RUN ${run})
         add_sbom(deb usr/bin/posneg ${build}/${source_name}/obj-${triplet}/posneg.map
                  ${build}/${source_name}/obj-${triplet} /var/lib/dpkg ${host_distro})
+      elseif(format STREQUAL "rpm")
+        posneg_find_tools(found FOR "The ${rpm} RPM" TOOLS rpmbuild rpm PACKAGES rpm)
+        # The tarball's program, as its entry built it.
+        if(NOT found OR NOT debian11_root OR NOT "tarball" IN_LIST formats)
+          continue()
+        endif()
+        set(build ${work}/${target})
+        add_custom_command(OUTPUT ${out}
+          COMMAND ${pack} -DSTEP=rpm -DOUT=${out} -DINSTALLED=${build}/install -DARCH=${rpm}
+                  -DRECIPE=${source}/rpm/posneg.rpmbuild -DCHANGELOG=${source}/debian/changelog ${pack_script}
+          DEPENDS ${build}/install/bin/posneg ${work}/source.stamp ${pack_inputs}
+          COMMENT "Building ${file} with rpmbuild"
+          VERBATIM)
+        release_file(${file} KIND rpm TARGET ${target} FOLDER ${folder}
+                     NOTICES ${build}/install/share/doc/posneg/NOTICES PROGRAM usr/bin/posneg
+                     EXAMPLE usr/share/doc/posneg/selvadra.txt RUN ${tarball_run})
+        add_sbom(rpm usr/bin/posneg ${build}/posneg.map /posneg/build ${debian11_root}/var/lib/dpkg
+                 ${root_distro})
       else()
         message(FATAL_ERROR "The ${target} target names the format ${format}, which cmake/release.cmake has no entry for")
       endif()

@@ -5,15 +5,17 @@
 # theirs.
 
 # Sets out_var to the name of the release file of a kind (zip, tarball,
-# deb, source, buildinfo or sums) for a version, a platform and a Debian
-# architecture.
-function(posneg_release_file_name kind version platform deb out_var)
+# deb, rpm, source, buildinfo or sums) for a version, a platform and a
+# Debian or RPM architecture.
+function(posneg_release_file_name kind version platform arch out_var)
   if(kind STREQUAL "zip")
     set(name posneg-${version}-${platform}.zip)
   elseif(kind STREQUAL "tarball")
     set(name posneg-${version}-${platform}.tar.gz)
   elseif(kind STREQUAL "deb")
-    set(name posneg_${version}_${deb}.deb)
+    set(name posneg_${version}_${arch}.deb)
+  elseif(kind STREQUAL "rpm")
+    set(name posneg-${version}-1.${arch}.rpm)
   elseif(kind STREQUAL "source")
     set(name posneg-${version}.tar.gz)
   elseif(kind STREQUAL "buildinfo")
@@ -81,6 +83,13 @@ function(posneg_release_entries kind folder out_var)
                 ./usr/share/doc/posneg/examples/ ./usr/share/doc/posneg/examples/selvadra.txt
                 ./usr/share/lintian/ ./usr/share/lintian/overrides/ ./usr/share/lintian/overrides/posneg
                 ./usr/share/man/ ./usr/share/man/man1/ ./usr/share/man/man1/posneg.1.gz)
+    set(folder "")
+  elseif(kind STREQUAL "rpm")
+    # As rpm lays it out: its own folders only, the man page gzipped.
+    set(entries ./usr/bin/posneg ./usr/share/doc/posneg ./usr/share/doc/posneg/NOTICES
+                ./usr/share/doc/posneg/README.md ./usr/share/doc/posneg/changelog
+                ./usr/share/doc/posneg/selvadra.txt ./usr/share/licenses/posneg
+                ./usr/share/licenses/posneg/LICENSE ./usr/share/man/man1/posneg.1.gz)
     set(folder "")
   else()
     message(FATAL_ERROR "no entries are known for a release file of kind '${kind}'")

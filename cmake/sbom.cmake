@@ -58,7 +58,7 @@ function(deb_purl name version arch distro out_var)
   set(${out_var} "${purl}?arch=${arch}&distro=${distro}" PARENT_SCOPE)
 endfunction()
 
-# Writes out, the SBOM of release_file (of kind zip, tarball or deb), whose
+# Writes out, the SBOM of release_file (of kind zip, tarball, deb or rpm), whose
 # program is at program_entry in it and was linked with map_file, its own
 # parts made in build_dir; admindir is the dpkg database that owns the
 # toolchain's files, of the Debian release distro (debian-12, say).
@@ -70,6 +70,8 @@ function(posneg_sbom release_file kind program_entry map_file build_dir admindir
     set(extract COMMAND unzip -p ${release_file} ${program_entry})
   elseif(kind STREQUAL "tarball")
     set(extract COMMAND tar -xOzf ${release_file} ${program_entry})
+  elseif(kind STREQUAL "rpm")
+    set(extract COMMAND rpm2cpio ${release_file} COMMAND cpio --quiet -i --to-stdout ./${program_entry})
   else()
     set(extract COMMAND dpkg-deb --fsys-tarfile ${release_file} COMMAND tar -xO ./${program_entry})
   endif()
@@ -86,7 +88,14 @@ function(posneg_sbom release_file kind program_entry map_file build_dir admindir
   if(kind STREQUAL "deb")
     execute_process(COMMAND dpkg-deb -f ${release_file} Architecture OUTPUT_VARIABLE deb_arch
                     OUTPUT_STRIP_TRAILING_WHITESPACE)
-    deb_purl(posneg ${version} ${deb_arch} ${distro} purl)
+    # posneg's own package, not one that Debian distributes.
+    string(REPLACE "+" "%2B" purl_version "${version}")
+    set(purl "pkg:deb/posneg/posneg@${purl_version}?arch=${deb_arch}")
+  elseif(kind STREQUAL "rpm")
+    execute_process(COMMAND rpm -qp --nosignature --qf "%{ARCH}" ${release_file} OUTPUT_VARIABLE rpm_arch
+                    ERROR_QUIET)
+    string(REPLACE "+" "%2B" rpm_version "${version}")
+    set(purl "pkg:rpm/posneg/posneg@${rpm_version}-1?arch=${rpm_arch}")
   endif()
   set(ENV{SOURCE_DATE_EPOCH} ${epoch})
   string(TIMESTAMP timestamp "%Y-%m-%dT%H:%M:%SZ" UTC)
@@ -116,15 +125,40 @@ function(posneg_sbom release_file kind program_entry map_file build_dir admindir
     get_property(spdx GLOBAL PROPERTY notice_project_${id}_spdx)
     json_quote("${project_name}" project_name)
     list(JOIN notices_parts_${id} " " parts)
-    list(GET notices_files_${id} 0 first_file)
-    owning_package(${admindir} ${first_file} package package_version package_arch)
     set(component "{\"type\": \"library\", \"bom-ref\": \"linked-${id}\", \"name\": ${project_name},
       \"licenses\": [{\"expression\": \"${spdx}\"}],
       \"properties\": [{\"name\": \"posneg:linked-in\", \"value\": \"${parts}\"}]}")
-    if(package)
-      deb_purl(${package} ${package_version} ${package_arch} ${distro} package_purl)
-      string(JSON component SET "${component}" version "\"${package_version}\"")
-      string(JSON component SET "${component}" purl "\"${package_purl}\"")
+    # The Debian packages that its linked files came from: the project's
+    # version where it is one, else one component each within it.
+    set(packages "")
+    foreach(linked_file IN LISTS notices_files_${id})
+      owning_package(${admindir} ${linked_file} package package_version package_arch)
+      if(NOT package)
+        continue()
+      endif()
+      if(NOT package IN_LIST packages)
+        list(APPEND packages ${package})
+        deb_purl(${package} ${package_version} ${package_arch} ${distro} purl_of_${package})
+        set(version_of_${package} ${package_version})
+        set(files_of_${package} "")
+      endif()
+      get_filename_component(linked_name ${linked_file} NAME)
+      list(APPEND files_of_${package} ${linked_name})
+    endforeach()
+    list(LENGTH packages package_count)
+    if(package_count EQUAL 1)
+      string(JSON component SET "${component}" version "\"${version_of_${packages}}\"")
+      string(JSON component SET "${component}" purl "\"${purl_of_${packages}}\"")
+    elseif(package_count GREATER 1)
+      set(inner "")
+      foreach(package IN LISTS packages)
+        list(JOIN files_of_${package} " " linked_names)
+        list(APPEND inner "{\"type\": \"library\", \"bom-ref\": \"linked-${id}-${package}\",
+          \"name\": \"${package}\", \"version\": \"${version_of_${package}}\", \"purl\": \"${purl_of_${package}}\",
+          \"properties\": [{\"name\": \"posneg:linked-from\", \"value\": \"${linked_names}\"}]}")
+      endforeach()
+      list(JOIN inner ", " inner)
+      string(JSON component SET "${component}" components "[${inner}]")
     endif()
     list(APPEND components "${component}")
     list(APPEND refs "\"linked-${id}\"")

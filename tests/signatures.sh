@@ -2,9 +2,11 @@
 # Signs a copy of the release's SHA256SUMS with throwaway keys with the
 # release's own signing step, then checks it as the guide says: gpgv and
 # minisign verify it, and each refuses a changed SHA256SUMS; a changed
-# release file fails the hashes. A snapshot is never signed, and a release
-# without keys says it is unsigned and makes no signature. (A whole release
-# made with such keys is release_refusals.sh's.)
+# release file fails the hashes. Where the source's doc/keys holds the
+# project's public keys, a signature by another key is refused. A snapshot
+# is never signed, and a release without keys says it is unsigned and
+# makes no signature. (A whole release made with such keys is
+# release_refusals.sh's.)
 # usage: signatures.sh CMAKE SOURCE_DIR DIST GUIDE VERSION WORKDIR
 set -euo pipefail
 cmake=$1 source_dir=$(realpath "$2") dist=$(realpath "$3") guide=$(realpath "$4") version=$5
@@ -22,13 +24,14 @@ fail() { echo "FAILED: $*"; failed=true; }
 ok() { echo "ok: $*"; }
 
 zip=posneg-$version-win64.zip
-sign() { # KIND FOLDER [VARIABLE=VALUE...]: the release's signing step, on FOLDER
+sign() { # KIND FOLDER [VARIABLE=VALUE...]: the release's signing step, on FOLDER, of the source $keys_source
     local kind=$1 folder=$2
     shift 2
     env -u POSNEG_RELEASE_GPG_KEY -u POSNEG_RELEASE_MINISIGN_KEY "$@" "$cmake" -DSTEP=sign -DKIND="$kind" \
-        -DDIST="$folder" -DVERSION="$version" -DSOURCE_DIR="$source_dir" -DEPOCH=0 \
+        -DDIST="$folder" -DVERSION="$version" -DSOURCE_DIR="$keys_source" -DEPOCH=0 \
         -P "$source_dir/cmake/pack_release.cmake" 2>&1
 }
+keys_source=$source_dir
 copy() { # FOLDER: SHA256SUMS and one release file, as a user downloads them
     mkdir -p "$1"
     cp "$dist/SHA256SUMS" "$dist/$zip" "$1/"
@@ -67,6 +70,38 @@ changed="$work/changed file"
 cp -r "$release" "$changed"
 printf 'x' >>"$changed/$zip"
 if (cd "$changed" && bash -e -c "$check") >/dev/null 2>&1; then fail "a changed $zip passed"; else ok "refused, a changed $zip"; fi
+
+# The project's keys in the source: its own signatures verify with them,
+# and another key's are refused.
+keys_source="$work/a source with keys"
+mkdir -p "$keys_source/doc/keys"
+cp "$throwaway_gpg_key" "$keys_source/doc/keys/posneg-release.gpg"
+cp "$throwaway_minisign_public" "$keys_source/doc/keys/posneg-release.pub"
+published="$work/signed with the project's keys"
+copy "$published"
+if sign release "$published" "${keys[@]}" >"$work/log" && ! grep -q "doc/keys has no" "$work/log"; then
+    ok "signed with the keys that doc/keys holds"
+else
+    cat "$work/log"
+    fail "a release signed with the project's own keys"
+fi
+minisign -G -W -p "$GNUPGHOME/other.pub" -s "$GNUPGHOME/other.key" >/dev/null
+gpg --batch --quiet --passphrase '' --quick-gen-key "another key <other@example.org>" ed25519 sign never
+other_fingerprint=$(gpg --batch --with-colons --list-secret-keys "other@example.org" | awk -F: '$1 == "fpr" { print $10; exit }')
+for other in POSNEG_RELEASE_MINISIGN_KEY="$GNUPGHOME/other.key" POSNEG_RELEASE_GPG_KEY="$other_fingerprint"; do
+    foreign="$work/signed by another key"
+    rm -rf "$foreign"
+    copy "$foreign"
+    if sign release "$foreign" "${keys[@]}" "$other" >"$work/log"; then
+        fail "signed by a key that doc/keys does not hold: ${other%%=*}"
+    elif ! tr -s ' \n' '  ' <"$work/log" | grep -q "is not the project's doc/keys"; then # CMake wraps its words
+        cat "$work/log"
+        fail "refused, but not for the key: ${other%%=*}"
+    else
+        ok "refused, a signature by another key than doc/keys's: ${other%%=*}"
+    fi
+done
+keys_source=$source_dir
 
 # Never a snapshot; and without keys, a release says it is unsigned.
 snapshot="$work/a snapshot"

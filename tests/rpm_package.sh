@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# An RPM as rpm itself sees it, as an ordinary user can check it here:
+#   requires RPM      rpm's own dependency generator asks for libc alone
+#                     (libc.so.6 and its loader), at GLIBC_2.17 at most,
+#                     besides rpmlib() and rtld(GNU_HASH)
+#   install RPM ROOT  a scratch root with the folders that RHEL's filesystem
+#                     package gives, and an rpm database of its own (Debian's
+#                     rpm keeps one under HOME); the package installs there
+#                     without its dependencies, which no scratch database
+#                     holds; rpm -V finds its files as it made them, and man
+#                     finds its page
+#   erase ROOT        rpm -e leaves the root as it was before the install:
+#                     no file of the package and no folder that it made
+set -euo pipefail
+mode=$1
+rpm_in() { # ROOT ARGS...: rpm on that root and its own database, quietly about Debian
+    local root=$1
+    shift
+    HOME=$root/.. rpm --root "$root" --dbpath /var/lib/rpm "$@" 2> >(grep -v -e 'use Alien' -e 'what you are doing' >&2)
+}
+in_root() { (cd "$1" && find . -path ./var/lib/rpm -prune -o -print | sort); }
+
+case $mode in
+requires)
+    rpm=$(realpath "$2")
+    failed=false
+    while read -r need; do
+        case $need in
+        rpmlib\(*\)* | 'rtld(GNU_HASH)' | 'libc.so.6()'* | 'ld-linux'*'.so.'*'()'*) ;;
+        'libc.so.6(GLIBC_'*')'* | 'ld-linux'*'(GLIBC_'*')'*)
+            version=${need#*GLIBC_}
+            version=${version%%)*}
+            if [ "$(printf '%s\n2.17\n' "$version" | sort -V | tail -n 1)" != 2.17 ]; then
+                echo "needs glibc $version: $need"
+                failed=true
+            fi
+            ;;
+        *)
+            echo "needs more than libc: $need"
+            failed=true
+            ;;
+        esac
+    done < <(rpm -qp --nosignature --requires "$rpm" 2>/dev/null)
+    $failed && exit 1
+    echo "$(basename "$rpm") requires libc alone, at GLIBC_2.17 at most"
+    ;;
+install)
+    rpm=$(realpath "$2") root=$(realpath -m "$3")
+    source "$(dirname "$0")/work_folder.sh"
+    fresh_work_folder "$(dirname "$root")"
+    for folder in usr/bin usr/share/doc usr/share/licenses usr/share/man/man1 var/lib/rpm; do
+        mkdir -p "$root/$folder"
+    done
+    in_root "$root" >"$root/../before"
+    rpm_in "$root" --initdb
+    # --ignorearch: the aarch64 one too, on this machine.
+    rpm_in "$root" -i --nodeps --ignorearch "$rpm"
+    [ "$(rpm_in "$root" -q posneg)" = "$(rpm -qp --nosignature "$rpm" 2>/dev/null)" ] || { echo "rpm -q knows no posneg"; exit 1; }
+    rpm_in "$root" -V --nodeps posneg || { echo "rpm -V: the installed files are not the package's"; exit 1; }
+    found=$(man -M "$root/usr/share/man" -w posneg 2>&1 || true)
+    [ "$found" = "$root/usr/share/man/man1/posneg.1.gz" ] || { echo "man -w posneg: $found"; exit 1; }
+    echo "installed $(basename "$rpm") into $root; man finds its page"
+    ;;
+erase)
+    root=$(realpath -m "$2")
+    rpm_in "$root" -e posneg
+    if ! diff "$root/../before" <(in_root "$root"); then
+        echo "after rpm -e, the root is not as it was"
+        exit 1
+    fi
+    [ -z "$(rpm_in "$root" -qa)" ] || { echo "rpm still knows: $(rpm_in "$root" -qa)"; exit 1; }
+    echo "rpm -e left $root as it was"
+    ;;
+*)
+    echo "usage: rpm_package.sh requires RPM | install RPM ROOT | erase ROOT"
+    exit 2
+    ;;
+esac
