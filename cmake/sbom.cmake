@@ -92,8 +92,13 @@ function(posneg_sbom release_file kind program_entry map_file build_dir admindir
     string(REPLACE "+" "%2B" purl_version "${version}")
     set(purl "pkg:deb/posneg/posneg@${purl_version}?arch=${deb_arch}")
   elseif(kind STREQUAL "rpm")
-    execute_process(COMMAND rpm -qp --nosignature --qf "%{ARCH}" ${release_file} OUTPUT_VARIABLE rpm_arch
-                    ERROR_QUIET)
+    # rpm takes a [ in a path for a pattern: the file goes by its name alone.
+    get_filename_component(folder ${release_file} DIRECTORY)
+    execute_process(COMMAND rpm -qp --nosignature --qf "%{ARCH}" ${name} WORKING_DIRECTORY ${folder}
+                    OUTPUT_VARIABLE rpm_arch RESULT_VARIABLE failed ERROR_QUIET)
+    if(failed OR NOT rpm_arch MATCHES "^[a-z0-9_]+$")
+      message(FATAL_ERROR "rpm tells no architecture of ${name}")
+    endif()
     string(REPLACE "+" "%2B" rpm_version "${version}")
     set(purl "pkg:rpm/posneg/posneg@${rpm_version}-1?arch=${rpm_arch}")
   endif()

@@ -13,6 +13,13 @@
 #                     no file of the package and no folder that it made
 set -euo pipefail
 mode=$1
+# rpm takes a [ in a package's path for a pattern, and then finds nothing:
+# it is given the package by its name, in its folder.
+rpm_file() { # RPM ARGS...: rpm ARGS on the package
+    local package=$1
+    shift
+    (cd "$(dirname "$package")" && "$@" "./$(basename "$package")")
+}
 rpm_in() { # ROOT ARGS...: rpm on that root and its own database, quietly about Debian
     local root=$1
     shift
@@ -40,7 +47,8 @@ requires)
             failed=true
             ;;
         esac
-    done < <(rpm -qp --nosignature --requires "$rpm" 2>/dev/null)
+    done < <(rpm_file "$rpm" rpm -qp --nosignature --requires)
+    rpm_file "$rpm" rpm -qp --nosignature --requires | grep -q '^libc\.so\.6' || { echo "no libc among the Requires"; exit 1; }
     $failed && exit 1
     echo "$(basename "$rpm") requires libc alone, at GLIBC_2.17 at most"
     ;;
@@ -54,8 +62,8 @@ install)
     in_root "$root" >"$root/../before"
     rpm_in "$root" --initdb
     # --ignorearch: the aarch64 one too, on this machine.
-    rpm_in "$root" -i --nodeps --ignorearch "$rpm"
-    [ "$(rpm_in "$root" -q posneg)" = "$(rpm -qp --nosignature "$rpm" 2>/dev/null)" ] || { echo "rpm -q knows no posneg"; exit 1; }
+    rpm_file "$rpm" rpm_in "$root" -i --nodeps --ignorearch
+    [ "$(rpm_in "$root" -q posneg)" = "$(rpm_file "$rpm" rpm -qp --nosignature)" ] || { echo "rpm -q knows no posneg"; exit 1; }
     rpm_in "$root" -V --nodeps posneg || { echo "rpm -V: the installed files are not the package's"; exit 1; }
     found=$(man -M "$root/usr/share/man" -w posneg 2>&1 || true)
     [ "$found" = "$root/usr/share/man/man1/posneg.1.gz" ] || { echo "man -w posneg: $found"; exit 1; }
