@@ -86,6 +86,14 @@ function(posneg_snapshot_version source_dir version version_var commit_var)
   set(${commit_var} ${commit} PARENT_SCOPE)
 endfunction()
 
+# Sets out_var to the Debian release of a root ("" for this machine) by its
+# code name (bookworm), as purls name it.
+function(debian_of root out_var)
+  file(STRINGS ${root}/etc/os-release name REGEX "^VERSION_CODENAME=")
+  string(REGEX REPLACE "^VERSION_CODENAME=\"?([^\"]*)\"?$" "\\1" name "${name}")
+  set(${out_var} "${name}" PARENT_SCOPE)
+endfunction()
+
 # Records a release file and its fields.
 function(release_file file)
   set(fields KIND TARGET FOLDER NOTICES PROGRAM EXAMPLE ROOT)
@@ -165,12 +173,6 @@ function(posneg_release)
     VERBATIM)
   set(files "")
 
-  # The Debian release of a root, by its code name (bookworm), as purls name it.
-  function(debian_of root out_var)
-    file(STRINGS ${root}/etc/os-release name REGEX "^VERSION_CODENAME=")
-    string(REGEX REPLACE "^VERSION_CODENAME=\"?([^\"]*)\"?$" "\\1" name "${name}")
-    set(${out_var} "${name}" PARENT_SCOPE)
-  endfunction()
   debian_of("" host_distro)
   # Each file that holds a program gets its SBOM, FILE.cdx.json, made of
   # the program's link map as its NOTICES are.
