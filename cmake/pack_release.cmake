@@ -442,7 +442,8 @@ if(STEP STREQUAL "checks")
   # What no build of this release made stays out of its folder.
   keep_only(${DIST} "${FILES}")
 elseif(STEP STREQUAL "zip")
-  pack_zip(${SOURCE_DIR} ${PROGRAM} ${NOTICES} ${GUIDE} ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
+  # The texts of the unpacked source archive, whose changelog has a snapshot's entry.
+  pack_zip(${TEXTS} ${PROGRAM} ${NOTICES} ${GUIDE} ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
 elseif(STEP STREQUAL "tarball")
   pack_linux_tarball(${INSTALLED} ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
 elseif(STEP STREQUAL "deb")

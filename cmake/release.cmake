@@ -248,7 +248,8 @@ function(posneg_release)
           VERBATIM)
         add_custom_command(OUTPUT ${out}
           COMMAND ${pack} -DSTEP=zip -DOUT=${out} -DSTAGE=${work}/${folder}-stage -DFOLDER=${folder}
-                  -DPROGRAM=${build}/posneg.exe -DNOTICES=${build}/NOTICES -DGUIDE=${build}/README.md ${pack_script}
+                  -DTEXTS=${source} -DPROGRAM=${build}/posneg.exe -DNOTICES=${build}/NOTICES
+                  -DGUIDE=${build}/README.md ${pack_script}
           DEPENDS ${build}/posneg.exe ${build}/NOTICES ${build}/README.md ${pack_inputs}
           COMMENT "Packing ${file}"
           VERBATIM)

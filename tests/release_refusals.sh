@@ -115,12 +115,15 @@ told=$("$work/posneg-$snapshot_version-linux-x86_64/bin/posneg" --version | head
 [ "$told" = "posneg $snapshot_version" ] || { echo "the snapshot's program says '$told'"; exit 1; }
 # In every file, each program, man page and NOTICES names the snapshot's
 # version, and none the release's alone.
-for file in build/snapshot/dist/*.zip build/snapshot/dist/*-linux-*.tar.gz build/snapshot/dist/*.deb; do
+for file in build/snapshot/dist/*.zip build/snapshot/dist/*-linux-*.tar.gz build/snapshot/dist/*.deb \
+    build/snapshot/dist/*.rpm; do
+    [ -e "$file" ] || continue # no RPMs without rpm's tools
     unpacked=$work/snapshot-files/$(basename "$file")
     mkdir -p "$unpacked"
     case $file in
     *.zip) unzip -q "$file" -d "$unpacked" ;;
     *.deb) dpkg-deb -x "$file" "$unpacked" ;;
+    *.rpm) (cd "$unpacked" && rpm2cpio "$OLDPWD/$file" | cpio --quiet -i -d) ;;
     *) tar -xzf "$file" -C "$unpacked" ;;
     esac
     checked=0
@@ -134,6 +137,11 @@ for file in build/snapshot/dist/*.zip build/snapshot/dist/*-linux-*.tar.gz build
     done < <(find "$unpacked" -type f \( -path '*/bin/posneg' -o -name posneg.exe -o -name 'posneg.1*' \
                   -o -name 'NOTICES*' \) -print0)
     [ $checked -ge 2 ] || { echo "$(basename "$file"): only $checked of its program, man page and NOTICES found"; exit 1; }
+    # Its changelog opens with the snapshot's entry.
+    changelog=$(find "$unpacked" -type f \( -name CHANGELOG.txt -o -name 'changelog*' \) | head -n 1)
+    first=$(case $changelog in *.gz) zcat "$changelog" ;; *) cat "$changelog" ;; esac | head -n 1 | tr -d '\r')
+    [[ $first == "posneg ($snapshot_version)"* ]] ||
+        { echo "$(basename "$file"): its changelog opens with '$first', not the snapshot's entry"; exit 1; }
 done
 # posneg.exe's version strings, which Windows shows in the file's properties.
 told=$(unzip -p "build/snapshot/dist/posneg-$snapshot_version-win64.zip" "*/posneg.exe" | strings -el |
