@@ -64,11 +64,13 @@ foreach(file IN LISTS release_files)
     add_test(NAME rpm.install_${target} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/rpm_package.sh install ${path} ${root})
     add_test(NAME rpm.erase_${target} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/rpm_package.sh erase ${root})
     add_test(NAME rpm.requires_${target} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/rpm_package.sh requires ${path})
+    add_test(NAME rpm.changelog_${target}
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/rpm_package.sh changelog ${path} ${PROJECT_SOURCE_DIR}/debian/changelog)
     add_test(NAME rpm.lint_${target}
       COMMAND ${posneg_tool_rpmlint} -r ${PROJECT_SOURCE_DIR}/rpm/posneg.rpmlintrc ${path})
     set_tests_properties(rpm.install_${target} PROPERTIES LABELS rpm FIXTURES_SETUP ${name})
     set_tests_properties(rpm.erase_${target} PROPERTIES LABELS rpm FIXTURES_CLEANUP ${name})
-    set_tests_properties(rpm.requires_${target} PROPERTIES LABELS rpm)
+    set_tests_properties(rpm.requires_${target} rpm.changelog_${target} PROPERTIES LABELS rpm)
     # Any warning or error fails, whatever rpmlint's own status.
     set_tests_properties(rpm.lint_${target} PROPERTIES LABELS rpm FAIL_REGULAR_EXPRESSION ": [WE]: ")
     posneg_program_tests(${name} ${root}/usr/bin/posneg LABEL release FIXTURE ${name} DIFFERENTIAL 300 RUN ${run}
@@ -235,7 +237,9 @@ elseif(found)
     endif()
     list(APPEND sboms ${path}.cdx.json=${unpacked}/${folder}/${shipped_notices}=${unpacked}/${folder}/${program})
   endforeach()
-  add_test(NAME release.sboms COMMAND ${posneg_tool_node} ${CMAKE_CURRENT_SOURCE_DIR}/sbom/check.mjs ${sboms})
+  posneg_release_field(SHA256SUMS epoch epoch)
+  add_test(NAME release.sboms
+    COMMAND ${posneg_tool_node} ${CMAKE_CURRENT_SOURCE_DIR}/sbom/check.mjs --epoch=${epoch} ${sboms})
   set_tests_properties(release.sboms PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
 endif()
 

@@ -3,6 +3,9 @@
 #   requires RPM      rpm's own dependency generator asks for libc alone
 #                     (libc.so.6 and its loader), at GLIBC_2.17 at most,
 #                     besides rpmlib() and rtld(GNU_HASH)
+#   changelog RPM CHANGELOG
+#                     its %changelog holds debian/changelog's entries: each
+#                     version, as VERSION-1, with the same items
 #   install RPM ROOT  a scratch root with the folders that RHEL's filesystem
 #                     package gives, and an rpm database of its own (Debian's
 #                     rpm keeps one under HOME); the package installs there
@@ -52,6 +55,27 @@ requires)
     $failed && exit 1
     echo "$(basename "$rpm") requires libc alone, at GLIBC_2.17 at most"
     ;;
+changelog)
+    rpm=$(realpath "$2") changelog=$(realpath "$3")
+    # Each item as "VERSION: its words", in both.
+    from_debian=$(awk '/^posneg \(/ { version = substr($2, 2, length($2) - 2); next }
+                       /^  \* / { if (item) print item; item = version ":" substr($0, 5); next }
+                       /^    / { item = item " " substr($0, 5); next }
+                       { if (item) print item; item = "" }
+                       END { if (item) print item }' "$changelog")
+    from_rpm=$(rpm_file "$rpm" rpm -qp --nosignature --changelog |
+               awk '/^\* / { version = $NF; sub(/-1$/, "", version); next }
+                    /^- / { if (item) print item; item = version ":" substr($0, 3); next }
+                    /^  / { item = item " " substr($0, 3); next }
+                    { if (item) print item; item = "" }
+                    END { if (item) print item }')
+    if [ -z "$from_debian" ] || [ "$from_debian" != "$from_rpm" ]; then
+        diff <(echo "$from_debian") <(echo "$from_rpm") || true
+        echo "the RPM's changelog is not debian/changelog's"
+        exit 1
+    fi
+    echo "the RPM's changelog holds debian/changelog's $(grep -c '^posneg (' "$changelog") entries"
+    ;;
 install)
     rpm=$(realpath "$2") root=$(realpath -m "$3")
     source "$(dirname "$0")/work_folder.sh"
@@ -80,7 +104,7 @@ erase)
     echo "rpm -e left $root as it was"
     ;;
 *)
-    echo "usage: rpm_package.sh requires RPM | install RPM ROOT | erase ROOT"
+    echo "usage: rpm_package.sh requires RPM | changelog RPM CHANGELOG | install RPM ROOT | erase ROOT"
     exit 2
     ;;
 esac

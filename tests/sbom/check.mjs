@@ -2,11 +2,14 @@
 // JSON schema, as the CycloneDX library's own validator reads it; each
 // licence expression parses, with every licence and exception on the SPDX
 // lists (or a LicenseRef- of this project's); the program's SHA-256 is that
-// of the program the file ships; and the projects, with the parts linked
-// in, are those of the file's NOTICES. A broken document, and an expression
+// of the program the file ships; its time is the release's; the projects,
+// with the parts linked in, are those of the file's NOTICES; and a Debian
+// package's dependencies are those its Depends names, by name alone, since
+// Depends gives bounds, not versions. A broken document, and an expression
 // with an unknown licence, must be refused.
 //
-//   node check.mjs SBOM=NOTICES=PROGRAM...
+//   node check.mjs --epoch=SECONDS SBOM=NOTICES=PROGRAM...
+import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -84,7 +87,9 @@ function noticesProjects(text) {
 
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 let first = null;
-for (const argument of process.argv.slice(2)) {
+const epochArgument = process.argv.find((argument) => argument.startsWith('--epoch='));
+const releaseTime = epochArgument && new Date(Number(epochArgument.slice(8)) * 1000).toISOString().replace('.000Z', 'Z');
+for (const argument of process.argv.slice(2).filter((argument) => !argument.startsWith('--'))) {
   const [sbomFile, noticesFile, programFile] = argument.split('=');
   const text = readFileSync(sbomFile, 'utf8');
   const doc = JSON.parse(text);
@@ -97,6 +102,22 @@ for (const argument of process.argv.slice(2)) {
   const shipped = sha256(readFileSync(programFile));
   const told = component.hashes?.find((hash) => hash.alg === 'SHA-256')?.content;
   if (told !== shipped) fail(`${sbomFile}: the program's SHA-256 is ${told}, the shipped one's ${shipped}`);
+
+  if (doc.metadata.timestamp !== releaseTime)
+    fail(`${sbomFile}: its time is ${doc.metadata.timestamp}, the release's ${releaseTime}`);
+
+  if (sbomFile.endsWith('.deb.cdx.json')) {
+    const depends = execFileSync('dpkg-deb', ['-f', sbomFile.slice(0, -'.cdx.json'.length), 'Depends'])
+      .toString().trim().split(', ');
+    const fromSbom = (doc.components ?? []).filter((c) => c['bom-ref'].startsWith('depends-'));
+    const told = fromSbom.map((c) => c.properties?.find((p) => p.name === 'posneg:debian-depends')?.value);
+    if (JSON.stringify(told) !== JSON.stringify(depends))
+      fail(`${sbomFile}: its dependencies are ${JSON.stringify(told)}, the package's Depends ${JSON.stringify(depends)}`);
+    for (const component of fromSbom) {
+      if (!component.purl.startsWith(`pkg:deb/debian/${encodeURIComponent(component.name)}?`))
+        fail(`${sbomFile}: ${component.name}'s purl ${component.purl} is not the package's, without a version`);
+    }
+  }
 
   let notices = readFileSync(noticesFile);
   if (noticesFile.endsWith('.gz')) notices = gunzipSync(notices);
