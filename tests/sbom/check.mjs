@@ -14,13 +14,14 @@ import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { gunzipSync } from 'node:zlib';
-import { Spec, Validation } from '@cyclonedx/cyclonedx-library';
+import { Validation } from '@cyclonedx/cyclonedx-library';
 
 const require = createRequire(import.meta.url);
 const parse = require('spdx-expression-parse');
 const licences = require('spdx-license-ids');
 
-const validator = new Validation.JsonStrictValidator(Spec.Version.v1dot6);
+// The schema of CycloneDX 1.6, by its version's name.
+const validator = new Validation.JsonStrictValidator('1.6');
 let failed = false;
 const fail = (what) => { console.log(`FAILED: ${what}`); failed = true; };
 
