@@ -46,22 +46,24 @@ function(owning_package admindir file name_var version_var arch_var)
   set(${arch_var} "${arch}" PARENT_SCOPE)
 endfunction()
 
-# Sets out_var to a Debian package's purl.
-function(deb_purl name version arch distro out_var)
-  string(REPLACE "+" "%2B" name "${name}")
-  set(purl "pkg:deb/debian/${name}")
+# Sets out_var to a package's purl, pkg:TYPE/NAMESPACE/NAME[@VERSION]?QUALIFIERS,
+# its name and version with + and : percent-encoded.
+function(package_url type namespace name version qualifiers out_var)
+  foreach(part name version)
+    string(REPLACE "+" "%2B" ${part} "${${part}}")
+    string(REPLACE ":" "%3A" ${part} "${${part}}")
+  endforeach()
+  set(purl "pkg:${type}/${namespace}/${name}")
   if(version)
-    string(REPLACE "+" "%2B" version "${version}")
-    string(REPLACE ":" "%3A" version "${version}")
     string(APPEND purl "@${version}")
   endif()
-  set(${out_var} "${purl}?arch=${arch}&distro=${distro}" PARENT_SCOPE)
+  set(${out_var} "${purl}?${qualifiers}" PARENT_SCOPE)
 endfunction()
 
 # Writes out, the SBOM of release_file (of kind zip, tarball, deb or rpm), whose
 # program is at program_entry in it and was linked with map_file, its own
 # parts made in build_dir; admindir is the dpkg database that owns the
-# toolchain's files, of the Debian release distro (debian-12, say).
+# toolchain's files, of the Debian release distro (its code name: bookworm).
 function(posneg_sbom release_file kind program_entry map_file build_dir admindir distro version epoch out)
   # The program as the file ships it.
   get_filename_component(name ${release_file} NAME)
@@ -89,8 +91,7 @@ function(posneg_sbom release_file kind program_entry map_file build_dir admindir
     execute_process(COMMAND dpkg-deb -f ${release_file} Architecture OUTPUT_VARIABLE deb_arch
                     OUTPUT_STRIP_TRAILING_WHITESPACE)
     # posneg's own package, not one that Debian distributes.
-    string(REPLACE "+" "%2B" purl_version "${version}")
-    set(purl "pkg:deb/posneg/posneg@${purl_version}?arch=${deb_arch}")
+    package_url(deb posneg posneg ${version} "arch=${deb_arch}" purl)
   elseif(kind STREQUAL "rpm")
     # rpm takes a [ in a path for a pattern: the file goes by its name alone.
     get_filename_component(folder ${release_file} DIRECTORY)
@@ -99,8 +100,7 @@ function(posneg_sbom release_file kind program_entry map_file build_dir admindir
     if(failed OR NOT rpm_arch MATCHES "^[a-z0-9_]+$")
       message(FATAL_ERROR "rpm tells no architecture of ${name}")
     endif()
-    string(REPLACE "+" "%2B" rpm_version "${version}")
-    set(purl "pkg:rpm/posneg/posneg@${rpm_version}-1?arch=${rpm_arch}")
+    package_url(rpm posneg posneg ${version}-1 "arch=${rpm_arch}" purl)
   endif()
   set(ENV{SOURCE_DATE_EPOCH} ${epoch})
   string(TIMESTAMP timestamp "%Y-%m-%dT%H:%M:%SZ" UTC)
@@ -143,7 +143,8 @@ function(posneg_sbom release_file kind program_entry map_file build_dir admindir
       endif()
       if(NOT package IN_LIST packages)
         list(APPEND packages ${package})
-        deb_purl(${package} ${package_version} ${package_arch} ${distro} purl_of_${package})
+        package_url(deb debian ${package} ${package_version} "arch=${package_arch}&distro=${distro}"
+                    purl_of_${package})
         set(version_of_${package} ${package_version})
         set(files_of_${package} "")
       endif()
@@ -179,7 +180,7 @@ function(posneg_sbom release_file kind program_entry map_file build_dir admindir
         message(FATAL_ERROR "${name}: a dependency not of one package: ${dependency}")
       endif()
       set(package ${CMAKE_MATCH_1})
-      deb_purl(${package} "" ${deb_arch} ${distro} package_purl)
+      package_url(deb debian ${package} "" "arch=${deb_arch}&distro=${distro}" package_purl)
       # CycloneDX 1.6 has no version range for a component: the relation
       # stands as Depends words it.
       json_quote("${dependency}" words)

@@ -115,17 +115,17 @@ told=$("$work/posneg-$snapshot_version-linux-x86_64/bin/posneg" --version | head
 [ "$told" = "posneg $snapshot_version" ] || { echo "the snapshot's program says '$told'"; exit 1; }
 # In every file, each program, man page and NOTICES names the snapshot's
 # version, and none the release's alone.
+# Unpacked as the tests unpack a release, each file into a folder of its name.
+shipped=()
 for file in build/snapshot/dist/*.zip build/snapshot/dist/*-linux-*.tar.gz build/snapshot/dist/*.deb \
     build/snapshot/dist/*.rpm; do
-    [ -e "$file" ] || continue # no RPMs without rpm's tools
-    unpacked=$work/snapshot-files/$(basename "$file")
-    mkdir -p "$unpacked"
-    case $file in
-    *.zip) unzip -q "$file" -d "$unpacked" ;;
-    *.deb) dpkg-deb -x "$file" "$unpacked" ;;
-    *.rpm) (cd "$unpacked" && rpm2cpio "$OLDPWD/$file" | cpio --quiet -i -d) ;;
-    *) tar -xzf "$file" -C "$unpacked" ;;
-    esac
+    [ -e "$file" ] && shipped+=("$PWD/$file") # no RPMs without rpm's tools
+done
+(IFS=';' && "$cmake" -Dunpacked="$work/snapshot-files" "-Dfiles=${shipped[*]}" -P "$(dirname "$0")/unpack.cmake")
+for file in "${shipped[@]}"; do
+    unpacked=$(basename "$file")
+    unpacked=$work/snapshot-files/${unpacked%.*}
+    unpacked=${unpacked%.tar}
     checked=0
     while IFS= read -r -d '' part; do
         text=$(case $part in *.gz) zcat "$part" ;; *) cat "$part" ;; esac | tr -c '[:print:]\n' '\n')

@@ -33,6 +33,8 @@ in_root() { (cd "$1" && find . -path ./var/lib/rpm -prune -o -print | sort); }
 case $mode in
 requires)
     rpm=$(realpath "$2")
+    requires=$(rpm_file "$rpm" rpm -qp --nosignature --requires)
+    grep -q '^libc\.so\.6' <<<"$requires" || { echo "no libc among the Requires"; exit 1; }
     failed=false
     while read -r need; do
         case $need in
@@ -50,8 +52,7 @@ requires)
             failed=true
             ;;
         esac
-    done < <(rpm_file "$rpm" rpm -qp --nosignature --requires)
-    rpm_file "$rpm" rpm -qp --nosignature --requires | grep -q '^libc\.so\.6' || { echo "no libc among the Requires"; exit 1; }
+    done <<<"$requires"
     $failed && exit 1
     echo "$(basename "$rpm") requires libc alone, at GLIBC_2.17 at most"
     ;;
