@@ -29,6 +29,7 @@ example=$(doc_block README.md quick-start | grep -- '--preset example' | sed 's/
 install=$(doc_block doc/guide.md source-install)
 uninstall=$(doc_block doc/guide.md source-uninstall)
 deb_from_source=$(doc_block doc/guide.md deb-from-source)
+deb_cross_from_source=$(doc_block doc/guide.md deb-cross-from-source)
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
 no_git=$(path_without "$work/bin" git)
 log=$work/log
@@ -90,10 +91,9 @@ for deb in "$release"/posneg_*.deb; do
     folder="$work/a user's [$arch] build"
     mkdir -p "$folder"
     tar -xzf "$archive" -C "$folder"
-    cross=()
-    [ "$arch" = "$host" ] || cross=(-a "$arch" -Pcross,nocheck)
-    (cd "$folder/$(basename "$archive" .tar.gz)" && step "$deb_from_source ${cross[*]}" \
-        bash -e -c "$deb_from_source ${cross[*]}")
+    build=$deb_from_source
+    [ "$arch" = "$host" ] || build=${deb_cross_from_source//ARCH/$arch}
+    (cd "$folder/$(basename "$archive" .tar.gz)" && step "$build" bash -e -c "$build")
     if cmp "$deb" "$folder/${deb##*/}"; then
         echo "same bytes: ${deb##*/}, from dpkg-buildpackage"
     else

@@ -6,7 +6,7 @@
 # options, the sequence file's path and the paths of installed files that
 # the guide, the man page and --help name, against each other and against
 # what ships. The other marked blocks are run by the tests that install:
-# unpack_into_prefix.sh and source_archive.sh.
+# unpack_into_prefix.sh and source_archive.sh; and by deb_cross_setup.sh.
 # usage: user_commands.sh GUIDE MAN_PAGE DIST UNPACKED VERSION WORK [WINE WINEPREFIX]
 set -euo pipefail
 guide=$(realpath "$1") man_page=$(realpath "$2") dist=$(realpath "$3") unpacked=$(realpath "$4")
