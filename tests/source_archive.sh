@@ -6,7 +6,9 @@
 # tarball holds, and its uninstall, which leaves HOME as it was. Then makes
 # the release, which must give the very files of the release that the
 # archive came from. Unpacked at a path with a blank and brackets, the
-# README's dpkg-buildpackage -b makes the release's very packages of it.
+# README's dpkg-buildpackage -b makes the release's very packages of it,
+# with no word of CMake's warnings, the native one running the plain
+# build's checks.
 # usage: source_archive.sh CMAKE SOURCE_ARCHIVE DEBIAN11_CACHE
 set -euo pipefail
 cmake=$1 archive=$(realpath "$2") cache=$3
@@ -94,6 +96,18 @@ for deb in "$release"/posneg_*.deb; do
     build=$deb_from_source
     [ "$arch" = "$host" ] || build=${deb_cross_from_source//ARCH/$arch}
     (cd "$folder/$(basename "$archive" .tar.gz)" && step "$build" bash -e -c "$build")
+    # CMake warns of nothing, and dh_auto_test runs the plain build's checks
+    # where the program runs here: cross builds take nocheck.
+    if grep -E 'CMake [A-Za-z ]*Warning|not used by the project' "$log"; then
+        echo "CMake warned in the build of ${deb##*/}"
+        exit 1
+    fi
+    if [ "$arch" = "$host" ]; then
+        grep -q ': plain\.example .*Passed' "$log" || { tail -n 40 "$log"; echo "no check ran in the build of ${deb##*/}"; exit 1; }
+    elif grep -q 'Running tests' "$log"; then
+        echo "the cross build of ${deb##*/} ran the checks"
+        exit 1
+    fi
     if cmp "$deb" "$folder/${deb##*/}"; then
         echo "same bytes: ${deb##*/}, from dpkg-buildpackage"
     else
