@@ -28,7 +28,9 @@ build
 [ "$(stamps)" = "$before" ] || { echo "a second build rewrote release files:"; diff <(echo "$before") <(stamps); exit 1; }
 echo "ok: a second build rewrote no file"
 
-sed -i 's/Faili ei saa avada\./Faili ei saa avada!/' main.cpp
+# A change to the usage, which the packages' own checks don't read.
+sed -i 's/print the version and exit/print the version and stop/' main.cpp
+grep -q 'version and stop' main.cpp
 build
 stale=""
 for f in "$dist"/*; do
