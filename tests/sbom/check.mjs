@@ -23,7 +23,7 @@ import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { existsSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { gunzipSync } from 'node:zlib';
 
 const options = Object.fromEntries(process.argv.slice(2).filter((argument) => argument.startsWith('--'))
@@ -39,7 +39,7 @@ for (const [path, { version }] of Object.entries(lock.packages)) {
   const installed = existsSync(manifest) && JSON.parse(readFileSync(manifest, 'utf8')).version;
   if (installed !== version) {
     console.log(`FAILED: ${options.modules} holds ${path} ${installed || 'not at all'}, the lockfile ${version}: `
-                + 'install it again (npm ci)');
+                + `install them again, npm ci --prefix ${dirname(options.modules)}`);
     process.exit(1);
   }
 }
