@@ -174,9 +174,10 @@ function rootFacts(root) {
     release,
     installed: (name) => query('-W', '-f=${Package} ${Version} ${Architecture}\n', name).trim().split('\n')
       .map((line) => line.split(' ')).filter((fields) => fields.length === 3),
-    owners: (path) => query('-S', path).split('\n').filter((line) => line.startsWith('/') === false && line.includes(': '))
-      .filter((line) => !line.startsWith('diversion') && line.slice(line.lastIndexOf(': ') + 2) === path)
-      .flatMap((line) => line.slice(0, line.lastIndexOf(': ')).split(', ').map((owner) => owner.replace(/:.*/, ''))),
+    // "a:amd64, b: PATH", without the architectures.
+    owners: (path) => query('-S', path).split('\n')
+      .filter((line) => !line.startsWith('diversion') && line.endsWith(`: ${path}`))
+      .flatMap((line) => line.slice(0, -`: ${path}`.length).split(', ').map((owner) => owner.replace(/:.*/, ''))),
   };
 }
 
@@ -332,8 +333,11 @@ const withText = (doc) => packagesOf(doc).flatMap((c) => c.components)
   .find((c) => c.licenses?.some((choice) => choice.license?.text));
 const faults = [
   ['a broken document', 'zip', /not valid CycloneDX/, (doc) => { doc.components[0].type = 'a kind of its own'; delete doc.bomFormat; }],
-  ['an unknown licence', 'zip', /No-Such-Exception|Not-A-Licence/, (doc) => {
-    doc.metadata.component.licenses = [{ expression: 'GPL-3.0-or-later WITH No-Such-Exception' }];
+  ['an unknown licence', 'zip', /Not-A-Licence/, (doc) => {
+    doc.metadata.component.licenses = [{ expression: 'Not-A-Licence' }];
+  }],
+  ['an unknown exception', 'zip', /No-Such-Exception/, (doc) => {
+    packagesOf(doc)[0].components[0].licenses = [{ expression: 'GPL-3.0-or-later WITH No-Such-Exception' }];
   }],
   ['no tools', 'deb', /tools name no/, (doc) => { delete doc.metadata.tools; }],
   ['two components with one purl', 'zip', /two components carry/, (doc) => {
@@ -345,6 +349,17 @@ const faults = [
     const gone = packagesOf(doc).find((c) => c.name.startsWith('libstdc++'));
     doc.components.splice(doc.components.indexOf(gone), 1);
     doc.dependencies[0].dependsOn = doc.dependencies[0].dependsOn.filter((ref) => ref !== gone['bom-ref']);
+  }],
+  ['parts under a package that does not hold them', 'tarball', /from none of/, (doc) => {
+    const [from, to] = ['libstdc++', 'libgcc'].map((name) => packagesOf(doc).find((c) => c.name.startsWith(name)));
+    to.components.push(...from.components);
+    from.components = [];
+  }],
+  ['parts outside a package', 'zip', /outside a Debian package/, (doc) => {
+    doc.components.push(packagesOf(doc).at(-1).components.pop());
+  }],
+  ['a dependency on no component', 'deb', /which no component is/, (doc) => {
+    doc.dependencies[0].dependsOn.push('package-of-nobody');
   }],
   ['a package of another Debian release', 'rpm', /names Debian bookworm/, (doc) => {
     const pkg = packagesOf(doc)[0];
