@@ -218,7 +218,8 @@ set_tests_properties(release.user_commands PROPERTIES LABELS release ${propertie
 posneg_find_tools(found FOR "The SBOMs' check" TOOLS node readelf dpkg-query dpkg-deb PACKAGES nodejs binutils dpkg)
 find_path(POSNEG_SBOM_MODULES @cyclonedx/cyclonedx-library/package.json
           PATHS ${CMAKE_CURRENT_SOURCE_DIR}/sbom/node_modules /usr/local/lib/posneg-sbom/node_modules
-          NO_DEFAULT_PATH DOC "The node_modules folder of tests/sbom's npm packages, for the SBOMs' check")
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
+          DOC "The node_modules folder of tests/sbom's npm packages, for the SBOMs' check")
 if(found AND NOT POSNEG_SBOM_MODULES)
   set(how "as root, bash .ci/run installs them for every clone, npm ci --prefix tests/sbom for this one")
   posneg_missing("The SBOMs' check needs the npm packages of tests/sbom's lockfile (${how})" "nodejs")
