@@ -4,8 +4,8 @@
 #   cmake -DSTEP=checks -DKIND=k -DPROJECT_VERSION=v -DCOMMIT=c -DDIST=d -DFILES=f ... -P pack_release.cmake
 #   cmake -DSTEP=zip|tarball|deb|rpm|source|buildinfo|sums -DOUT=file ... -P pack_release.cmake
 #   cmake -DSTEP=sign -DKIND=k -DDIST=d ... -P pack_release.cmake
-#   cmake -DSTEP=sbom -DFILE=f -DKIND=zip|tarball|deb -DENTRY=e -DMAP=m -DBUILD_DIR=b -DADMINDIR=a
-#         -DDISTRO=d -DOUT=f.cdx.json ... -P pack_release.cmake
+#   cmake -DSTEP=sbom -DFILE=f -DKIND=zip|tarball|deb|rpm -DENTRY=e -DMAP=m -DBUILD_DIR=b -DADMINDIR=a
+#         -DDISTRO=d [-DGLIBC=g] -DOUT=f.cdx.json ... -P pack_release.cmake
 #
 # Every step also takes SOURCE_DIR, VERSION and EPOCH (the release's
 # time); each step's own settings stand beside its function. The same
@@ -457,7 +457,7 @@ elseif(STEP STREQUAL "sums")
 elseif(STEP STREQUAL "rpm")
   pack_rpm(${INSTALLED} ${RECIPE} ${CHANGELOG} ${VERSION} ${EPOCH} ${ARCH} ${OUT})
 elseif(STEP STREQUAL "sbom")
-  posneg_sbom(${FILE} ${KIND} ${ENTRY} ${MAP} ${BUILD_DIR} ${ADMINDIR} ${DISTRO} ${VERSION} ${EPOCH} ${OUT})
+  posneg_sbom(${FILE} ${KIND} ${ENTRY} ${MAP} ${BUILD_DIR} ${ADMINDIR} ${DISTRO} "${GLIBC}" ${VERSION} ${EPOCH} ${OUT})
 elseif(STEP STREQUAL "sign")
   sign_sums(${KIND} ${DIST} ${VERSION} ${SOURCE_DIR})
 else()

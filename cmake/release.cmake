@@ -30,6 +30,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/targets.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/debian11.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_version.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
 
 # Sets out_var to the release's files, in the order they are made.
 function(posneg_release_files out_var)
@@ -43,7 +44,8 @@ endfunction()
 # run (how the tests run its program: nothing for directly, else a command
 # that takes the program after it), notices (those its build made),
 # version, epoch (the release's time), or for the buildinfo root and
-# packages (the Debian 11 root, and what it was made with).
+# packages (the Debian 11 root, and what it was made with), for an SBOM
+# root (the root whose packages linked its program, "" for this machine).
 function(posneg_release_field file field out_var)
   get_property(value GLOBAL PROPERTY posneg_release_${file}_${field})
   set(${out_var} "${value}" PARENT_SCOPE)
@@ -103,6 +105,26 @@ function(release_file file)
     string(TOLOWER ${field} property)
     set_property(GLOBAL PROPERTY posneg_release_${file}_${property} "${arg_${field}}")
   endforeach()
+endfunction()
+
+# The SBOM of the release file out, out.cdx.json, made of its program (entry
+# in it) and the program's link map, as its NOTICES are, with the packages
+# of the Debian root that linked it ("" for this machine); GLIBC, where
+# given, is the oldest glibc that the program runs on. PACK and SCRIPT are
+# the packing command and its script, DEPENDS what the packing reads.
+function(add_sbom out target kind entry map build_dir root)
+  cmake_parse_arguments(PARSE_ARGV 7 sbom "" "GLIBC" "PACK;SCRIPT;DEPENDS")
+  get_filename_component(file ${out} NAME)
+  debian_of("${root}" distro)
+  posneg_notices_inputs(texts)
+  add_custom_command(OUTPUT ${out}.cdx.json
+    COMMAND ${sbom_PACK} -DSTEP=sbom -DFILE=${out} -DKIND=${kind} -DENTRY=${entry} -DMAP=${map}
+            -DBUILD_DIR=${build_dir} -DADMINDIR=${root}/var/lib/dpkg -DDISTRO=${distro} -DGLIBC=${sbom_GLIBC}
+            -DOUT=${out}.cdx.json ${sbom_SCRIPT}
+    DEPENDS ${out} ${sbom_DEPENDS} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/sbom.cmake ${texts}
+    COMMENT "Writing ${file}.cdx.json"
+    VERBATIM)
+  release_file(${file}.cdx.json KIND sbom TARGET ${target} ROOT "${root}")
 endfunction()
 
 function(posneg_release)
@@ -173,21 +195,11 @@ function(posneg_release)
     VERBATIM)
   set(files "")
 
-  debian_of("" host_distro)
-  # Each file that holds a program gets its SBOM, FILE.cdx.json, made of
-  # the program's link map as its NOTICES are.
-  macro(add_sbom kind entry map build_dir admindir distro)
-    add_custom_command(OUTPUT ${out}.cdx.json
-      COMMAND ${pack} -DSTEP=sbom -DFILE=${out} -DKIND=${kind} -DENTRY=${entry} -DMAP=${map}
-              -DBUILD_DIR=${build_dir} -DADMINDIR=${admindir} -DDISTRO=${distro} -DOUT=${out}.cdx.json
-              ${pack_script}
-      DEPENDS ${out} ${pack_inputs} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/sbom.cmake
-      COMMENT "Writing ${file}.cdx.json"
-      VERBATIM)
-    release_file(${file}.cdx.json KIND sbom TARGET ${target})
-    list(APPEND sboms ${file}.cdx.json)
-  endmacro()
-  set(sboms "")
+  # Each file that holds a program gets its SBOM (add_sbom()).
+  set(sbom_packing PACK ${pack} SCRIPT ${pack_script} DEPENDS ${pack_inputs})
+  # The oldest glibc that the tarballs' programs run on: none of their
+  # symbols is newer (release.tarballs_need_only_libc).
+  set(tarball_glibc 2.17)
 
   # The tarballs' root holds every target's compiler.
   posneg_targets(targets)
@@ -255,7 +267,7 @@ function(posneg_release)
           VERBATIM)
         release_file(${file} KIND zip TARGET ${target} FOLDER ${folder} NOTICES ${build}/NOTICES
                      PROGRAM ${folder}/posneg.exe EXAMPLE ${folder}/selvadra.txt RUN wine)
-        add_sbom(zip ${folder}/posneg.exe ${build}/posneg.exe.map ${build} /var/lib/dpkg ${host_distro})
+        add_sbom(${out} ${target} zip ${folder}/posneg.exe ${build}/posneg.exe.map ${build} "" ${sbom_packing})
 
       elseif(format STREQUAL "tarball")
         posneg_packages(mmdebstrap bubblewrap uidmap tar)
@@ -310,10 +322,9 @@ function(posneg_release)
         release_file(${file} KIND tarball TARGET ${target} FOLDER ${folder}
                      NOTICES ${build}/install/share/doc/posneg/NOTICES PROGRAM ${folder}/bin/posneg
                      EXAMPLE ${folder}/share/doc/posneg/selvadra.txt RUN ${run})
-        debian_of(${debian11_root} root_distro)
         # The map names the files as the root has them.
-        add_sbom(tarball ${folder}/bin/posneg ${build}/posneg.map /posneg/build ${debian11_root}/var/lib/dpkg
-                 ${root_distro})
+        add_sbom(${out} ${target} tarball ${folder}/bin/posneg ${build}/posneg.map /posneg/build ${debian11_root}
+                 GLIBC ${tarball_glibc} ${sbom_packing})
         list(APPEND debian11_files ${file})
 
       elseif(format STREQUAL "deb")
@@ -355,8 +366,8 @@ function(posneg_release)
         release_file(${file} KIND deb TARGET ${target} FOLDER ${folder}
                      NOTICES ${build}/${source_name}/obj-${triplet}/NOTICES PROGRAM usr/bin/posneg
                      EXAMPLE usr/share/doc/posneg/examples/selvadra.txt RUN ${run})
-        add_sbom(deb usr/bin/posneg ${build}/${source_name}/obj-${triplet}/posneg.map
-                 ${build}/${source_name}/obj-${triplet} /var/lib/dpkg ${host_distro})
+        add_sbom(${out} ${target} deb usr/bin/posneg ${build}/${source_name}/obj-${triplet}/posneg.map
+                 ${build}/${source_name}/obj-${triplet} "" ${sbom_packing})
       elseif(format STREQUAL "rpm")
         posneg_find_tools(found FOR "The ${rpm} RPM" TOOLS rpmbuild rpm PACKAGES rpm)
         # The tarball's program, as its entry built it.
@@ -373,8 +384,8 @@ function(posneg_release)
         release_file(${file} KIND rpm TARGET ${target} FOLDER ${folder}
                      NOTICES ${build}/install/share/doc/posneg/NOTICES PROGRAM usr/bin/posneg
                      EXAMPLE usr/share/doc/posneg/selvadra.txt RUN ${tarball_run})
-        add_sbom(rpm usr/bin/posneg ${build}/posneg.map /posneg/build ${debian11_root}/var/lib/dpkg
-                 ${root_distro})
+        add_sbom(${out} ${target} rpm usr/bin/posneg ${build}/posneg.map /posneg/build ${debian11_root}
+                 GLIBC ${tarball_glibc} ${sbom_packing})
       else()
         message(FATAL_ERROR "The ${target} target names the format ${format}, which cmake/release.cmake has no entry for")
       endif()
@@ -382,7 +393,14 @@ function(posneg_release)
     endforeach()
   endforeach()
   release_file(${source_name}.tar.gz KIND source FOLDER ${source_name})
-  list(APPEND files ${source_name}.tar.gz ${sboms})
+  list(APPEND files ${source_name}.tar.gz)
+  posneg_release_files(recorded)
+  foreach(recorded_file IN LISTS recorded)
+    posneg_release_field(${recorded_file} kind recorded_kind)
+    if(recorded_kind STREQUAL "sbom")
+      list(APPEND files ${recorded_file})
+    endif()
+  endforeach()
 
   # Which Debian 11 packages built the files made in its root.
   if(debian11_files)

@@ -2,11 +2,12 @@
 # CycloneDX 1.6 JSON document, FILE.cdx.json. It is made from the same read
 # of the link's map as the program's NOTICES (notices_claimed()), so the
 # two name the same projects and parts: posneg itself, with the SHA-256 of
-# the program as the file ships it; each project whose parts the link put
-# into the program, with its licence as an SPDX expression and the version
-# of the Debian package that the linked files came from; and for a Debian
-# package, the packages it depends on. No time but the release's, and a
-# serial number made of the content: the same release gives the same bytes.
+# the program as the file ships it; each Debian package that the link took
+# files from, with its version and purl, and within it each project whose
+# parts came from those files, with its licence; what the program needs at
+# run time (a package's Depends, or glibc); and the tools that made it. No
+# time but the release's, and a serial number made of the content: the same
+# release gives the same bytes.
 # No generator of the field reads a link map, nor a zip's posneg.exe built
 # on another machine; this one has that single job.
 include_guard(GLOBAL)
@@ -60,11 +61,56 @@ function(package_url type namespace name version qualifiers out_var)
   set(${out_var} "${purl}?${qualifiers}" PARENT_SCOPE)
 endfunction()
 
+# Sets out_var to the licence of a project of the notices table, as
+# CycloneDX's "licenses". An expression carries no text, and a LicenseRef-
+# is known by its text alone: an expression that names one is given as its
+# licences, each of which holds (so AND alone), LicenseRef-NAME with the
+# project's text NAME.txt, as NOTICES has it.
+function(licence_choice spdx texts out_var)
+  if(NOT spdx MATCHES "LicenseRef-")
+    set(${out_var} "[{\"expression\": \"${spdx}\"}]" PARENT_SCOPE)
+    return()
+  endif()
+  string(REPLACE " AND " ";" licences "${spdx}")
+  set(choice "")
+  foreach(licence IN LISTS licences)
+    if(licence MATCHES "^LicenseRef-(.+)$")
+      if(NOT "${CMAKE_MATCH_1}.txt" IN_LIST texts)
+        message(FATAL_ERROR "${licence} has no text: cmake/notices/${CMAKE_MATCH_1}.txt is not its project's")
+      endif()
+      file(READ ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/notices/${CMAKE_MATCH_1}.txt text)
+      string(STRIP "${text}" text)
+      json_quote("${text}" text)
+      list(APPEND choice "{\"license\": {\"name\": \"${licence}\",
+        \"text\": {\"contentType\": \"text/plain\", \"content\": ${text}}}}")
+    elseif(licence MATCHES "^[A-Za-z0-9.+-]+$")
+      list(APPEND choice "{\"license\": {\"id\": \"${licence}\"}}")
+    else()
+      message(FATAL_ERROR "'${spdx}' names a LicenseRef- beside more than AND: it can't be given with its text")
+    endif()
+  endforeach()
+  list(JOIN choice ", " choice)
+  set(${out_var} "[${choice}]" PARENT_SCOPE)
+endfunction()
+
+# Sets out_var to the version of a tool, the first run of digits and dots
+# in what tool --version prints first.
+function(tool_version tool out_var)
+  execute_process(COMMAND ${tool} --version OUTPUT_VARIABLE said RESULT_VARIABLE failed ERROR_QUIET)
+  string(REGEX REPLACE "\n.*" "" said "${said}")
+  if(failed OR NOT said MATCHES " ([0-9]+\\.[0-9.]+)")
+    message(FATAL_ERROR "${tool} --version tells no version")
+  endif()
+  set(${out_var} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+
 # Writes out, the SBOM of release_file (of kind zip, tarball, deb or rpm), whose
 # program is at program_entry in it and was linked with map_file, its own
 # parts made in build_dir; admindir is the dpkg database that owns the
 # toolchain's files, of the Debian release distro (its code name: bookworm).
-function(posneg_sbom release_file kind program_entry map_file build_dir admindir distro version epoch out)
+# glibc is the oldest glibc that the program runs on, where it needs one
+# and is no package of Debian's.
+function(posneg_sbom release_file kind program_entry map_file build_dir admindir distro glibc version epoch out)
   # The program as the file ships it.
   get_filename_component(name ${release_file} NAME)
   set(program ${out}.program)
@@ -105,73 +151,92 @@ function(posneg_sbom release_file kind program_entry map_file build_dir admindir
   set(ENV{SOURCE_DATE_EPOCH} ${epoch})
   string(TIMESTAMP timestamp "%Y-%m-%dT%H:%M:%SZ" UTC)
   json_quote("posneg ${version}, as ${name} ships it" description)
+  # What made it: this file, run by CMake, with dpkg's word on the packages.
+  tool_version(dpkg-query dpkg_version)
+  set(tools "{\"components\": [
+    {\"type\": \"application\", \"name\": \"sbom.cmake\", \"version\": \"${version}\",
+     \"description\": \"posneg's writer of its SBOMs, from the program's link map\"},
+    {\"type\": \"application\", \"name\": \"CMake\", \"version\": \"${CMAKE_VERSION}\"},
+    {\"type\": \"application\", \"name\": \"dpkg\", \"version\": \"${dpkg_version}\"}]}")
   set(doc "{}")
   string(JSON doc SET "${doc}" bomFormat "\"CycloneDX\"")
   string(JSON doc SET "${doc}" specVersion "\"1.6\"")
   string(JSON doc SET "${doc}" version 1)
-  string(JSON doc SET "${doc}" metadata "{\"timestamp\": \"${timestamp}\", \"component\": {
+  string(JSON doc SET "${doc}" metadata "{\"timestamp\": \"${timestamp}\", \"tools\": ${tools}, \"component\": {
     \"type\": \"application\", \"bom-ref\": \"posneg\", \"name\": \"posneg\", \"version\": \"${version}\",
     \"description\": ${description}, \"licenses\": [{\"expression\": \"MIT\"}], \"purl\": \"${purl}\",
     \"hashes\": [{\"alg\": \"SHA-256\", \"content\": \"${program_sum}\"}]}}")
 
-  # What the link put into the program, project by project, as NOTICES has it.
+  # What the link put into the program, as NOTICES has it, package by
+  # package: one project may come from two (GCC's runtime), and one package
+  # may hold several (MinGW-w64's).
   notices_claimed(${map_file} ${build_dir})
   if(notices_unknown)
     message(FATAL_ERROR "${name}: the link took parts whose licence is not known: ${notices_unknown}")
   endif()
-  set(components "")
-  set(refs "")
+  set(packages "")
   get_property(projects GLOBAL PROPERTY notice_projects)
   foreach(id IN LISTS projects)
-    if(NOT notices_parts_${id})
-      continue()
-    endif()
-    get_property(project_name GLOBAL PROPERTY notice_project_${id}_name)
-    get_property(spdx GLOBAL PROPERTY notice_project_${id}_spdx)
-    json_quote("${project_name}" project_name)
-    list(JOIN notices_parts_${id} " " parts)
-    set(component "{\"type\": \"library\", \"bom-ref\": \"linked-${id}\", \"name\": ${project_name},
-      \"licenses\": [{\"expression\": \"${spdx}\"}],
-      \"properties\": [{\"name\": \"posneg:linked-in\", \"value\": \"${parts}\"}]}")
-    # The Debian packages that its linked files came from: the project's
-    # version where it is one, else one component each within it.
-    set(packages "")
     foreach(linked_file IN LISTS notices_files_${id})
       owning_package(${admindir} ${linked_file} package package_version package_arch)
       if(NOT package)
-        continue()
+        message(FATAL_ERROR "${name}: no Debian package of ${admindir} holds ${linked_file}")
       endif()
+      string(MAKE_C_IDENTIFIER "${package}" key)
       if(NOT package IN_LIST packages)
         list(APPEND packages ${package})
         package_url(deb debian ${package} ${package_version} "arch=${package_arch}&distro=${distro}"
-                    purl_of_${package})
-        set(version_of_${package} ${package_version})
-        set(files_of_${package} "")
+                    purl_of_${key})
+        set(version_of_${key} ${package_version})
+        set(files_of_${key} "")
+        set(projects_of_${key} "")
       endif()
+      get_filename_component(linked_file "${linked_file}" ABSOLUTE)
+      list(APPEND files_of_${key} ${linked_file})
+      list(APPEND projects_of_${key} ${id})
       get_filename_component(linked_name ${linked_file} NAME)
-      list(APPEND files_of_${package} ${linked_name})
+      list(APPEND parts_of_${key}_${id} ${linked_name})
     endforeach()
-    list(LENGTH packages package_count)
-    if(package_count EQUAL 1)
-      string(JSON component SET "${component}" version "\"${version_of_${packages}}\"")
-      string(JSON component SET "${component}" purl "\"${purl_of_${packages}}\"")
-    elseif(package_count GREATER 1)
-      set(inner "")
-      foreach(package IN LISTS packages)
-        list(JOIN files_of_${package} " " linked_names)
-        list(APPEND inner "{\"type\": \"library\", \"bom-ref\": \"linked-${id}-${package}\",
-          \"name\": \"${package}\", \"version\": \"${version_of_${package}}\", \"purl\": \"${purl_of_${package}}\",
-          \"properties\": [{\"name\": \"posneg:linked-from\", \"value\": \"${linked_names}\"}]}")
+  endforeach()
+  set(components "")
+  set(refs "")
+  foreach(package IN LISTS packages)
+    string(MAKE_C_IDENTIFIER "${package}" key)
+    list(REMOVE_DUPLICATES projects_of_${key})
+    list(REMOVE_DUPLICATES files_of_${key})
+    set(inner "")
+    foreach(id IN LISTS projects_of_${key})
+      # The project's parts from this package's files.
+      set(parts "")
+      foreach(part IN LISTS notices_parts_${id})
+        string(REGEX REPLACE "\\(.*" "" part_file "${part}")
+        if(part_file IN_LIST parts_of_${key}_${id})
+          list(APPEND parts "${part}")
+        endif()
       endforeach()
-      list(JOIN inner ", " inner)
-      string(JSON component SET "${component}" components "[${inner}]")
-    endif()
-    list(APPEND components "${component}")
-    list(APPEND refs "\"linked-${id}\"")
+      list(JOIN parts " " parts)
+      get_property(project_name GLOBAL PROPERTY notice_project_${id}_name)
+      get_property(spdx GLOBAL PROPERTY notice_project_${id}_spdx)
+      get_property(texts GLOBAL PROPERTY notice_project_${id}_text)
+      json_quote("${project_name}" project_name)
+      licence_choice("${spdx}" "${texts}" licences)
+      list(APPEND inner "{\"type\": \"library\", \"bom-ref\": \"linked-${id}-${package}\",
+        \"name\": ${project_name}, \"licenses\": ${licences},
+        \"properties\": [{\"name\": \"posneg:linked-in\", \"value\": \"${parts}\"}]}")
+    endforeach()
+    list(JOIN inner ", " inner)
+    list(JOIN files_of_${key} " " linked_files)
+    list(APPEND components "{\"type\": \"library\", \"bom-ref\": \"package-${package}\", \"name\": \"${package}\",
+      \"version\": \"${version_of_${key}}\", \"purl\": \"${purl_of_${key}}\",
+      \"properties\": [{\"name\": \"posneg:linked-from\", \"value\": \"${linked_files}\"}],
+      \"components\": [${inner}]}")
+    list(APPEND refs "\"package-${package}\"")
   endforeach()
 
-  # A package's dependencies, as its Depends names them.
+  # What the program needs at run time. CycloneDX 1.6 has no version range
+  # for a component: each stands without a version, its range in vers.
   if(kind STREQUAL "deb")
+    # As the package's Depends words it.
     execute_process(COMMAND dpkg-deb -f ${release_file} Depends OUTPUT_VARIABLE depends
                     OUTPUT_STRIP_TRAILING_WHITESPACE)
     string(REPLACE ", " ";" depends "${depends}")
@@ -180,16 +245,26 @@ function(posneg_sbom release_file kind program_entry map_file build_dir admindir
         message(FATAL_ERROR "${name}: a dependency not of one package: ${dependency}")
       endif()
       set(package ${CMAKE_MATCH_1})
+      set(range "*")
+      if(CMAKE_MATCH_2)
+        string(REPLACE "<<" "<" range "${CMAKE_MATCH_3}")
+        string(REPLACE ">>" ">" range "${range}")
+        string(APPEND range "${CMAKE_MATCH_4}")
+      endif()
       package_url(deb debian ${package} "" "arch=${deb_arch}&distro=${distro}" package_purl)
-      # CycloneDX 1.6 has no version range for a component: the relation
-      # stands as Depends words it.
       json_quote("${dependency}" words)
-      set(component "{\"type\": \"library\", \"bom-ref\": \"depends-${package}\", \"name\": \"${package}\",
+      list(APPEND components "{\"type\": \"library\", \"bom-ref\": \"depends-${package}\", \"name\": \"${package}\",
         \"purl\": \"${package_purl}\", \"scope\": \"required\",
-        \"properties\": [{\"name\": \"posneg:debian-depends\", \"value\": ${words}}]}")
-      list(APPEND components "${component}")
+        \"properties\": [{\"name\": \"posneg:version-range\", \"value\": \"vers:deb/${range}\"},
+                         {\"name\": \"posneg:debian-depends\", \"value\": ${words}}]}")
       list(APPEND refs "\"depends-${package}\"")
     endforeach()
+  elseif(glibc)
+    # Any system's glibc, of no one distribution.
+    list(APPEND components "{\"type\": \"library\", \"bom-ref\": \"requires-glibc\", \"name\": \"glibc\",
+      \"purl\": \"pkg:generic/glibc\", \"scope\": \"required\",
+      \"properties\": [{\"name\": \"posneg:version-range\", \"value\": \"vers:generic/>=${glibc}\"}]}")
+    list(APPEND refs "\"requires-glibc\"")
   endif()
   list(JOIN components ", " components)
   list(JOIN refs ", " refs)

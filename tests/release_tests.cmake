@@ -210,13 +210,19 @@ set_tests_properties(release.user_commands PROPERTIES LABELS release ${propertie
 
 # Each file that holds a program has its SBOM, valid under the strict
 # CycloneDX 1.6 schema, with SPDX licence expressions, the shipped
-# program's SHA-256, and the projects and parts of its NOTICES. The
+# program's SHA-256, the projects and parts of its NOTICES, the Debian
+# packages of the root that linked it and what it needs at run time. The
 # validator and the SPDX lists are the npm packages of tests/sbom, pinned
-# by its lockfile: npm ci --prefix tests/sbom installs them.
-posneg_find_tools(found FOR "The SBOMs' check" TOOLS node PACKAGES nodejs)
-set(sbom_modules ${CMAKE_CURRENT_SOURCE_DIR}/sbom/node_modules/@cyclonedx/cyclonedx-library)
-if(found AND NOT EXISTS ${sbom_modules})
-  posneg_missing("The SBOMs' check needs the npm packages of tests/sbom (npm ci --prefix tests/sbom)" "nodejs")
+# by its lockfile, from the folder that .ci/run installs them into for
+# every clone of the machine, or from the clone's own.
+posneg_find_tools(found FOR "The SBOMs' check" TOOLS node readelf dpkg-query dpkg-deb PACKAGES nodejs binutils dpkg)
+find_path(POSNEG_SBOM_MODULES @cyclonedx/cyclonedx-library/package.json
+          PATHS ${CMAKE_CURRENT_SOURCE_DIR}/sbom/node_modules /usr/local/lib/posneg-sbom/node_modules
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
+          DOC "The node_modules folder of tests/sbom's npm packages, for the SBOMs' check")
+if(found AND NOT POSNEG_SBOM_MODULES)
+  set(how "as root, bash .ci/run installs them for every clone, npm ci --prefix tests/sbom for this one")
+  posneg_missing("The SBOMs' check needs the npm packages of tests/sbom's lockfile (${how})" "nodejs")
 elseif(found)
   set(sboms "")
   foreach(file IN LISTS release_files)
@@ -235,11 +241,15 @@ elseif(found)
     else()
       set(shipped_notices usr/share/doc/posneg/NOTICES.gz)
     endif()
-    list(APPEND sboms ${path}.cdx.json=${unpacked}/${folder}/${shipped_notices}=${unpacked}/${folder}/${program})
+    posneg_release_field(${file}.cdx.json root root)
+    list(APPEND sboms
+         ${path}.cdx.json=${unpacked}/${folder}/${shipped_notices}=${unpacked}/${folder}/${program}=${root})
   endforeach()
   posneg_release_field(SHA256SUMS epoch epoch)
+  posneg_release_field(SHA256SUMS version version)
   add_test(NAME release.sboms
-    COMMAND ${posneg_tool_node} ${CMAKE_CURRENT_SOURCE_DIR}/sbom/check.mjs --epoch=${epoch} ${sboms})
+    COMMAND ${posneg_tool_node} ${CMAKE_CURRENT_SOURCE_DIR}/sbom/check.mjs --modules=${POSNEG_SBOM_MODULES}
+            --epoch=${epoch} --version=${version} --cmake-version=${CMAKE_VERSION} ${sboms})
   set_tests_properties(release.sboms PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
 endif()
 

@@ -1,29 +1,54 @@
 // Checks the release's SBOMs: each is valid under the strict CycloneDX 1.6
 // JSON schema, as the CycloneDX library's own validator reads it; each
 // licence expression parses, with every licence and exception on the SPDX
-// lists (or a LicenseRef- of this project's); the program's SHA-256 is that
-// of the program the file ships; its time is the release's; the projects,
-// with the parts linked in, are those of the file's NOTICES; and a Debian
-// package's dependencies are those its Depends names, by name alone, since
-// Depends gives bounds, not versions. A broken document, and an expression
-// with an unknown licence, must be refused.
+// lists, and a LicenseRef- stands as a licence with its text, the one its
+// project has in NOTICES; the program's SHA-256 is that of the program the
+// file ships; its time is the release's; its tools name this writer and
+// CMake at their versions; no two components share a purl or a bom-ref,
+// and every component with a purl has its version but for a requirement,
+// which gives its range; each Debian package is installed in the root that
+// linked the program, at its version, of that root's Debian release, and
+// holds the files that its parts came from; the projects, with the parts
+// linked in, are those of the file's NOTICES; a Debian package's
+// requirements are its Depends, and a tarball's or an RPM's program needs
+// a glibc no older than its symbols ask for. Each of these faults, put
+// into a good document, must be refused.
 //
-//   node check.mjs --epoch=SECONDS SBOM=NOTICES=PROGRAM...
+//   node check.mjs --modules=NODE_MODULES --epoch=SECONDS --version=VERSION --cmake-version=VERSION
+//                  SBOM=NOTICES=PROGRAM=ROOT...
+//
+// ROOT is the root whose dpkg database linked the program, empty for this
+// machine's. NODE_MODULES holds the npm packages of this folder's lockfile.
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { dirname, join } from 'node:path';
 import { gunzipSync } from 'node:zlib';
-import { Validation } from '@cyclonedx/cyclonedx-library';
 
-const require = createRequire(import.meta.url);
-const parse = require('spdx-expression-parse');
-const licences = require('spdx-license-ids');
-
-// The schema of CycloneDX 1.6, by its version's name.
-const validator = new Validation.JsonStrictValidator('1.6');
+const options = Object.fromEntries(process.argv.slice(2).filter((argument) => argument.startsWith('--'))
+  .map((argument) => { const at = argument.indexOf('='); return [argument.slice(2, at), argument.slice(at + 1)]; }));
 let failed = false;
 const fail = (what) => { console.log(`FAILED: ${what}`); failed = true; };
+
+// The validator is the one the lockfile pins, or its verdicts are another's.
+const lock = JSON.parse(readFileSync(new URL('package-lock.json', import.meta.url), 'utf8'));
+for (const [path, { version }] of Object.entries(lock.packages)) {
+  if (!path) continue;
+  const manifest = join(options.modules, path.slice('node_modules/'.length), 'package.json');
+  const installed = existsSync(manifest) && JSON.parse(readFileSync(manifest, 'utf8')).version;
+  if (installed !== version) {
+    console.log(`FAILED: ${options.modules} holds ${path} ${installed || 'not at all'}, the lockfile ${version}: `
+                + `install them again, npm ci --prefix ${dirname(options.modules)}`);
+    process.exit(1);
+  }
+}
+const require = createRequire(join(options.modules, 'check.mjs'));
+const { Validation } = require('@cyclonedx/cyclonedx-library');
+const parse = require('spdx-expression-parse');
+const licences = require('spdx-license-ids');
+// The schema of CycloneDX 1.6, by its version's name.
+const validator = new Validation.JsonStrictValidator('1.6');
 
 // The licences of an expression. Parsing throws on a licence or an
 // exception that is on no SPDX list, but for a LicenseRef-.
@@ -37,15 +62,42 @@ function names(node, found = []) {
   return found;
 }
 
-// The problems with the licence expressions of every component of a document.
-function licenceProblems(doc) {
+// Every component of a document, nested ones too, with the one it is in.
+function* everyComponent(doc) {
+  const walk = function* (components, outer) {
+    for (const component of components ?? []) {
+      yield [component, outer];
+      yield* walk(component.components, component);
+    }
+  };
+  yield [doc.metadata.component, null];
+  yield* walk(doc.components, null);
+}
+
+const property = (component, name) => component.properties?.find((p) => p.name === name)?.value;
+
+// The problems with the licences of every component of a document;
+// sections is NOTICES' text by project.
+function licenceProblems(doc, sections) {
   const problems = [];
-  for (const component of [doc.metadata.component, ...(doc.components ?? [])]) {
+  for (const [component] of everyComponent(doc)) {
     for (const choice of component.licenses ?? []) {
+      if (choice.license?.name) {
+        const { name, text } = choice.license;
+        if (!name.startsWith('LicenseRef-'))
+          problems.push(`${component.name}: the licence '${name}' is neither SPDX's nor a LicenseRef-`);
+        else if (!text?.content?.trim())
+          problems.push(`${component.name}: ${name} carries no text`);
+        else if (!sections.get(component.name)?.includes(text.content))
+          problems.push(`${component.name}: the text of ${name} is not the one NOTICES gives the project`);
+        continue;
+      }
       const expression = choice.expression ?? choice.license?.id;
       try {
         for (const name of names(parse(expression))) {
-          if (!licences.includes(name) && !name.startsWith('LicenseRef-'))
+          if (name.startsWith('LicenseRef-'))
+            problems.push(`${component.name}: ${name} stands in an expression, which carries no text`);
+          else if (!licences.includes(name))
             problems.push(`${component.name}: ${name} is on no SPDX list`);
         }
       } catch (error) {
@@ -56,11 +108,12 @@ function licenceProblems(doc) {
   return problems;
 }
 
-// NOTICES' projects, each with the parts its "Linked in:" lines name: the
-// object files, then a line an archive ("libstdc++.a: a.o b.o"), wrapped
-// onto lines indented further.
+// NOTICES' projects, each with the parts its "Linked in:" lines name (the
+// object files, then a line an archive, "libstdc++.a: a.o b.o", wrapped
+// onto lines indented further), and its section's text.
 function noticesProjects(text) {
   const projects = new Map();
+  const sections = new Map();
   let current = null;
   let parts = null;
   let archive = null;
@@ -69,8 +122,12 @@ function noticesProjects(text) {
     if (heading) {
       current = heading[1];
       projects.set(current, []);
+      sections.set(current, '');
       parts = null;
-    } else if (line === 'Linked in:' && current) {
+      continue;
+    }
+    if (current) sections.set(current, `${sections.get(current)}${line}\n`);
+    if (line === 'Linked in:' && current) {
       parts = projects.get(current);
       archive = null;
     } else if (parts && line.startsWith('  ')) {
@@ -83,68 +140,264 @@ function noticesProjects(text) {
       parts = null;
     }
   }
-  return projects;
+  return { projects, sections };
 }
 
-const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
-let first = null;
-const epochArgument = process.argv.find((argument) => argument.startsWith('--epoch='));
-const releaseTime = epochArgument && new Date(Number(epochArgument.slice(8)) * 1000).toISOString().replace('.000Z', 'Z');
-for (const argument of process.argv.slice(2).filter((argument) => !argument.startsWith('--'))) {
-  const [sbomFile, noticesFile, programFile] = argument.split('=');
-  const text = readFileSync(sbomFile, 'utf8');
-  const doc = JSON.parse(text);
-  first ??= doc;
-  const invalid = await validator.validate(text);
-  if (invalid) fail(`${sbomFile}: not valid CycloneDX 1.6: ${JSON.stringify(invalid)}`);
-  for (const problem of licenceProblems(doc)) fail(`${sbomFile}: ${problem}`);
+// A purl's parts: pkg:TYPE/NAMESPACE/NAME[@VERSION]?QUALIFIERS.
+function purlParts(purl) {
+  const found = /^pkg:([^/]+)\/([^/]+)\/([^@?]+)(?:@([^?]+))?(?:\?(.*))?$/.exec(purl ?? '');
+  if (!found) return null;
+  return { type: found[1], namespace: found[2], name: decodeURIComponent(found[3]),
+           version: found[4] && decodeURIComponent(found[4]), qualifiers: new URLSearchParams(found[5] ?? '') };
+}
 
-  const component = doc.metadata.component;
-  const shipped = sha256(readFileSync(programFile));
+const newer = (a, b) => {
+  const [x, y] = [a, b].map((v) => v.split('.').map(Number));
+  for (let i = 0; i < Math.max(x.length, y.length); i++)
+    if ((x[i] ?? 0) !== (y[i] ?? 0)) return (x[i] ?? 0) > (y[i] ?? 0);
+  return false;
+};
+
+// What a root's dpkg database, of its Debian release, says.
+function rootFacts(root) {
+  const admindir = `${root}/var/lib/dpkg`;
+  const release = /^VERSION_CODENAME="?([^"\n]*)/m.exec(readFileSync(`${root}/etc/os-release`, 'utf8'))?.[1];
+  const query = (...args) => {
+    try {
+      return execFileSync('dpkg-query', [`--admindir=${admindir}`, ...args], { stdio: ['ignore', 'pipe', 'ignore'] })
+        .toString();
+    } catch (error) {
+      return error.stdout?.toString() ?? '';
+    }
+  };
+  return {
+    release,
+    installed: (name) => query('-W', '-f=${Package} ${Version} ${Architecture}\n', name).trim().split('\n')
+      .map((line) => line.split(' ')).filter((fields) => fields.length === 3),
+    // "a:amd64, b: PATH", without the architectures.
+    owners: (path) => query('-S', path).split('\n')
+      .filter((line) => !line.startsWith('diversion') && line.endsWith(`: ${path}`))
+      .flatMap((line) => line.slice(0, -`: ${path}`.length).split(', ').map((owner) => owner.replace(/:.*/, ''))),
+  };
+}
+
+// The newest GLIBC_ version that a program's symbols ask for.
+function newestGlibc(program) {
+  const versions = execFileSync('readelf', ['--version-info', '--wide', program]).toString()
+    .match(/GLIBC_[0-9.]+/g) ?? [];
+  return versions.map((v) => v.slice(6)).reduce((a, b) => (newer(b, a) ? b : a), '0');
+}
+
+// Depends' words as a vers range: "libc6 (>= 2.34)" is vers:deb/>=2.34.
+function dependsRange(words) {
+  const found = /^\S+(?: \(([<>=]+) ([^)]+)\))?$/.exec(words);
+  if (!found?.[1]) return 'vers:deb/*';
+  return `vers:deb/${found[1].replace('<<', '<').replace('>>', '>')}${found[2]}`;
+}
+
+// The problems with one document, in the context of its release file.
+async function problems(doc, context) {
+  const found = [];
+  const invalid = await validator.validate(JSON.stringify(doc));
+  if (invalid) found.push(`not valid CycloneDX 1.6: ${JSON.stringify(invalid)}`);
+  found.push(...licenceProblems(doc, context.sections));
+
+  const component = doc.metadata?.component ?? {};
   const told = component.hashes?.find((hash) => hash.alg === 'SHA-256')?.content;
-  if (told !== shipped) fail(`${sbomFile}: the program's SHA-256 is ${told}, the shipped one's ${shipped}`);
+  if (told !== context.programSum)
+    found.push(`the program's SHA-256 is ${told}, the shipped one's ${context.programSum}`);
+  if (doc.metadata?.timestamp !== context.releaseTime)
+    found.push(`its time is ${doc.metadata?.timestamp}, the release's ${context.releaseTime}`);
 
-  if (doc.metadata.timestamp !== releaseTime)
-    fail(`${sbomFile}: its time is ${doc.metadata.timestamp}, the release's ${releaseTime}`);
+  const tools = doc.metadata?.tools?.components;
+  for (const [name, version] of [['sbom.cmake', options.version], ['CMake', options['cmake-version']]]) {
+    if (!tools?.some((tool) => tool.name === name && tool.version === version))
+      found.push(`its tools name no ${name} ${version}`);
+  }
+  for (const tool of tools ?? []) {
+    if (!tool.name || !tool.version) found.push(`a tool without its name or version: ${JSON.stringify(tool)}`);
+  }
 
-  if (sbomFile.endsWith('.deb.cdx.json')) {
-    const depends = execFileSync('dpkg-deb', ['-f', sbomFile.slice(0, -'.cdx.json'.length), 'Depends'])
-      .toString().trim().split(', ');
-    const fromSbom = (doc.components ?? []).filter((c) => c['bom-ref'].startsWith('depends-'));
-    const told = fromSbom.map((c) => c.properties?.find((p) => p.name === 'posneg:debian-depends')?.value);
-    if (JSON.stringify(told) !== JSON.stringify(depends))
-      fail(`${sbomFile}: its dependencies are ${JSON.stringify(told)}, the package's Depends ${JSON.stringify(depends)}`);
-    for (const component of fromSbom) {
-      if (!component.purl.startsWith(`pkg:deb/debian/${encodeURIComponent(component.name)}?`))
-        fail(`${sbomFile}: ${component.name}'s purl ${component.purl} is not the package's, without a version`);
+  // Identities: one purl and one bom-ref a component; a version with each
+  // purl, but for a requirement, which gives its range instead.
+  const purls = new Set();
+  const refs = new Set();
+  for (const [each] of everyComponent(doc)) {
+    if (refs.has(each['bom-ref'])) found.push(`two components are ${each['bom-ref']}`);
+    if (each['bom-ref']) refs.add(each['bom-ref']);
+    if (!each.purl) continue;
+    if (purls.has(each.purl)) found.push(`two components carry the purl ${each.purl}`);
+    purls.add(each.purl);
+    const range = property(each, 'posneg:version-range');
+    if (!each.version && !(each.scope === 'required' && range?.startsWith('vers:')))
+      found.push(`${each.name} has a purl, ${each.purl}, and no version, nor is it a requirement with its range`);
+  }
+  for (const dependency of doc.dependencies ?? []) {
+    for (const ref of [dependency.ref, ...(dependency.dependsOn ?? [])]) {
+      if (!refs.has(ref)) found.push(`the dependencies name ${ref}, which no component is`);
     }
   }
 
-  let notices = readFileSync(noticesFile);
-  if (noticesFile.endsWith('.gz')) notices = gunzipSync(notices);
-  const fromNotices = noticesProjects(notices.toString('utf8').replace(/\r\n/g, '\n'));
+  // The Debian packages that the parts came from, as the root that linked
+  // the program has them; the parts, project by project.
+  const root = rootFacts(context.root);
   const fromSbom = new Map();
-  for (const linked of (doc.components ?? []).filter((c) => c['bom-ref'].startsWith('linked-'))) {
-    const parts = linked.properties?.find((p) => p.name === 'posneg:linked-in')?.value ?? '';
-    fromSbom.set(linked.name, parts.split(' ').filter(Boolean));
+  const packages = (doc.components ?? []).filter((c) => c.version && c.purl?.startsWith('pkg:deb/debian/'));
+  for (const [each, outer] of everyComponent(doc)) {
+    if (property(each, 'posneg:linked-in') !== undefined && !packages.includes(outer))
+      found.push(`${each.name}: parts outside a Debian package with its version`);
+  }
+  for (const pkg of packages) {
+    const purl = purlParts(pkg.purl);
+    const arch = purl.qualifiers.get('arch');
+    if (purl.name !== pkg.name || purl.version !== pkg.version)
+      found.push(`${pkg.name} ${pkg.version}: its purl ${pkg.purl} names another`);
+    if (purl.qualifiers.get('distro') !== root.release)
+      found.push(`${pkg.name}: its purl names Debian ${purl.qualifiers.get('distro')}, the root that linked it is ${root.release}`);
+    if (!root.installed(pkg.name).some(([, version, installedArch]) => version === pkg.version && installedArch === arch))
+      found.push(`${pkg.name} ${pkg.version} (${arch}) is not what the root that linked the program has installed`);
+    const files = (property(pkg, 'posneg:linked-from') ?? '').split(' ').filter(Boolean);
+    for (const file of files) {
+      if (!root.owners(file).includes(pkg.name)) found.push(`${pkg.name} does not hold ${file}`);
+    }
+    const fileNames = files.map((file) => file.slice(file.lastIndexOf('/') + 1));
+    for (const project of pkg.components ?? []) {
+      const parts = (property(project, 'posneg:linked-in') ?? '').split(' ').filter(Boolean);
+      for (const part of parts) {
+        if (!fileNames.includes(part.replace(/\(.*/, '')))
+          found.push(`${project.name}: ${part} is from none of ${pkg.name}'s files`);
+      }
+      fromSbom.set(project.name, [...(fromSbom.get(project.name) ?? []), ...parts]);
+    }
   }
   const shown = (map) => JSON.stringify([...map].map(([name, parts]) => [name, [...parts].sort()]).sort());
-  if (shown(fromNotices) !== shown(fromSbom))
-    fail(`${sbomFile}: the projects differ from ${noticesFile}'s:\n  NOTICES ${shown(fromNotices)}\n  SBOM    ${shown(fromSbom)}`);
-  if (!failed) console.log(`ok: ${sbomFile}: ${fromSbom.size} projects, as NOTICES has them; the program's SHA-256`);
+  if (shown(context.projects) !== shown(fromSbom))
+    found.push(`the projects differ from NOTICES':\n  NOTICES ${shown(context.projects)}\n  SBOM    ${shown(fromSbom)}`);
+
+  // What the program needs at run time.
+  const required = (doc.components ?? []).filter((c) => c.scope === 'required');
+  if (context.kind === 'deb') {
+    const told = required.map((c) => property(c, 'posneg:debian-depends'));
+    if (JSON.stringify(told) !== JSON.stringify(context.depends))
+      found.push(`its requirements are ${JSON.stringify(told)}, the package's Depends ${JSON.stringify(context.depends)}`);
+    for (const each of required) {
+      const expected = `pkg:deb/debian/${encodeURIComponent(each.name)}?arch=${context.debArch}&distro=${root.release}`;
+      if (each.purl !== expected) found.push(`${each.name}'s purl is ${each.purl}, not ${expected}`);
+      const range = dependsRange(property(each, 'posneg:debian-depends') ?? '');
+      if (property(each, 'posneg:version-range') !== range)
+        found.push(`${each.name}'s range is ${property(each, 'posneg:version-range')}, its Depends' ${range}`);
+    }
+  } else if (context.kind === 'tarball' || context.kind === 'rpm') {
+    const glibc = required.filter((c) => c.purl === 'pkg:generic/glibc');
+    const floor = /^vers:generic\/>=([0-9.]+)$/.exec(glibc.length === 1 ? property(glibc[0], 'posneg:version-range') : '')?.[1];
+    if (glibc.length !== 1 || required.length !== 1 || !floor)
+      found.push(`it names no glibc, at a range vers:generic/>=VERSION, as alone what the program needs`);
+    else if (newer(context.glibcNeeded, floor))
+      found.push(`it names glibc ${floor} or newer, and the program asks for GLIBC_${context.glibcNeeded}`);
+  }
+  return found;
 }
 
-// What must be refused.
-if (first) {
-  const broken = structuredClone(first);
-  broken.components[0].type = 'a kind of its own';
-  delete broken.bomFormat;
-  if (!(await validator.validate(JSON.stringify(broken)))) fail('a broken document passed the schema');
-  else console.log('ok: a broken document is refused');
-  const unknown = structuredClone(first);
-  unknown.components[0].licenses = [{ expression: 'GPL-3.0-or-later WITH No-Such-Exception' }];
-  unknown.metadata.component.licenses = [{ expression: 'Not-A-Licence' }];
-  if (licenceProblems(unknown).length !== 2) fail('an unknown licence or exception passed');
-  else console.log('ok: unknown licences and exceptions are refused');
+const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+const releaseTime = new Date(Number(options.epoch) * 1000).toISOString().replace('.000Z', 'Z');
+const good = new Map();
+for (const argument of process.argv.slice(2).filter((argument) => !argument.startsWith('--'))) {
+  const [sbomFile, noticesFile, programFile, root] = argument.split('=');
+  const doc = JSON.parse(readFileSync(sbomFile, 'utf8'));
+  const releaseFile = sbomFile.slice(0, -'.cdx.json'.length);
+  const kind = /\.zip$/.test(releaseFile) ? 'zip' : /\.deb$/.test(releaseFile) ? 'deb'
+    : /\.rpm$/.test(releaseFile) ? 'rpm' : 'tarball';
+  let notices = readFileSync(noticesFile);
+  if (noticesFile.endsWith('.gz')) notices = gunzipSync(notices);
+  const context = { kind, root, releaseTime, programSum: sha256(readFileSync(programFile)),
+                    ...noticesProjects(notices.toString('utf8').replace(/\r\n/g, '\n')) };
+  if (kind === 'deb') {
+    const field = (name) => execFileSync('dpkg-deb', ['-f', releaseFile, name]).toString().trim();
+    context.depends = field('Depends').split(', ');
+    context.debArch = field('Architecture');
+  } else if (kind !== 'zip') {
+    context.glibcNeeded = newestGlibc(programFile);
+  }
+  const found = await problems(doc, context);
+  for (const problem of found) fail(`${sbomFile}: ${problem}`);
+  if (!found.length) {
+    console.log(`ok: ${sbomFile}: ${context.projects.size} projects, as NOTICES has them`);
+    if (!good.has(kind)) good.set(kind, [doc, context]);
+  }
+}
+
+// Each fault, put into a good document of its kind, must be refused with
+// its own words.
+const packagesOf = (doc) => doc.components.filter((c) => c.purl?.startsWith('pkg:deb/debian/') && c.version);
+const withText = (doc) => packagesOf(doc).flatMap((c) => c.components)
+  .find((c) => c.licenses?.some((choice) => choice.license?.text));
+const faults = [
+  ['a broken document', 'zip', /not valid CycloneDX/, (doc) => { doc.components[0].type = 'a kind of its own'; delete doc.bomFormat; }],
+  ['an unknown licence', 'zip', /Not-A-Licence/, (doc) => {
+    doc.metadata.component.licenses = [{ expression: 'Not-A-Licence' }];
+  }],
+  ['an unknown exception', 'zip', /No-Such-Exception/, (doc) => {
+    packagesOf(doc)[0].components[0].licenses = [{ expression: 'GPL-3.0-or-later WITH No-Such-Exception' }];
+  }],
+  ['no tools', 'deb', /tools name no/, (doc) => { delete doc.metadata.tools; }],
+  ['two components with one purl', 'zip', /two components carry/, (doc) => {
+    const [first, second] = packagesOf(doc);
+    second.purl = first.purl;
+  }],
+  ['a package without its version', 'tarball', /no version/, (doc) => { delete packagesOf(doc)[0].version; }],
+  ['one of two packages of a project left out', 'tarball', /projects differ/, (doc) => {
+    const gone = packagesOf(doc).find((c) => c.name.startsWith('libstdc++'));
+    doc.components.splice(doc.components.indexOf(gone), 1);
+    doc.dependencies[0].dependsOn = doc.dependencies[0].dependsOn.filter((ref) => ref !== gone['bom-ref']);
+  }],
+  ['parts under a package that does not hold them', 'tarball', /from none of/, (doc) => {
+    const [from, to] = ['libstdc++', 'libgcc'].map((name) => packagesOf(doc).find((c) => c.name.startsWith(name)));
+    to.components.push(...from.components);
+    from.components = [];
+  }],
+  ['parts outside a package', 'zip', /outside a Debian package/, (doc) => {
+    doc.components.push(packagesOf(doc).at(-1).components.pop());
+  }],
+  ['a dependency on no component', 'deb', /which no component is/, (doc) => {
+    doc.dependencies[0].dependsOn.push('package-of-nobody');
+  }],
+  ['a package of another Debian release', 'rpm', /names Debian bookworm/, (doc) => {
+    const pkg = packagesOf(doc)[0];
+    pkg.purl = pkg.purl.replace(/distro=[^&]*/, 'distro=bookworm');
+  }],
+  ['a package at another version', 'deb', /not what the root/, (doc) => {
+    const pkg = packagesOf(doc)[0];
+    pkg.version = `${pkg.version}.1`;
+    pkg.purl = pkg.purl.replace(/@[^?]*/, `@${encodeURIComponent(pkg.version)}`);
+  }],
+  ['a LicenseRef- without its text', 'zip', /carries no text/, (doc) => {
+    delete withText(doc).licenses.find((choice) => choice.license?.text).license.text;
+  }],
+  ['a LicenseRef- in an expression', 'zip', /stands in an expression/, (doc) => {
+    const project = withText(doc);
+    project.licenses = [{ expression: project.licenses.map((c) => c.license.name ?? c.license.id).join(' AND ') }];
+  }],
+  ['no glibc', 'tarball', /names no glibc/, (doc) => {
+    doc.components = doc.components.filter((c) => c.name !== 'glibc');
+    doc.dependencies[0].dependsOn = doc.dependencies[0].dependsOn.filter((ref) => ref !== 'requires-glibc');
+  }],
+  ['a glibc older than the program asks for', 'rpm', /asks for/, (doc) => {
+    doc.components.find((c) => c.name === 'glibc').properties[0].value = 'vers:generic/>=2.0';
+  }],
+  ['a Depends left out', 'deb', /the package's Depends/, (doc) => {
+    const gone = doc.components.findLast((c) => c.scope === 'required');
+    doc.components.splice(doc.components.indexOf(gone), 1);
+    doc.dependencies[0].dependsOn = doc.dependencies[0].dependsOn.filter((ref) => ref !== gone['bom-ref']);
+  }],
+];
+for (const [what, kind, words, put] of faults) {
+  if (!good.has(kind)) continue;
+  const [doc, context] = good.get(kind);
+  const broken = structuredClone(doc);
+  put(broken);
+  const found = await problems(broken, context);
+  if (!found.some((problem) => words.test(problem)))
+    fail(`${what} passed the check of a ${kind}'s SBOM${found.length ? `, but for: ${found.join('; ')}` : ''}`);
+  else console.log(`ok: refused: ${what}`);
 }
 process.exit(failed ? 1 : 0);
