@@ -65,13 +65,14 @@ while read -r -a words; do
 done < <(block synopsis)
 
 # The options: the guide's usage, the man page's synopsis and options,
-# and --help (which names /? on Windows only) name the same.
-options() { grep -oE '(^|[ (,])(--?[a-z]+|/\?)' | sed 's/^[ (,]//' | sort -u | tr '\n' ' '; }
+# and --help's first lines and options (it names /? on Windows only) name
+# the same, in whatever letters, digits and hyphens they are spelt.
+options() { grep -oE '(^|[ (,|])(--?[A-Za-z0-9][A-Za-z0-9-]*|/\?)' | sed 's/^[ (,|]//' | sort -u | tr '\n' ' '; }
 from_guide=$(block synopsis | options)
 from_man=$(sed -n '/^\.SH SYNOPSIS/,/^\.SH DESCRIPTION/p; /^\.SH OPTIONS/,/^\.PP/p' "$man_page" |
            sed 's/\\-/-/g; s/"//g' | options)
 usage=$("$program" --help)
-from_help=$( (sed -n '/^Options:/,/^$/p' <<<"$usage"; echo " /?") | options)
+from_help=$( (sed -n '1,/^$/p; /^Options:/,/^$/p' <<<"$usage"; echo " /?") | options)
 if [ "$from_guide" = "$from_man" ] && [ "$from_guide" = "$from_help" ]; then
     ok "the options: $from_guide"
 else
