@@ -4,6 +4,7 @@
 #
 #   posneg_packages(package...)   adds to the list
 #   posneg_all_packages(out_var)  the list, sorted
+#   posneg_left_out_tests()       a skipped test for each thing left out
 #   posneg_find_tools(out_var TOOLS tool... PACKAGES package... FOR what)
 #       sets out_var to TRUE when every tool is found, each in posneg_tool_TOOL;
 #       else to FALSE, with an error where POSNEG_REQUIRE_ALL_BUILDS asks
@@ -35,17 +36,25 @@ function(posneg_missing what packages)
     message(FATAL_ERROR "${what}${install}")
   endif()
   message(STATUS "${what}${install}: left out")
-  # A test's name is one line and one argument: no line break or list
-  # separator in it (a tool's own words may bring either).
+  # A test's name is one line and one list element: no line break, list
+  # separator or bracket in it (a tool's own words may bring any).
   string(REGEX REPLACE "[\r\n]+" " " name "left out: ${what}${install}")
   string(REPLACE ";" "," name "${name}")
+  string(REPLACE "[" "(" name "${name}")
+  string(REPLACE "]" ")" name "${name}")
   string(STRIP "${name}" name)
+  set_property(GLOBAL APPEND PROPERTY posneg_left_out "${name}")
+endfunction()
+
+# The skipped tests of what was left out, added after every other test, so
+# that they end ctest's list of the tests that did not run.
+function(posneg_left_out_tests)
   get_property(left_out GLOBAL PROPERTY posneg_left_out)
-  if(NOT name IN_LIST left_out)
-    set_property(GLOBAL APPEND PROPERTY posneg_left_out "${name}")
+  list(REMOVE_DUPLICATES left_out)
+  foreach(name IN LISTS left_out)
     add_test(NAME "${name}" COMMAND ${CMAKE_COMMAND} -E echo "${name}")
     set_tests_properties("${name}" PROPERTIES SKIP_REGULAR_EXPRESSION "^left out: " LABELS left_out)
-  endif()
+  endforeach()
 endfunction()
 
 function(posneg_find_tools out_var)
