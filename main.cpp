@@ -85,7 +85,10 @@ const int vale_argument = 64;
 void kirjuta_abi()
 {
     std::cout << "Usage: posneg\n"
-                 "       posneg --help | --version\n"
+                 "       posneg "
+              << abi_kask
+              << "\n"
+                 "       posneg --version\n"
                  "\n"
                  "Checks the integer sequences of the sequence file for a constant sign.\n"
                  "Each line of the file is a name word and integers. For each line posneg\n"

@@ -17,6 +17,7 @@ using teksti_voog = std::ifstream;
 // Windows programs take it too), and where to read more.
 inline std::string faili_koht(const char* windows_tee) { return "  " + std::string(windows_tee) + "\n"; }
 constexpr bool kusimark_abiks = true;
+constexpr std::string_view abi_kask = "--help | -h | /?";
 constexpr std::string_view abi_valikud = "  -h, --help, /?  ";
 constexpr std::string_view loe_lisaks = "README.txt, in posneg.exe's folder";
 
@@ -50,6 +51,7 @@ inline std::string faili_koht(const char* windows_tee)
            "  is started in (its folder M: stands for drive M:)\n";
 }
 constexpr bool kusimark_abiks = false;
+constexpr std::string_view abi_kask = "--help | -h";
 constexpr std::string_view abi_valikud = "  -h, --help      ";
 constexpr std::string_view loe_lisaks = "man posneg";
 

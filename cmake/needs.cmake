@@ -4,10 +4,12 @@
 #
 #   posneg_packages(package...)   adds to the list
 #   posneg_all_packages(out_var)  the list, sorted
+#   posneg_left_out_tests()       a skipped test for each thing left out
 #   posneg_find_tools(out_var TOOLS tool... PACKAGES package... FOR what)
 #       sets out_var to TRUE when every tool is found, each in posneg_tool_TOOL;
 #       else to FALSE, with an error where POSNEG_REQUIRE_ALL_BUILDS asks
-#       for every build, or a message, and the caller leaves out what.
+#       for every build, or a skipped test named for what is left out, and
+#       the caller leaves out what.
 include_guard(GLOBAL)
 
 function(posneg_packages)
@@ -22,11 +24,37 @@ function(posneg_all_packages out_var)
 endfunction()
 
 # What is missing, and what needs it: an error where every build is asked for.
+# Else a test that is always skipped, so that ctest's closing list of the
+# tests that did not run names what the run left out and what brings it in.
 function(posneg_missing what packages)
-  if(POSNEG_REQUIRE_ALL_BUILDS)
-    message(FATAL_ERROR "${what} (Debian: ${packages})")
+  set(install "")
+  if(packages)
+    string(REPLACE ";" " " packages "${packages}")
+    set(install " (apt-get install ${packages})")
   endif()
-  message(STATUS "${what} (Debian: ${packages}): left out")
+  if(POSNEG_REQUIRE_ALL_BUILDS)
+    message(FATAL_ERROR "${what}${install}")
+  endif()
+  message(STATUS "${what}${install}: left out")
+  # A test's name is one line and one list element: no line break, list
+  # separator or bracket in it (a tool's own words may bring any).
+  string(REGEX REPLACE "[\r\n]+" " " name "left out: ${what}${install}")
+  string(REPLACE ";" "," name "${name}")
+  string(REPLACE "[" "(" name "${name}")
+  string(REPLACE "]" ")" name "${name}")
+  string(STRIP "${name}" name)
+  set_property(GLOBAL APPEND PROPERTY posneg_left_out "${name}")
+endfunction()
+
+# The skipped tests of what was left out, added after every other test, so
+# that they end ctest's list of the tests that did not run.
+function(posneg_left_out_tests)
+  get_property(left_out GLOBAL PROPERTY posneg_left_out)
+  list(REMOVE_DUPLICATES left_out)
+  foreach(name IN LISTS left_out)
+    add_test(NAME "${name}" COMMAND ${CMAKE_COMMAND} -E echo "${name}")
+    set_tests_properties("${name}" PROPERTIES SKIP_REGULAR_EXPRESSION "^left out: " LABELS left_out)
+  endforeach()
 endfunction()
 
 function(posneg_find_tools out_var)

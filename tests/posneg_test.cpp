@@ -554,8 +554,9 @@ run_case line_too_long_for_memory()
 // takes /? too; there the README tells more, elsewhere the man page.
 std::string usage(bool windows)
 {
-    return "Usage: posneg\n"
-           "       posneg --help | --version\n"
+    return "Usage: posneg\n"s +
+           (windows ? "       posneg --help | -h | /?\n" : "       posneg --help | -h\n") +
+           "       posneg --version\n"
            "\n"
            "Checks the integer sequences of the sequence file for a constant sign.\n"
            "Each line of the file is a name word and integers. For each line posneg\n"
@@ -592,6 +593,15 @@ const std::string version_text = "posneg " POSNEG_VERSION "\n" POSNEG_COPYRIGHT 
 run_case refused(const std::string& name, std::vector<std::string> args, const std::string& message)
 {
     return {name, "a 1\n", "", 64, setting::file, std::move(args), "posneg: " + message + "; see 'posneg --help'\n"};
+}
+
+// Refused on both, but for another reason on Windows, where /? asks for the usage.
+run_case refused_on_linux(const std::string& name, std::vector<std::string> args, const std::string& message,
+                          const std::string& windows_message)
+{
+    run_case c = refused(name, std::move(args), message);
+    c.on_windows = outcome{"", 64, "posneg: " + windows_message + "; see 'posneg --help'\n"};
+    return c;
 }
 
 // The example that ships, and its report.
@@ -773,6 +783,33 @@ const std::vector<run_case> cases = {
     refused("empty_argument", {""}, "unexpected argument ''"),
     refused("extra_argument", {"--version", "--help"}, "extra argument '--help'"),
     refused("argument_after_an_operand", {"x", "--help"}, "unexpected argument 'x'"),
+    // Two arguments in either order: the first decides, and a second is
+    // refused however good the first, so none is read for a plain option.
+    refused("help_then_version", {"--help", "--version"}, "extra argument '--version'"),
+    refused("help_then_operand", {"--help", "x"}, "extra argument 'x'"),
+    refused("help_then_unknown_option", {"--help", "--verbose"}, "extra argument '--verbose'"),
+    refused("unknown_option_then_help", {"--verbose", "--help"}, "unknown option '--verbose'"),
+    refused("help_short_then_help", {"-h", "--help"}, "extra argument '--help'"),
+    refused("help_then_help_short", {"--help", "-h"}, "extra argument '-h'"),
+    refused("help_short_then_operand", {"-h", "x"}, "extra argument 'x'"),
+    refused("operand_then_help_short", {"x", "-h"}, "unexpected argument 'x'"),
+    refused("help_short_then_unknown_option", {"-h", "-v"}, "extra argument '-v'"),
+    refused("unknown_option_then_help_short", {"-v", "-h"}, "unknown option '-v'"),
+    refused("version_then_help_short", {"--version", "-h"}, "extra argument '-h'"),
+    refused("help_short_then_version", {"-h", "--version"}, "extra argument '--version'"),
+    refused("version_then_operand", {"--version", "x"}, "extra argument 'x'"),
+    refused("operand_then_version", {"x", "--version"}, "unexpected argument 'x'"),
+    refused("version_then_unknown_option", {"--version", "--vers"}, "extra argument '--vers'"),
+    refused("unknown_option_then_version", {"--vers", "--version"}, "unknown option '--vers'"),
+    // posneg.exe takes /? as --help; elsewhere it is an operand.
+    refused_on_linux("slash_question_mark_then_operand", {"/?", "x"}, "unexpected argument '/?'", "extra argument 'x'"),
+    refused("operand_then_slash_question_mark", {"x", "/?"}, "unexpected argument 'x'"),
+    refused_on_linux("slash_question_mark_then_version", {"/?", "--version"}, "unexpected argument '/?'",
+                     "extra argument '--version'"),
+    refused("version_then_slash_question_mark", {"--version", "/?"}, "extra argument '/?'"),
+    refused_on_linux("slash_question_mark_then_unknown_option", {"/?", "--verbose"}, "unexpected argument '/?'",
+                     "extra argument '--verbose'"),
+    refused("unknown_option_then_slash_question_mark", {"--verbose", "/?"}, "unknown option '--verbose'"),
     // The status tells what was refused, also when the message can't be written.
     {"refused_without_standard_error", "a 1\n", "", 64, setting::errors_full, {"--verbose"}},
 };

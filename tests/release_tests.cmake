@@ -71,8 +71,11 @@ foreach(file IN LISTS release_files)
     set_tests_properties(rpm.install_${target} PROPERTIES LABELS rpm FIXTURES_SETUP ${name})
     set_tests_properties(rpm.erase_${target} PROPERTIES LABELS rpm FIXTURES_CLEANUP ${name})
     set_tests_properties(rpm.requires_${target} rpm.changelog_${target} PROPERTIES LABELS rpm)
-    # Any warning or error fails, whatever rpmlint's own status.
-    set_tests_properties(rpm.lint_${target} PROPERTIES LABELS rpm FAIL_REGULAR_EXPRESSION ": [WE]: ")
+    # Any warning or error fails, whatever rpmlint's own status. It writes
+    # an rpm database and spelling lists into HOME: a HOME of its own.
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/rpmlint-home/${target})
+    set_tests_properties(rpm.lint_${target} PROPERTIES LABELS rpm FAIL_REGULAR_EXPRESSION ": [WE]: "
+                         ENVIRONMENT HOME=${CMAKE_BINARY_DIR}/rpmlint-home/${target})
     posneg_program_tests(${name} ${root}/usr/bin/posneg LABEL release FIXTURE ${name} DIFFERENTIAL 300 RUN ${run}
                          EXAMPLE ${root}/${example})
   else()

@@ -48,30 +48,36 @@ man_example=$(awk '/^\.EX$/ { inside = 1; next } /^\.EE$/ { inside = 0 } inside 
 [ -n "$man_example" ] || fail "the man page shows no example"
 same_report "the man page's example" "$man_example"
 
-# Each command line of the guide's usage, with the example in place, ends with 0.
+# Each command line of the guide's usage, each of a line's alternatives
+# (posneg --help | -h), with the example in place, ends with 0.
 run="$work/the usage"
 mkdir -p "$run/M:/Quorvel/Trimbo/Kodukad"
 cp "$unpacked/$deb/usr/share/doc/posneg/examples/selvadra.txt" "$run/M:/Quorvel/Trimbo/Kodukad/Selvadra.txt"
 while read -r -a words; do
     [ "${words[0]}" = posneg ] || { fail "a usage line that is not a command: ${words[*]}"; continue; }
-    args=()
+    commands=("")
     for word in "${words[@]:1}"; do
+        [ "$word" = "|" ] && { commands+=(""); continue; }
         [[ $word == -* ]] || break
-        args+=("$word")
+        commands[-1]+=" $word"
     done
-    status=0
-    (cd "$run" && "$program" "${args[@]}" >/dev/null) || status=$?
-    [ $status = 0 ] && ok "posneg ${args[*]}" || fail "posneg ${args[*]} ended with $status"
+    for command in "${commands[@]}"; do
+        read -r -a args <<<"$command"
+        status=0
+        (cd "$run" && "$program" "${args[@]}" >/dev/null) || status=$?
+        [ $status = 0 ] && ok "posneg ${args[*]}" || fail "posneg ${args[*]} ended with $status"
+    done
 done < <(block synopsis)
 
 # The options: the guide's usage, the man page's synopsis and options,
-# and --help (which names /? on Windows only) name the same.
-options() { grep -oE '(^|[ (,])(--?[a-z]+|/\?)' | sed 's/^[ (,]//' | sort -u | tr '\n' ' '; }
+# and --help's first lines and options (it names /? on Windows only) name
+# the same, in whatever letters, digits and hyphens they are spelt.
+options() { grep -oE '(^|[ (,|])(--?[A-Za-z0-9][A-Za-z0-9-]*|/\?)' | sed 's/^[ (,|]//' | sort -u | tr '\n' ' '; }
 from_guide=$(block synopsis | options)
 from_man=$(sed -n '/^\.SH SYNOPSIS/,/^\.SH DESCRIPTION/p; /^\.SH OPTIONS/,/^\.PP/p' "$man_page" |
            sed 's/\\-/-/g; s/"//g' | options)
 usage=$("$program" --help)
-from_help=$( (sed -n '/^Options:/,/^$/p' <<<"$usage"; echo " /?") | options)
+from_help=$( (sed -n '1,/^$/p; /^Options:/,/^$/p' <<<"$usage"; echo " /?") | options)
 if [ "$from_guide" = "$from_man" ] && [ "$from_guide" = "$from_help" ]; then
     ok "the options: $from_guide"
 else
