@@ -22,6 +22,7 @@
 #            -a ARCH -Pcross,nocheck as Debian cross-builds
 #   rpm      rpmbuild with rpm/posneg.rpmbuild on the tarball's program, which
 #            needs only glibc 2.17
+#   msi      wixl and msibuild on the zip's files, with cmake/posneg.wxs.in
 #
 # Gives the targets release and release_checks, and posneg_release_files()
 # and posneg_release_field() for the tests.
@@ -216,7 +217,7 @@ function(posneg_release)
         set(arch "${rpm}")
       endif()
       posneg_release_file_name(${format} ${version} "${platform}" "${arch}" file)
-      string(REGEX REPLACE "\\.(zip|tar\\.gz|deb|rpm)$" "" folder ${file})
+      string(REGEX REPLACE "\\.(zip|msi|tar\\.gz|deb|rpm)$" "" folder ${file})
       set(out ${dist}/${file})
       set(runner_packages "")
       if(runner STREQUAL "wine")
@@ -256,6 +257,26 @@ function(posneg_release)
         release_file(${file} KIND zip TARGET ${target} FOLDER ${folder} NOTICES ${build}/NOTICES
                      PROGRAM ${folder}/posneg.exe EXAMPLE ${folder}/selvadra.txt RUN wine)
         add_sbom(zip ${folder}/posneg.exe ${build}/posneg.exe.map ${build} /var/lib/dpkg ${host_distro})
+
+      elseif(format STREQUAL "msi")
+        posneg_find_tools(found FOR "The ${target} MSI" TOOLS wixl msibuild msiextract faketime touch
+                          PACKAGES wixl msitools faketime coreutils)
+        # The zip's files, as its entry packed them.
+        if(NOT found OR NOT "zip" IN_LIST formats)
+          continue()
+        endif()
+        posneg_release_file_name(zip ${version} "${platform}" "" zip)
+        set(build ${work}/${target})
+        add_custom_command(OUTPUT ${out}
+          COMMAND ${pack} -DSTEP=msi -DOUT=${out} -DSTAGE=${work}/${folder}-stage -DZIP=${dist}/${zip}
+                  -DTEMPLATE=${source}/cmake/posneg.wxs.in ${pack_script}
+          DEPENDS ${dist}/${zip} ${work}/source.stamp ${pack_inputs}
+          COMMENT "Building ${file} with wixl and msibuild"
+          VERBATIM)
+        # As msiextract unpacks it: the installed folder, posneg/.
+        release_file(${file} KIND msi TARGET ${target} FOLDER ${folder} NOTICES ${build}/NOTICES
+                     PROGRAM posneg/posneg.exe EXAMPLE posneg/selvadra.txt RUN wine)
+        add_sbom(msi posneg/posneg.exe ${build}/posneg.exe.map ${build} /var/lib/dpkg ${host_distro})
 
       elseif(format STREQUAL "tarball")
         posneg_packages(mmdebstrap bubblewrap uidmap tar)
