@@ -7,15 +7,20 @@
 # uninstalling leaves no file, PATH entry or entry. msiinfo reads what
 # Wine can't show: per machine, for x64, the files, one UpgradeCode and a
 # product code for each version; and the same pack gives the same bytes.
-# usage: msi_install.sh WINE WINESERVER CMAKE SOURCE_DIR MSI ZIP EPOCH VERSION PROGRAM WORK ENTRY...
+# It installs and uninstalls with the guide's own quiet commands.
+# usage: msi_install.sh WINE WINESERVER CMAKE SOURCE_DIR GUIDE MSI ZIP EPOCH VERSION PROGRAM WORK ENTRY...
 # PROGRAM is this machine's posneg, whose report on the example the
 # installed one must give.
 set -euo pipefail
-wine=$1 wineserver=$2 cmake=$3 source_dir=$4 msi=$5 zip=$6 epoch=$7 version=$8 program=$9
-work=$(realpath -m "${10}")
-shift 10
+wine=$1 wineserver=$2 cmake=$3 source_dir=$4 guide=$5 msi=$6 zip=$7 epoch=$8 version=$9
+program=${10}
+work=$(realpath -m "${11}")
+shift 11
 entries=("$@")
 failed=false
+# shellcheck source=tests/doc_blocks.sh
+. "$(dirname "$0")/doc_blocks.sh"
+quiet=$(doc_block "$guide" msi-quiet)
 fail() { echo "FAIL: $*"; failed=true; }
 ok() { echo "ok: $*"; }
 
@@ -39,8 +44,10 @@ pack() {
 }
 drive_c=$WINEPREFIX/drive_c
 mkdir -p "$drive_c/msi"
-cp "$msi" "$drive_c/msi/earlier.msi"
-pack "$later" "$drive_c/msi/later.msi"
+earlier_msi=$drive_c/msi/$(basename "$msi")
+later_msi=$drive_c/msi/$(basename "${msi/"$version"/"$later"}")
+cp "$msi" "$earlier_msi"
+pack "$later" "$later_msi"
 pack "$version" "$work/again.msi"
 cmp -s "$msi" "$work/again.msi" && ok "packed again, the same bytes" || fail "packed again, other bytes"
 
@@ -52,10 +59,10 @@ property() { msiinfo export "$1" Property | tr -d '\r' | awk -F'\t' -v name="$2"
 [ "$(property "$msi" Manufacturer)" = "posneg authors" ] && ok "the publisher" || fail "no publisher"
 msiinfo suminfo "$msi" | grep -qx 'Template: x64;1033' && ok "for x64" || fail "not for x64"
 upgrade_code=$(property "$msi" UpgradeCode)
-[ -n "$upgrade_code" ] && [ "$upgrade_code" = "$(property "$drive_c/msi/later.msi" UpgradeCode)" ] &&
+[ -n "$upgrade_code" ] && [ "$upgrade_code" = "$(property "$later_msi" UpgradeCode)" ] &&
     ok "one UpgradeCode" || fail "the UpgradeCodes differ"
 earlier_code=$(property "$msi" ProductCode)
-later_code=$(property "$drive_c/msi/later.msi" ProductCode)
+later_code=$(property "$later_msi" ProductCode)
 [ "$earlier_code" != "$later_code" ] && ok "a product code for each version" || fail "one product code for both"
 files=$(msiinfo export "$msi" File | tail -n +4 | cut -f3 | sort)
 [ "$files" = "$(printf '%s\n' "${entries[@]}" | sort)" ] && ok "the files" || fail "the files are: $files"
@@ -96,13 +103,21 @@ installed() {
         fail "$what: Apps & features holds: $seen_entries"
 }
 
-"$wine" msiexec /i 'C:\msi\earlier.msi' /qn </dev/null >"$work/msiexec.log" 2>&1 || fail "msiexec /i of $version failed"
+# The guide's command (msiexec /i or /x) for a version, in C:\msi.
+guide_msiexec() {
+    local words
+    read -r -a words <<<"$(grep "^msiexec $1 " <<<"$quiet" | sed "s/VERSION/$2/g")"
+    [ ${#words[@]} -gt 0 ] || { fail "the guide has no msiexec $1"; return 1; }
+    (cd "$drive_c/msi" && "$wine" "${words[@]}" </dev/null >>"$work/msiexec.log" 2>&1)
+}
+guide_msiexec /i "$version" || fail "the guide's msiexec /i of $version failed"
 installed "$version" "${version%%[!0-9.]*}"
 [ "$seen_report" = "$report" ] && ok "a new console's posneg gives the example's report" ||
     fail "a new console's posneg printed:
 $seen_report"
-"$wine" msiexec /i 'C:\msi\later.msi' /qn </dev/null >>"$work/msiexec.log" 2>&1 || fail "msiexec /i of $later failed"
-if "$wine" msiexec /i 'C:\msi\earlier.msi' /qn /l 'C:\msi\downgrade.log' </dev/null >>"$work/msiexec.log" 2>&1; then
+guide_msiexec /i "$later" || fail "the guide's msiexec /i of $later failed"
+if (cd "$drive_c/msi" && "$wine" msiexec /i "$(basename "$earlier_msi")" /qn /l downgrade.log \
+        </dev/null >>"$work/msiexec.log" 2>&1); then
     fail "$version installed over $later"
 elif grep -q "WIX_DOWNGRADE_DETECTED = $later_code" "$drive_c/msi/downgrade.log"; then
     ok "$version refused over $later"
@@ -114,7 +129,7 @@ fi
 # report is asked for after the first install alone.
 installed "$later replacing $version" "$later"
 
-"$wine" msiexec /x 'C:\msi\later.msi' /qn </dev/null >>"$work/msiexec.log" 2>&1 || fail "msiexec /x failed"
+guide_msiexec /x "$later" || fail "the guide's msiexec /x of $later failed"
 look
 [ ! -e "$drive_c/Program Files/posneg" ] && ok "removed: no file" ||
     fail "removed, and left: $(find "$drive_c/Program Files/posneg")"

@@ -148,7 +148,8 @@ foreach(file IN LISTS release_files)
   posneg_release_entries(msi "" entries)
   add_test(NAME msi.install_${target}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/msi_install.sh ${posneg_tool_wine} ${posneg_tool_wineserver}
-            ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR} ${path} ${CMAKE_BINARY_DIR}/dist/${zip} ${epoch} ${version}
+            ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/doc/guide.md ${path}
+            ${CMAKE_BINARY_DIR}/dist/${zip} ${epoch} ${version}
             $<TARGET_FILE:posneg> ${CMAKE_BINARY_DIR}/msi-${target} ${entries})
   set_tests_properties(msi.install_${target} PROPERTIES LABELS msi TIMEOUT 600)
 endforeach()
