@@ -38,7 +38,7 @@ function(posneg_release_files out_var)
   set(${out_var} "${files}" PARENT_SCOPE)
 endfunction()
 
-# Sets out_var to a field of a release file: path, kind (zip, tarball,
+# Sets out_var to a field of a release file: path, kind (zip, msi, tarball,
 # deb, source, buildinfo, sums), target, folder (what it unpacks into,
 # named as the file), program and example (their places in that folder),
 # run (how the tests run its program: nothing for directly, else a command
@@ -217,7 +217,7 @@ function(posneg_release)
         set(arch "${rpm}")
       endif()
       posneg_release_file_name(${format} ${version} "${platform}" "${arch}" file)
-      string(REGEX REPLACE "\\.(zip|msi|tar\\.gz|deb|rpm)$" "" folder ${file})
+      string(REGEX REPLACE "\\.(zip|tar\\.gz|deb|rpm)$" "" folder ${file})
       set(out ${dist}/${file})
       set(runner_packages "")
       if(runner STREQUAL "wine")
@@ -273,8 +273,9 @@ function(posneg_release)
           DEPENDS ${dist}/${zip} ${work}/source.stamp ${pack_inputs}
           COMMENT "Building ${file} with wixl and msibuild"
           VERBATIM)
-        # As msiextract unpacks it: the installed folder, posneg/.
-        release_file(${file} KIND msi TARGET ${target} FOLDER ${folder} NOTICES ${build}/NOTICES
+        # As msiextract unpacks it: the installed folder, posneg/, in a
+        # folder named as the whole file (without its ending, it is the zip's).
+        release_file(${file} KIND msi TARGET ${target} FOLDER ${file} NOTICES ${build}/NOTICES
                      PROGRAM posneg/posneg.exe EXAMPLE posneg/selvadra.txt RUN wine)
         add_sbom(msi posneg/posneg.exe ${build}/posneg.exe.map ${build} /var/lib/dpkg ${host_distro})
 
