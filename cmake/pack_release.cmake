@@ -202,11 +202,10 @@ endfunction()
 # PATH. wixl builds it of template; msibuild adds the PATH entry, which
 # wixl 0.101 has no element for (the Environment table and the actions
 # that write and remove it), the upgrade of the same version, and the
-# package code. The product code is
-# made of the version, the package code of the content; wixl takes the
-# summary's times from the clock and the cabinet's from the files, so it
-# runs at the release's time under faketime, on files of that time: the
-# same files give the same bytes.
+# package code. The product code is made of the version, the package code
+# of the content; wixl takes the summary's times from the clock and the
+# cabinet's from the files, so it runs at the release's time under
+# faketime, on files of that time: the same files give the same bytes.
 function(pack_msi template zip version epoch stage out)
   fresh_folder(${stage})
   run(${stage} ${CMAKE_COMMAND} -E tar xf ${zip})
@@ -245,7 +244,7 @@ function(pack_msi template zip version epoch stage out)
   # A snapshot has the number of the release it leads to, and a product
   # code of its own: each replaces the other, as AllowSameVersionUpgrades
   # would have it, which wixl 0.101 leaves out: the row made anew (its
-  # Attributes are of its key) with 512, up to the version itself.
+  # Attributes are of its key) with 512 added, up to the version itself.
   set(older "DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_UPGRADE_DETECTED'")
   set(not_newer "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`) VALUES ('{${upgrade_code}}', '${msi_version}', 513, 'WIX_UPGRADE_DETECTED')")
   set(content "${wxs}\n${table}\n${path}\n${remove}\n${write}\n${older}\n${not_newer}")
