@@ -44,8 +44,9 @@ pack() {
 }
 drive_c=$WINEPREFIX/drive_c
 mkdir -p "$drive_c/msi"
-earlier_msi=$drive_c/msi/$(basename "$msi")
-later_msi=$drive_c/msi/$(basename "${msi/"$version"/"$later"}")
+name=$(basename "$msi")
+earlier_msi=$drive_c/msi/$name
+later_msi=$drive_c/msi/${name/"$version"/"$later"}
 cp "$msi" "$earlier_msi"
 pack "$later" "$later_msi"
 pack "$version" "$work/again.msi"
