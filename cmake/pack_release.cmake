@@ -2,7 +2,7 @@
 # by the target release (cmake/release.cmake) once for each step:
 #
 #   cmake -DSTEP=checks -DKIND=k -DPROJECT_VERSION=v -DCOMMIT=c -DDIST=d -DFILES=f ... -P pack_release.cmake
-#   cmake -DSTEP=zip|tarball|deb|rpm|source|buildinfo|sums -DOUT=file ... -P pack_release.cmake
+#   cmake -DSTEP=zip|msi|tarball|deb|rpm|source|buildinfo|sums -DOUT=file ... -P pack_release.cmake
 #   cmake -DSTEP=sign -DKIND=k -DDIST=d ... -P pack_release.cmake
 #   cmake -DSTEP=sbom -DFILE=f -DKIND=zip|tarball|deb|rpm -DENTRY=e -DMAP=m -DBUILD_DIR=b -DADMINDIR=a
 #         -DDISTRO=d [-DGLIBC=g] -DOUT=f.cdx.json ... -P pack_release.cmake
@@ -194,6 +194,78 @@ function(pack_zip source_dir program notices guide epoch folder stage out)
   run(${stage} touch -d @${epoch} ${entries})
   file(REMOVE ${out})
   run(${stage} ${CMAKE_COMMAND} -E env TZ=UTC0 zip -X -D -9 -q ${out} ${entries})
+  file(REMOVE_RECURSE ${stage})
+endfunction()
+
+# Windows Installer: the zip's files as it ships them, installed per
+# machine into C:\Program Files\posneg\, whose folder goes on the system
+# PATH. wixl builds it of template; msibuild adds the PATH entry, which
+# wixl 0.101 has no element for (the Environment table and the actions
+# that write and remove it), the upgrade of the same version, and the
+# package code. The product code is made of the version, the package code
+# of the content; wixl takes the summary's times from the clock and the
+# cabinet's from the files, so it runs at the release's time under
+# faketime, on files of that time: the same files give the same bytes.
+function(pack_msi template zip version epoch stage out)
+  fresh_folder(${stage})
+  run(${stage} ${CMAKE_COMMAND} -E tar xf ${zip})
+  get_filename_component(name ${zip} NAME)
+  string(REGEX REPLACE "\\.zip$" "" folder ${name})
+  set(files ${stage}/${folder})
+  folder_entries(${files} entries)
+  posneg_release_entries(msi "" expected)
+  check_entries(${out} "${expected}" "${entries}")
+  run(${files} touch -d @${epoch} ${entries})
+
+  file(READ ${template} wxs)
+  string(REGEX MATCH "UpgradeCode=\"([^\"]+)\"" unused "${wxs}")
+  set(upgrade_code ${CMAKE_MATCH_1})
+  string(UUID product_code NAMESPACE ${upgrade_code} NAME "posneg ${version}" TYPE SHA1 UPPER)
+  # Windows Installer compares three numbers; a snapshot has its release's.
+  string(REGEX MATCH "^[0-9]+\\.[0-9]+\\.[0-9]+" msi_version ${version})
+  set(components "")
+  set(component_refs "")
+  foreach(entry IN LISTS entries)
+    string(APPEND components "          <Component Id=\"${entry}\" Guid=\"*\" Win64=\"yes\">\n"
+                             "            <File Id=\"${entry}\" Source=\"${entry}\" KeyPath=\"yes\"/>\n"
+                             "          </Component>\n")
+    string(APPEND component_refs "      <ComponentRef Id=\"${entry}\"/>\n")
+  endforeach()
+  string(CONFIGURE "${wxs}" wxs @ONLY)
+  file(WRITE ${stage}/posneg.wxs "${wxs}")
+
+  # Appended to the system's PATH ([~] is what it held), and taken out of
+  # it again when posneg is removed. (A ; in a list would part it: these
+  # go to msibuild by name.)
+  set(table "CREATE TABLE `Environment` (`Environment` CHAR(72) NOT NULL, `Name` CHAR(255) NOT NULL LOCALIZABLE, `Value` CHAR(0) LOCALIZABLE, `Component_` CHAR(72) NOT NULL PRIMARY KEY `Environment`)")
+  set(path "INSERT INTO `Environment` (`Environment`, `Name`, `Value`, `Component_`) VALUES ('PATH', '=-*PATH', '[~];[INSTALLDIR]', 'posneg.exe')")
+  set(remove "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('RemoveEnvironmentStrings', 3300)")
+  set(write "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('WriteEnvironmentStrings', 5200)")
+  # A snapshot has the number of the release it leads to, and a product
+  # code of its own: each replaces the other, as AllowSameVersionUpgrades
+  # would have it, which wixl 0.101 leaves out: the row made anew (its
+  # Attributes are of its key) with 512 added, up to the version itself.
+  set(older "DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_UPGRADE_DETECTED'")
+  set(not_newer "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`) VALUES ('{${upgrade_code}}', '${msi_version}', 513, 'WIX_UPGRADE_DETECTED')")
+  set(content "${wxs}\n${table}\n${path}\n${remove}\n${write}\n${older}\n${not_newer}")
+  foreach(entry IN LISTS entries)
+    file(SHA256 ${files}/${entry} sum)
+    string(APPEND content "\n${sum}  ${entry}")
+  endforeach()
+  string(SHA256 content_sum "${content}")
+  string(UUID package_code NAMESPACE ${product_code} NAME ${content_sum} TYPE SHA1 UPPER)
+
+  posneg_format_time(${epoch} "%Y-%m-%d %H:%M:%S" time)
+  file(REMOVE ${out})
+  run(${files} env TZ=UTC0 NO_FAKE_STAT=1 faketime -f "${time}" wixl --arch x64 -o ${stage}/posneg.msi
+      ${stage}/posneg.wxs)
+  execute_process(COMMAND msibuild posneg.msi -q "${table}" -q "${path}" -q "${remove}" -q "${write}"
+                          -q "${older}" -q "${not_newer}" -s posneg "posneg authors" "x64;1033" "{${package_code}}"
+                  WORKING_DIRECTORY ${stage} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "msibuild could not add the PATH entry and the package code to ${out}: ${failed}")
+  endif()
+  file(COPY_FILE ${stage}/posneg.msi ${out})
   file(REMOVE_RECURSE ${stage})
 endfunction()
 
@@ -444,6 +516,8 @@ if(STEP STREQUAL "checks")
 elseif(STEP STREQUAL "zip")
   # The texts of the unpacked source archive, whose changelog has a snapshot's entry.
   pack_zip(${TEXTS} ${PROGRAM} ${NOTICES} ${GUIDE} ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
+elseif(STEP STREQUAL "msi")
+  pack_msi(${TEMPLATE} ${ZIP} ${VERSION} ${EPOCH} ${STAGE} ${OUT})
 elseif(STEP STREQUAL "tarball")
   pack_linux_tarball(${INSTALLED} ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
 elseif(STEP STREQUAL "deb")

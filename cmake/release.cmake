@@ -22,6 +22,7 @@
 #            -a ARCH -Pcross,nocheck as Debian cross-builds
 #   rpm      rpmbuild with rpm/posneg.rpmbuild on the tarball's program, which
 #            needs only glibc 2.17
+#   msi      wixl and msibuild on the zip's files, with cmake/posneg.wxs.in
 #
 # Gives the targets release and release_checks, and posneg_release_files()
 # and posneg_release_field() for the tests.
@@ -38,7 +39,7 @@ function(posneg_release_files out_var)
   set(${out_var} "${files}" PARENT_SCOPE)
 endfunction()
 
-# Sets out_var to a field of a release file: path, kind (zip, tarball,
+# Sets out_var to a field of a release file: path, kind (zip, msi, tarball,
 # deb, source, buildinfo, sums), target, folder (what it unpacks into,
 # named as the file), program and example (their places in that folder),
 # run (how the tests run its program: nothing for directly, else a command
@@ -268,6 +269,27 @@ function(posneg_release)
         release_file(${file} KIND zip TARGET ${target} FOLDER ${folder} NOTICES ${build}/NOTICES
                      PROGRAM ${folder}/posneg.exe EXAMPLE ${folder}/selvadra.txt RUN wine)
         add_sbom(${out} ${target} zip ${folder}/posneg.exe ${build}/posneg.exe.map ${build} "" ${sbom_packing})
+
+      elseif(format STREQUAL "msi")
+        posneg_find_tools(found FOR "The ${target} MSI" TOOLS wixl msibuild msiextract faketime touch
+                          PACKAGES wixl msitools faketime coreutils)
+        # The zip's files, as its entry packed them.
+        if(NOT found OR NOT "zip" IN_LIST formats)
+          continue()
+        endif()
+        posneg_release_file_name(zip ${version} "${platform}" "" zip)
+        set(build ${work}/${target})
+        add_custom_command(OUTPUT ${out}
+          COMMAND ${pack} -DSTEP=msi -DOUT=${out} -DSTAGE=${work}/${folder}-stage -DZIP=${dist}/${zip}
+                  -DTEMPLATE=${source}/cmake/posneg.wxs.in ${pack_script}
+          DEPENDS ${dist}/${zip} ${work}/source.stamp ${pack_inputs}
+          COMMENT "Building ${file} with wixl and msibuild"
+          VERBATIM)
+        # As msiextract unpacks it: the installed folder, posneg/, in a
+        # folder named as the whole file (without its ending, it is the zip's).
+        release_file(${file} KIND msi TARGET ${target} FOLDER ${file} NOTICES ${build}/NOTICES
+                     PROGRAM posneg/posneg.exe EXAMPLE posneg/selvadra.txt RUN wine)
+        add_sbom(${out} ${target} msi posneg/posneg.exe ${build}/posneg.exe.map ${build} "" ${sbom_packing})
 
       elseif(format STREQUAL "tarball")
         posneg_packages(mmdebstrap bubblewrap uidmap tar)

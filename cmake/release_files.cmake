@@ -4,12 +4,14 @@
 # release.cmake, by the packing script and by the tests; reads nothing of
 # theirs.
 
-# Sets out_var to the name of the release file of a kind (zip, tarball,
+# Sets out_var to the name of the release file of a kind (zip, msi, tarball,
 # deb, rpm, source, buildinfo or sums) for a version, a platform and a
 # Debian or RPM architecture.
 function(posneg_release_file_name kind version platform arch out_var)
   if(kind STREQUAL "zip")
     set(name posneg-${version}-${platform}.zip)
+  elseif(kind STREQUAL "msi")
+    set(name posneg-${version}-${platform}.msi)
   elseif(kind STREQUAL "tarball")
     set(name posneg-${version}-${platform}.tar.gz)
   elseif(kind STREQUAL "deb")
@@ -68,6 +70,9 @@ endfunction()
 function(posneg_release_entries kind folder out_var)
   if(kind STREQUAL "zip")
     # Text for Notepad: .txt names and CR LF line ends.
+    set(entries CHANGELOG.txt LICENSE.txt NOTICES.txt README.txt posneg.exe selvadra.txt)
+  elseif(kind STREQUAL "msi")
+    # The zip's files, in C:\Program Files\posneg\.
     set(entries CHANGELOG.txt LICENSE.txt NOTICES.txt README.txt posneg.exe selvadra.txt)
   elseif(kind STREQUAL "tarball")
     # Unpacked into a prefix, it has folders of its own only under share/doc.

@@ -104,7 +104,7 @@ function(tool_version tool out_var)
   set(${out_var} ${CMAKE_MATCH_1} PARENT_SCOPE)
 endfunction()
 
-# Writes out, the SBOM of release_file (of kind zip, tarball, deb or rpm), whose
+# Writes out, the SBOM of release_file (of kind zip, msi, tarball, deb or rpm), whose
 # program is at program_entry in it and was linked with map_file, its own
 # parts made in build_dir; admindir is the dpkg database that owns the
 # toolchain's files, of the Debian release distro (its code name: bookworm).
@@ -116,6 +116,11 @@ function(posneg_sbom release_file kind program_entry map_file build_dir admindir
   set(program ${out}.program)
   if(kind STREQUAL "zip")
     set(extract COMMAND unzip -p ${release_file} ${program_entry})
+  elseif(kind STREQUAL "msi")
+    # msiextract writes only into a folder.
+    file(REMOVE_RECURSE ${out}.files)
+    execute_process(COMMAND msiextract -C ${out}.files ${release_file} OUTPUT_QUIET)
+    set(extract COMMAND ${CMAKE_COMMAND} -E cat ${out}.files/${program_entry})
   elseif(kind STREQUAL "tarball")
     set(extract COMMAND tar -xOzf ${release_file} ${program_entry})
   elseif(kind STREQUAL "rpm")
@@ -129,7 +134,7 @@ function(posneg_sbom release_file kind program_entry map_file build_dir admindir
     message(FATAL_ERROR "${name} holds no ${program_entry}")
   endif()
   file(SHA256 ${program} program_sum)
-  file(REMOVE ${program})
+  file(REMOVE_RECURSE ${program} ${out}.files)
 
   set(purl "pkg:generic/posneg@${version}")
   set(deb_arch "")

@@ -15,8 +15,8 @@
 #            POSNEG_TRIPLET
 # RUNNER     what runs its programs in the tests (an emulator, or Wine);
 #            none for this machine's own
-# FORMATS    zip, tarball, deb or rpm (release.cmake); an rpm holds the
-#            tarball's program
+# FORMATS    zip, msi, tarball, deb or rpm (release.cmake); an rpm holds the
+#            tarball's program, an msi the zip's files
 #
 # Gives posneg_targets() and posneg_target_field().
 
@@ -49,4 +49,4 @@ posneg_target(aarch64 PLATFORM linux-aarch64 TRIPLET aarch64-linux-gnu DEB arm64
 posneg_target(armhf PLATFORM linux-armhf TRIPLET arm-linux-gnueabihf DEB armhf
               TOOLCHAIN linux-cross.cmake RUNNER qemu-arm FORMATS tarball deb)
 posneg_target(win64 PLATFORM win64 TRIPLET x86_64-w64-mingw32
-              TOOLCHAIN mingw-w64-x86_64.cmake RUNNER wine FORMATS zip)
+              TOOLCHAIN mingw-w64-x86_64.cmake RUNNER wine FORMATS zip msi)

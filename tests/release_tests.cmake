@@ -24,7 +24,7 @@ set(unpacked_files "")
 foreach(file IN LISTS release_files)
   posneg_release_field(${file} kind kind)
   posneg_release_field(${file} path path)
-  if(kind MATCHES "^(zip|tarball|deb)$" OR (kind STREQUAL "rpm" AND rpm_tools))
+  if(kind MATCHES "^(zip|msi|tarball|deb)$" OR (kind STREQUAL "rpm" AND rpm_tools))
     list(APPEND unpacked_files ${path})
   endif()
 endforeach()
@@ -135,6 +135,28 @@ add_test(NAME release.contents
           -P ${CMAKE_CURRENT_SOURCE_DIR}/release_contents.cmake)
 set_tests_properties(release.contents PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
 
+# The MSI under Wine's msiexec, in a prefix of its own: installed and on
+# PATH, replaced by a later version's, which the earlier one can't
+# replace, and uninstalled; its tables read with msiinfo.
+posneg_find_tools(found FOR "The MSI's check" TOOLS msiinfo wine wineserver PACKAGES msitools wine wine64)
+foreach(file IN LISTS release_files)
+  foreach(field kind path target version epoch)
+    posneg_release_field(${file} ${field} ${field})
+  endforeach()
+  if(NOT found OR NOT kind STREQUAL "msi")
+    continue()
+  endif()
+  posneg_target_field(${target} platform platform)
+  posneg_release_file_name(zip ${version} ${platform} "" zip)
+  posneg_release_entries(msi "" entries)
+  add_test(NAME msi.install_${target}
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/msi_install.sh ${posneg_tool_wine} ${posneg_tool_wineserver}
+            ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/doc/guide.md ${path}
+            ${CMAKE_BINARY_DIR}/dist/${zip} ${epoch} ${version}
+            $<TARGET_FILE:posneg> ${CMAKE_BINARY_DIR}/msi-${target} ${entries})
+  set_tests_properties(msi.install_${target} PROPERTIES LABELS msi TIMEOUT 600)
+endforeach()
+
 # Hardened as Debian builds programs.
 posneg_find_tools(found FOR "The hardening check"
                   TOOLS hardening-check x86_64-w64-mingw32-objdump aarch64-linux-gnu-objdump dpkg-buildflags
@@ -232,11 +254,13 @@ elseif(found)
     foreach(field kind folder path program)
       posneg_release_field(${file} ${field} ${field})
     endforeach()
-    if(NOT kind MATCHES "^(zip|tarball|deb|rpm)$" OR (kind STREQUAL "rpm" AND NOT rpm_tools))
+    if(NOT kind MATCHES "^(zip|msi|tarball|deb|rpm)$" OR (kind STREQUAL "rpm" AND NOT rpm_tools))
       continue()
     endif()
     if(kind STREQUAL "zip")
       set(shipped_notices ${folder}/NOTICES.txt)
+    elseif(kind STREQUAL "msi")
+      set(shipped_notices posneg/NOTICES.txt)
     elseif(kind STREQUAL "rpm")
       set(shipped_notices usr/share/doc/posneg/NOTICES)
     elseif(kind STREQUAL "tarball")

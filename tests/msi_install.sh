@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# The MSI under Wine's msiexec, in a Wine prefix of its own made anew: it
+# installs posneg.exe into C:\Program Files\posneg\, on the system PATH, so
+# that a new console runs posneg and gets the example's report, with one
+# entry in Apps & features; the MSI of a later version, made by the same
+# pack step of the same zip, replaces it; the earlier one is then refused;
+# uninstalling leaves no file, PATH entry or entry. msiinfo reads what
+# Wine can't show: per machine, for x64, the files, one UpgradeCode and a
+# product code for each version; and the same pack gives the same bytes.
+# It installs and uninstalls with the guide's own quiet commands.
+# usage: msi_install.sh WINE WINESERVER CMAKE SOURCE_DIR GUIDE MSI ZIP EPOCH VERSION PROGRAM WORK ENTRY...
+# PROGRAM is this machine's posneg, whose report on the example the
+# installed one must give.
+set -euo pipefail
+wine=$1 wineserver=$2 cmake=$3 source_dir=$4 guide=$5 msi=$6 zip=$7 epoch=$8 version=$9
+program=${10}
+work=$(realpath -m "${11}")
+shift 11
+entries=("$@")
+failed=false
+# shellcheck source=tests/doc_blocks.sh
+. "$(dirname "$0")/doc_blocks.sh"
+quiet=$(doc_block "$guide" msi-quiet)
+fail() { echo "FAIL: $*"; failed=true; }
+ok() { echo "ok: $*"; }
+
+rm -rf "$work"
+mkdir -p "$work/home"
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export HOME="$work/home"
+unset XDG_CACHE_HOME XDG_CONFIG_HOME XDG_DATA_HOME
+# One server for the test's few starts of Wine, ended however it ends.
+trap '"$wineserver" -k </dev/null >/dev/null 2>&1 || true' EXIT
+mkdir -p "$WINEPREFIX"
+"$wineserver" --persistent=300 </dev/null >/dev/null 2>&1
+"$wine" wineboot --init </dev/null >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; exit 1; }
+
+# The later version: the last number raised, packed as the release packs.
+later=$(echo "$version" | awk -F. '{ sub(/[^0-9].*/, "", $3); print $1 "." $2 "." $3 + 1 }')
+pack() {
+    "$cmake" -DSTEP=msi -DSOURCE_DIR="$source_dir" -DEPOCH="$epoch" -DVERSION="$1" -DZIP="$zip" \
+        -DTEMPLATE="$source_dir/cmake/posneg.wxs.in" -DSTAGE="$work/stage" -DOUT="$2" \
+        -P "$source_dir/cmake/pack_release.cmake" >"$work/pack.log" 2>&1 || { cat "$work/pack.log"; exit 1; }
+}
+drive_c=$WINEPREFIX/drive_c
+mkdir -p "$drive_c/msi"
+name=$(basename "$msi")
+earlier_msi=$drive_c/msi/$name
+later_msi=$drive_c/msi/${name/"$version"/"$later"}
+cp "$msi" "$earlier_msi"
+pack "$later" "$later_msi"
+pack "$version" "$work/again.msi"
+cmp -s "$msi" "$work/again.msi" && ok "packed again, the same bytes" || fail "packed again, other bytes"
+
+# The tables.
+property() { msiinfo export "$1" Property | tr -d '\r' | awk -F'\t' -v name="$2" '$1 == name { print $2 }'; }
+[ "$(property "$msi" ALLUSERS)" = 1 ] && ok "per machine" || fail "not per machine (ALLUSERS)"
+[ "$(property "$msi" ProductVersion)" = "${version%%[!0-9.]*}" ] && ok "ProductVersion" ||
+    fail "ProductVersion is $(property "$msi" ProductVersion)"
+[ "$(property "$msi" Manufacturer)" = "posneg authors" ] && ok "the publisher" || fail "no publisher"
+msiinfo suminfo "$msi" | grep -qx 'Template: x64;1033' && ok "for x64" || fail "not for x64"
+upgrade_code=$(property "$msi" UpgradeCode)
+[ -n "$upgrade_code" ] && [ "$upgrade_code" = "$(property "$later_msi" UpgradeCode)" ] &&
+    ok "one UpgradeCode" || fail "the UpgradeCodes differ"
+earlier_code=$(property "$msi" ProductCode)
+later_code=$(property "$later_msi" ProductCode)
+[ "$earlier_code" != "$later_code" ] && ok "a product code for each version" || fail "one product code for both"
+files=$(msiinfo export "$msi" File | tail -n +4 | cut -f3 | sort)
+[ "$files" = "$(printf '%s\n' "${entries[@]}" | sort)" ] && ok "the files" || fail "the files are: $files"
+msiinfo export "$msi" LaunchCondition | grep -q 'A later version of posneg is installed' &&
+    ok "the downgrade's message" || fail "no message for a downgrade"
+
+# What a new console sees: posneg's report on the example from drive M:,
+# the system PATH and the entries of Apps & features.
+mkdir -p "$work/drive m/Quorvel/Trimbo/Kodukad" "$work/linux/M:/Quorvel/Trimbo/Kodukad"
+cp "$source_dir/examples/selvadra.txt" "$work/drive m/Quorvel/Trimbo/Kodukad/Selvadra.txt"
+cp "$source_dir/examples/selvadra.txt" "$work/linux/M:/Quorvel/Trimbo/Kodukad/Selvadra.txt"
+ln -sfn "$work/drive m" "$WINEPREFIX/dosdevices/m:"
+report=$(cd "$work/linux" && "$program")
+printf '%s\r\n' '@echo off' 'echo ==report' 'posneg' 'echo ==path' \
+    'reg query "HKLM\System\CurrentControlSet\Control\Session Manager\Environment" /v PATH' \
+    'echo ==entries' 'reg query "HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall" /s' >"$drive_c/msi/look.bat"
+look() {
+    # Into a file: Wine's helper processes may hold a pipe open.
+    "$wine" cmd /c 'C:\msi\look.bat' </dev/null >"$work/look.out" 2>&1 || true
+    tr -d '\r' <"$work/look.out" >"$work/look.txt"
+    seen_report=$(sed -n '/^==report$/,/^==path$/p' "$work/look.txt" | sed '1d;$d')
+    seen_path=$(sed -n 's/^ *PATH *REG_[A-Z_]*SZ *//p' "$work/look.txt")
+    # The folder's entries in PATH, and the entries of Apps & features named posneg, with their versions.
+    path_entries=$(tr ';' '\n' <<<"$seen_path" | grep -ci '^C:\\Program Files\\posneg\\\?$' || true)
+    seen_entries=$(awk '/^HKEY_/ { key = $0 }
+                        $1 == "DisplayName" && $3 == "posneg" { named[key] = 1 }
+                        $1 == "DisplayVersion" { shown[key] = $3 }
+                        $1 == "Publisher" { sub(/^ *Publisher *REG_SZ */, ""); publisher[key] = $0 }
+                        END { for (key in named) print shown[key] " " publisher[key] }' "$work/look.txt")
+}
+installed() {
+    local what=$1 expected_version=$2
+    [ -f "$drive_c/Program Files/posneg/posneg.exe" ] && ok "$what: posneg.exe is installed" ||
+        fail "$what: no C:\\Program Files\\posneg\\posneg.exe"
+    look
+    [ "$path_entries" = 1 ] && ok "$what: one PATH entry" || fail "$what: PATH is $seen_path"
+    [ "$seen_entries" = "$expected_version posneg authors" ] && ok "$what: one entry in Apps & features" ||
+        fail "$what: Apps & features holds: $seen_entries"
+}
+
+# The guide's command (msiexec /i or /x) for a version, in C:\msi.
+guide_msiexec() {
+    local words
+    read -r -a words <<<"$(grep "^msiexec $1 " <<<"$quiet" | sed "s/VERSION/$2/g")"
+    [ ${#words[@]} -gt 0 ] || { fail "the guide has no msiexec $1"; return 1; }
+    (cd "$drive_c/msi" && "$wine" "${words[@]}" </dev/null >>"$work/msiexec.log" 2>&1)
+}
+guide_msiexec /i "$version" || fail "the guide's msiexec /i of $version failed"
+installed "$version" "${version%%[!0-9.]*}"
+[ "$seen_report" = "$report" ] && ok "a new console's posneg gives the example's report" ||
+    fail "a new console's posneg printed:
+$seen_report"
+guide_msiexec /i "$later" || fail "the guide's msiexec /i of $later failed"
+if (cd "$drive_c/msi" && "$wine" msiexec /i "$(basename "$earlier_msi")" /qn /l downgrade.log \
+        </dev/null >>"$work/msiexec.log" 2>&1); then
+    fail "$version installed over $later"
+elif grep -q "WIX_DOWNGRADE_DETECTED = $later_code" "$drive_c/msi/downgrade.log"; then
+    ok "$version refused over $later"
+else
+    fail "$version not installed over $later, but not as a downgrade"
+fi
+# Wine takes the entry out of PATH and leaves its separator, so that PATH
+# holds an empty entry now, past which Wine's cmd finds no program: the
+# report is asked for after the first install alone.
+installed "$later replacing $version" "$later"
+
+guide_msiexec /x "$later" || fail "the guide's msiexec /x of $later failed"
+look
+[ ! -e "$drive_c/Program Files/posneg" ] && ok "removed: no file" ||
+    fail "removed, and left: $(find "$drive_c/Program Files/posneg")"
+[ "$path_entries" = 0 ] && ok "removed: no PATH entry" || fail "removed: PATH is $seen_path"
+# Wine leaves the separator before the entry that it removes.
+case ";$seen_path;" in
+*';%SystemRoot%\system32;'*) ok "removed: Windows' own PATH kept" ;;
+*) fail "removed: PATH lost Windows' own: $seen_path" ;;
+esac
+[ -z "$seen_entries" ] && ok "removed: no entry in Apps & features" || fail "removed: Apps & features holds: $seen_entries"
+
+$failed && exit 1
+echo "the MSI installs, upgrades and uninstalls as it must"
+rm -rf "$work"
