@@ -132,6 +132,9 @@ function(posneg_release)
   set(pack_inputs ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pack_release.cmake
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/release_files.cmake
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/notices.cmake)
+  # The sub-builds run on every core; the files' bytes are the same for any
+  # number of jobs.
+  cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
   # The sub-builds take warnings as errors where this build does.
   set(werror OFF)
   if(CMAKE_COMPILE_WARNING_AS_ERROR)
@@ -242,7 +245,7 @@ function(posneg_release)
                   --unset=CPPFLAGS --unset=LDFLAGS
                   ${CMAKE_COMMAND} -S ${source} -B ${build} --toolchain ${source}/cmake/${toolchain}
                   -DCMAKE_BUILD_TYPE=Release -DPOSNEG_VERSION=${version} -DCMAKE_COMPILE_WARNING_AS_ERROR=${werror}
-          COMMAND ${CMAKE_COMMAND} --build ${build}
+          COMMAND ${CMAKE_COMMAND} --build ${build} --parallel ${cores}
           DEPENDS ${work}/source.stamp
           COMMENT "Building posneg.exe"
           VERBATIM)
@@ -286,7 +289,7 @@ function(posneg_release)
           COMMAND ${in_root} cmake -S /posneg/source -B /posneg/build -DCMAKE_BUILD_TYPE=Release
                   -DBUILD_TESTING=OFF -DPOSNEG_HARDEN=ON -DPOSNEG_STATIC_RUNTIME=ON -DPOSNEG_VERSION=${version}
                   ${toolchain_setting} ${werror_setting}
-          COMMAND ${in_root} cmake --build /posneg/build
+          COMMAND ${in_root} cmake --build /posneg/build --parallel ${cores}
           COMMAND ${in_root} env DESTDIR=/posneg/build/install cmake --install /posneg/build --prefix / --strip
           DEPENDS ${work}/source.stamp ${debian11_root}/posneg/packages
           COMMENT "Building the ${target} program in the Debian 11 root"
