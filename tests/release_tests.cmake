@@ -262,7 +262,7 @@ posneg_release_file_name(source ${PROJECT_VERSION} "" "" source_archive)
 add_test(NAME release.source_archive
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/source_archive.sh ${CMAKE_COMMAND}
           ${CMAKE_BINARY_DIR}/dist/${source_archive} ${POSNEG_DEBIAN11_CACHE})
-set_tests_properties(release.source_archive PROPERTIES LABELS release TIMEOUT 1800)
+set_tests_properties(release.source_archive PROPERTIES LABELS release TIMEOUT 1800 COST 70)
 
 # reprotest makes the release twice from the source archive, the second
 # time with every variation that it applies as an ordinary user, and wants
@@ -273,7 +273,7 @@ if(found)
   add_test(NAME release.reprotest
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/reprotest.sh ${CMAKE_BINARY_DIR}/dist/${source_archive}
             ${POSNEG_DEBIAN11_CACHE} ${CMAKE_BINARY_DIR}/reprotest)
-  set_tests_properties(release.reprotest PROPERTIES LABELS release TIMEOUT 3600)
+  set_tests_properties(release.reprotest PROPERTIES LABELS release TIMEOUT 3600 COST 50)
 endif()
 
 # Built again, the release rewrites nothing; after a change to the
@@ -281,7 +281,7 @@ endif()
 add_test(NAME release.rebuild
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/rebuild.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}/dist/${source_archive}
           ${POSNEG_DEBIAN11_CACHE} ${CMAKE_BINARY_DIR}/rebuild)
-set_tests_properties(release.rebuild PROPERTIES LABELS release TIMEOUT 1800)
+set_tests_properties(release.rebuild PROPERTIES LABELS release TIMEOUT 1800 COST 30)
 
 # A checkout makes a release only at its tag, clean and with its changelog,
 # and signs it with the keys it is given; a snapshot of any commit is named
@@ -290,7 +290,7 @@ if(have_signers)
   add_test(NAME release.refusals
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/release_refusals.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
             ${PROJECT_VERSION} ${POSNEG_DEBIAN11_CACHE})
-  set_tests_properties(release.refusals PROPERTIES LABELS release SKIP_RETURN_CODE 77 TIMEOUT 1800)
+  set_tests_properties(release.refusals PROPERTIES LABELS release SKIP_RETURN_CODE 77 TIMEOUT 1800 COST 30)
 endif()
 
 # The Debian packages: lintian shows no tag at all, the copyright file
