@@ -93,7 +93,7 @@ foreach(file IN LISTS release_files)
       add_test(NAME large_file.${name}
         COMMAND posneg_test --gtest_filter=large_file.* --program=${program} ${args})
       set_tests_properties(large_file.${name} PROPERTIES LABELS "release;scale" FIXTURES_REQUIRED unpacked
-                           TIMEOUT 900)
+                           TIMEOUT 900 COST 15)
     endif()
   endif()
   posneg_target_field(${target} triplet triplet)
