@@ -4,7 +4,8 @@
 #   cmake -DSTEP=checks -DKIND=k -DPROJECT_VERSION=v -DCOMMIT=c -DDIST=d -DFILES=f ... -P pack_release.cmake
 #   cmake -DSTEP=zip|msi|tarball|deb|rpm|source|buildinfo|sums -DOUT=file ... -P pack_release.cmake
 #   cmake -DSTEP=sign -DKIND=k -DDIST=d ... -P pack_release.cmake
-#   cmake -DSTEP=sbom -DFILE=f -DKIND=zip|tarball|deb|rpm -DENTRY=e -DMAP=m -DBUILD_DIR=b -DADMINDIR=a
+#   cmake -DSTEP=source_list -DOUT=file ... -P pack_release.cmake
+#   cmake -DSTEP=sbom -DFILE=f -DKIND=zip|msi|tarball|deb|rpm -DENTRY=e -DMAP=m -DBUILD_DIR=b -DADMINDIR=a
 #         -DDISTRO=d [-DGLIBC=g] -DOUT=f.cdx.json ... -P pack_release.cmake
 #
 # Every step also takes SOURCE_DIR, VERSION and EPOCH (the release's
@@ -332,6 +333,16 @@ function(pack_source source_dir version commit epoch folder stage out)
   file(REMOVE_RECURSE ${stage})
 endfunction()
 
+# The files that the source archive holds, one a line, into out, which is
+# written only when they change.
+function(write_source_list source_dir out)
+  posneg_source_files(${source_dir} TRUE sources)
+  list(JOIN sources "\n" listed)
+  file(WRITE ${out}.new "${listed}\n")
+  file(COPY_FILE ${out}.new ${out} ONLY_IF_DIFFERENT)
+  file(REMOVE ${out}.new)
+endfunction()
+
 # What built the files made in the Debian 11 root, as a Debian .buildinfo
 # says it: each file with its sum and size, then the root's packages as
 # its record lists them.
@@ -522,6 +533,8 @@ elseif(STEP STREQUAL "tarball")
   pack_linux_tarball(${INSTALLED} ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
 elseif(STEP STREQUAL "deb")
   pack_deb(${ARCHIVE} ${FOLDER} ${VERSION} ${WORK} ${ARCH} "${CROSS}" ${EPOCH} ${OUT})
+elseif(STEP STREQUAL "source_list")
+  write_source_list(${SOURCE_DIR} ${OUT})
 elseif(STEP STREQUAL "source")
   pack_source(${SOURCE_DIR} ${VERSION} "${COMMIT}" ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
 elseif(STEP STREQUAL "buildinfo")

@@ -155,6 +155,9 @@ function(posneg_release)
   set(pack_inputs ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pack_release.cmake
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/release_files.cmake
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/notices.cmake)
+  # The sub-builds run on every core; the files' bytes are the same for any
+  # number of jobs.
+  cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
   # The sub-builds take warnings as errors where this build does.
   set(werror OFF)
   if(CMAKE_COMPILE_WARNING_AS_ERROR)
@@ -165,23 +168,23 @@ function(posneg_release)
   # tarballs' programs are built from.
   set(source_name posneg-${version})
   set(source_archive ${dist}/${source_name}.tar.gz)
-  # Every file of the tree is an input, git's index too: git is asked
-  # which files are the source only when the archive is packed, after the
-  # release's checks.
+  # Every file of the tree is an input. Which of them the archive holds,
+  # what git tracks, is asked at every build, after the release's checks,
+  # and written only when it changes: a file added, however old, makes
+  # the archive anew, and git rewriting its index (git status, git diff)
+  # does not.
   posneg_source_files(${source_dir} FALSE sources)
-  # A file added to the tree, however old, makes the archive anew: the
-  # list of files is written only when it changes, and is one of its inputs.
-  list(JOIN sources "\n" listed)
-  file(CONFIGURE OUTPUT ${work}/source-files.txt CONTENT "${listed}\n")
   list(TRANSFORM sources PREPEND ${source_dir}/)
-  if(EXISTS ${source_dir}/.git/index)
-    # What git tracks shows in its index.
-    list(APPEND sources ${source_dir}/.git/index)
-  endif()
+  set(source_list ${work}/source-files.txt)
+  add_custom_target(release_source_list
+    COMMAND ${pack} -DSTEP=source_list -DOUT=${source_list} ${pack_script}
+    BYPRODUCTS ${source_list}
+    VERBATIM)
+  add_dependencies(release_source_list release_checks)
   add_custom_command(OUTPUT ${source_archive}
     COMMAND ${pack} -DSTEP=source -DCOMMIT=${release_COMMIT} -DOUT=${source_archive}
             -DSTAGE=${work}/source-stage -DFOLDER=${source_name} ${pack_script}
-    DEPENDS ${sources} ${work}/source-files.txt ${pack_inputs}
+    DEPENDS ${sources} ${source_list} ${pack_inputs}
     COMMENT "Packing ${source_name}.tar.gz"
     VERBATIM)
   set(source ${work}/source/${source_name})
@@ -255,7 +258,7 @@ function(posneg_release)
                   --unset=CPPFLAGS --unset=LDFLAGS
                   ${CMAKE_COMMAND} -S ${source} -B ${build} --toolchain ${source}/cmake/${toolchain}
                   -DCMAKE_BUILD_TYPE=Release -DPOSNEG_VERSION=${version} -DCMAKE_COMPILE_WARNING_AS_ERROR=${werror}
-          COMMAND ${CMAKE_COMMAND} --build ${build}
+          COMMAND ${CMAKE_COMMAND} --build ${build} --parallel ${cores}
           DEPENDS ${work}/source.stamp
           COMMENT "Building posneg.exe"
           VERBATIM)
@@ -320,7 +323,7 @@ function(posneg_release)
           COMMAND ${in_root} cmake -S /posneg/source -B /posneg/build -DCMAKE_BUILD_TYPE=Release
                   -DBUILD_TESTING=OFF -DPOSNEG_HARDEN=ON -DPOSNEG_STATIC_RUNTIME=ON -DPOSNEG_VERSION=${version}
                   ${toolchain_setting} ${werror_setting}
-          COMMAND ${in_root} cmake --build /posneg/build
+          COMMAND ${in_root} cmake --build /posneg/build --parallel ${cores}
           COMMAND ${in_root} env DESTDIR=/posneg/build/install cmake --install /posneg/build --prefix / --strip
           DEPENDS ${work}/source.stamp ${debian11_root}/posneg/packages
           COMMENT "Building the ${target} program in the Debian 11 root"
@@ -467,5 +470,5 @@ function(posneg_release)
     COMMAND ${pack} -DSTEP=sign -DKIND=${release_KIND} -DDIST=${dist} ${pack_script}
     DEPENDS ${dist}/SHA256SUMS
     VERBATIM)
-  add_dependencies(release release_checks)
+  add_dependencies(release release_checks release_source_list)
 endfunction()

@@ -96,7 +96,7 @@ foreach(file IN LISTS release_files)
       add_test(NAME large_file.${name}
         COMMAND posneg_test --gtest_filter=large_file.* --program=${program} ${args})
       set_tests_properties(large_file.${name} PROPERTIES LABELS "release;scale" FIXTURES_REQUIRED unpacked
-                           TIMEOUT 900)
+                           TIMEOUT 900 COST 15)
     endif()
   endif()
   posneg_target_field(${target} triplet triplet)
@@ -299,7 +299,7 @@ posneg_release_file_name(source ${PROJECT_VERSION} "" "" source_archive)
 add_test(NAME release.source_archive
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/source_archive.sh ${CMAKE_COMMAND}
           ${CMAKE_BINARY_DIR}/dist/${source_archive} ${POSNEG_DEBIAN11_CACHE})
-set_tests_properties(release.source_archive PROPERTIES LABELS release TIMEOUT 1800)
+set_tests_properties(release.source_archive PROPERTIES LABELS release TIMEOUT 1800 COST 70)
 
 # reprotest makes the release twice from the source archive, the second
 # time with every variation that it applies as an ordinary user, and wants
@@ -310,7 +310,7 @@ if(found)
   add_test(NAME release.reprotest
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/reprotest.sh ${CMAKE_BINARY_DIR}/dist/${source_archive}
             ${POSNEG_DEBIAN11_CACHE} ${CMAKE_BINARY_DIR}/reprotest)
-  set_tests_properties(release.reprotest PROPERTIES LABELS release TIMEOUT 3600)
+  set_tests_properties(release.reprotest PROPERTIES LABELS release TIMEOUT 3600 COST 50)
 endif()
 
 # Built again, the release rewrites nothing; after a change to the
@@ -318,7 +318,7 @@ endif()
 add_test(NAME release.rebuild
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/rebuild.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}/dist/${source_archive}
           ${POSNEG_DEBIAN11_CACHE} ${CMAKE_BINARY_DIR}/rebuild)
-set_tests_properties(release.rebuild PROPERTIES LABELS release TIMEOUT 1800)
+set_tests_properties(release.rebuild PROPERTIES LABELS release TIMEOUT 1800 COST 30)
 
 # A checkout makes a release only at its tag, clean and with its changelog,
 # and signs it with the keys it is given; a snapshot of any commit is named
@@ -327,7 +327,7 @@ if(have_signers)
   add_test(NAME release.refusals
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/release_refusals.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
             ${PROJECT_VERSION} ${POSNEG_DEBIAN11_CACHE})
-  set_tests_properties(release.refusals PROPERTIES LABELS release SKIP_RETURN_CODE 77 TIMEOUT 1800)
+  set_tests_properties(release.refusals PROPERTIES LABELS release SKIP_RETURN_CODE 77 TIMEOUT 1800 COST 30)
 endif()
 
 # The Debian packages: lintian shows no tag at all, the copyright file
