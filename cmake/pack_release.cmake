@@ -4,6 +4,10 @@
 #   cmake -DSTEP=checks -DKIND=k -DPROJECT_VERSION=v -DCOMMIT=c -DDIST=d -DFILES=f ... -P pack_release.cmake
 #   cmake -DSTEP=zip|tarball|deb|rpm|source|buildinfo|sums -DOUT=file ... -P pack_release.cmake
 #   cmake -DSTEP=sign -DKIND=k -DDIST=d ... -P pack_release.cmake
+#   cmake -DSTEP=authenticode_settings -DKIND=k -DOUT=settings ... -P pack_release.cmake
+#   cmake -DSTEP=authenticode -DSETTINGS=s -DNAME=n -DURL=u -DIN=program -DOUT=signed ... -P pack_release.cmake
+#   cmake -DSTEP=manifests -DKIND=k -DHOMEPAGE=h -DDESCRIPTION=d -DZIP=z -DZIP_FOLDER=f -DMSI=m
+#         -DMSI_PRODUCT_CODE=c -DOUT_DIR=o ... -P pack_release.cmake
 #   cmake -DSTEP=sbom -DFILE=f -DKIND=zip|tarball|deb -DENTRY=e -DMAP=m -DBUILD_DIR=b -DADMINDIR=a
 #         -DDISTRO=d -DOUT=f.cdx.json ... -P pack_release.cmake
 #
@@ -20,6 +24,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_version.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/sbom.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/authenticode.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/manifests.cmake)
 
 # Stops the release. A release that the checks refuse leaves no files of an
 # earlier build in the release's folder (DIST, where given) to be taken for
@@ -460,6 +466,14 @@ elseif(STEP STREQUAL "sbom")
   posneg_sbom(${FILE} ${KIND} ${ENTRY} ${MAP} ${BUILD_DIR} ${ADMINDIR} ${DISTRO} ${VERSION} ${EPOCH} ${OUT})
 elseif(STEP STREQUAL "sign")
   sign_sums(${KIND} ${DIST} ${VERSION} ${SOURCE_DIR})
+elseif(STEP STREQUAL "authenticode_settings")
+  posneg_authenticode_settings(${KIND} ${OUT})
+elseif(STEP STREQUAL "authenticode")
+  posneg_authenticode_sign(${SETTINGS} ${EPOCH} ${NAME} "${URL}" ${IN} ${OUT})
+elseif(STEP STREQUAL "manifests")
+  # Where the files will be published is the release environment's, as its keys are.
+  posneg_manifests(${KIND} ${VERSION} "$ENV{POSNEG_DOWNLOAD_URL}" "${HOMEPAGE}" "${DESCRIPTION}" ${EPOCH}
+                   ${ZIP} ${ZIP_FOLDER} "${MSI}" "${MSI_PRODUCT_CODE}" ${OUT_DIR})
 else()
   message(FATAL_ERROR "pack_release.cmake: no step '${STEP}'")
 endif()

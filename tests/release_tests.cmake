@@ -244,9 +244,10 @@ elseif(found)
 endif()
 
 # The release's signatures, made with throwaway keys, verify as the guide
-# says, and refuse a change; a snapshot is never signed.
-posneg_find_tools(have_signers FOR "The signatures' checks" TOOLS gpg gpgv gpgconf minisign
-                  PACKAGES gnupg gpgv minisign)
+# says, and refuse a change; a snapshot is never signed. So does posneg.exe's
+# Authenticode signature, with osslsigncode.
+posneg_find_tools(have_signers FOR "The signatures' checks" TOOLS gpg gpgv gpgconf minisign osslsigncode openssl unzip
+                  PACKAGES gnupg gpgv minisign osslsigncode openssl unzip)
 if(have_signers)
   add_test(NAME release.signatures
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/signatures.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
