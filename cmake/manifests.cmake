@@ -66,7 +66,7 @@ function(remove_other_files out_dir written)
         file(REMOVE ${file})
       endif()
     endforeach()
-    execute_process(COMMAND find ${folder} -mindepth 1 -type d -empty -delete)
+    execute_process(COMMAND find ${folder} -type d -empty -delete)
   endforeach()
 endfunction()
 

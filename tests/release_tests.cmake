@@ -243,6 +243,23 @@ elseif(found)
   set_tests_properties(release.sboms PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
 endif()
 
+# winget's and Scoop's manifests of the zip, and of an MSI beside it, hold
+# what their schemas allow and the release's URLs, hashes and names.
+posneg_release_file_name(zip ${PROJECT_VERSION} win64 "" windows_zip)
+posneg_find_tools(found FOR "The manifests' check" TOOLS python3 wixl msiinfo unzip
+                  PACKAGES python3 python3-jsonschema python3-yaml msitools unzip)
+if(found)
+  execute_process(COMMAND ${posneg_tool_python3} -c "import jsonschema, yaml" RESULT_VARIABLE found ERROR_QUIET)
+  if(found)
+    posneg_missing("The manifests' check needs Python's jsonschema and yaml" "python3-jsonschema python3-yaml")
+  elseif(windows_zip IN_LIST release_files)
+    add_test(NAME release.manifests
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/manifests.sh ${CMAKE_COMMAND} ${posneg_tool_python3}
+              ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/dist ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/manifests)
+    set_tests_properties(release.manifests PROPERTIES LABELS release)
+  endif()
+endif()
+
 # The release's signatures, made with throwaway keys, verify as the guide
 # says, and refuse a change; a snapshot is never signed. So does posneg.exe's
 # Authenticode signature, with osslsigncode.
