@@ -6,13 +6,14 @@
 #   cmake -DSTEP=sign -DKIND=k -DDIST=d ... -P pack_release.cmake
 #   cmake -DSTEP=authenticode_settings -DKIND=k -DOUT=settings ... -P pack_release.cmake
 #   cmake -DSTEP=authenticode -DSETTINGS=s -DNAME=n -DURL=u -DIN=program -DOUT=signed ... -P pack_release.cmake
-#   cmake -DSTEP=manifests -DKIND=k -DHOMEPAGE=h -DDESCRIPTION=d -DZIP=z -DZIP_FOLDER=f -DMSI=m
+#   cmake -DSTEP=manifests -DKIND=k -DDESCRIPTION=d -DZIP=z -DZIP_FOLDER=f -DMSI=m
 #         -DMSI_PRODUCT_CODE=c -DOUT_DIR=o ... -P pack_release.cmake
 #   cmake -DSTEP=sbom -DFILE=f -DKIND=zip|tarball|deb -DENTRY=e -DMAP=m -DBUILD_DIR=b -DADMINDIR=a
 #         -DDISTRO=d -DOUT=f.cdx.json ... -P pack_release.cmake
 #
-# Every step also takes SOURCE_DIR, VERSION and EPOCH (the release's
-# time); each step's own settings stand beside its function. The same
+# Every step also takes SOURCE_DIR, VERSION, EPOCH (the release's time)
+# and HOMEPAGE (the project's address, where it has one); each step's own
+# settings stand beside its function. The same
 # sources give the same bytes, whoever packs them, wherever and whenever:
 # every entry gets the release's time, owner 0, fixed modes and a fixed
 # order. The archives are put together here because no packer does all of
@@ -334,20 +335,24 @@ endfunction()
 # the files' times are clamped to it, the build host is fixed and the
 # payload's compressor too, none of which Debian's rpm does by itself. It
 # builds in a folder of its own under /tmp, since rpm's scripts take a
-# path whole that holds no blank.
-function(pack_rpm installed recipe changelog version epoch arch out)
+# path whole that holds no blank. The recipe's URL is homepage, where set.
+function(pack_rpm installed recipe changelog version epoch arch homepage out)
   execute_process(COMMAND mktemp -d /tmp/posneg-rpm-XXXXXX OUTPUT_VARIABLE work
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
   file(COPY ${installed}/ DESTINATION ${work}/install)
   file(MAKE_DIRECTORY ${work}/home)
   rpm_changelog(${changelog} entries)
+  set(address "")
+  if(homepage)
+    set(address --define "posneg_homepage ${homepage}")
+  endif()
   file(READ ${recipe} text)
   file(WRITE ${work}/posneg.rpmbuild "${text}${entries}")
   run(${work} env -i PATH=/usr/bin:/bin HOME=${work}/home LC_ALL=C.UTF-8 TZ=UTC0 SOURCE_DATE_EPOCH=${epoch}
       rpmbuild -bb --quiet --target ${arch} --define "_topdir ${work}/top"
       --define "posneg_install ${work}/install" --define "posneg_version ${version}"
       --define "use_source_date_epoch_as_buildtime 1" --define "clamp_mtime_to_source_date_epoch 1"
-      --define "_buildhost posneg.build" --define "_binary_payload w9.xzdio" ${work}/posneg.rpmbuild)
+      --define "_buildhost posneg.build" --define "_binary_payload w9.xzdio" ${address} ${work}/posneg.rpmbuild)
   set(made ${work}/top/RPMS/${arch}/posneg-${version}-1.${arch}.rpm)
   execute_process(COMMAND rpm -qpl --nosignature ${made} OUTPUT_VARIABLE listed ERROR_QUIET)
   string(REGEX REPLACE "\n$" "" listed "${listed}")
@@ -461,7 +466,7 @@ elseif(STEP STREQUAL "buildinfo")
 elseif(STEP STREQUAL "sums")
   write_sums(${DIST} "${FILES}")
 elseif(STEP STREQUAL "rpm")
-  pack_rpm(${INSTALLED} ${RECIPE} ${CHANGELOG} ${VERSION} ${EPOCH} ${ARCH} ${OUT})
+  pack_rpm(${INSTALLED} ${RECIPE} ${CHANGELOG} ${VERSION} ${EPOCH} ${ARCH} "${HOMEPAGE}" ${OUT})
 elseif(STEP STREQUAL "sbom")
   posneg_sbom(${FILE} ${KIND} ${ENTRY} ${MAP} ${BUILD_DIR} ${ADMINDIR} ${DISTRO} ${VERSION} ${EPOCH} ${OUT})
 elseif(STEP STREQUAL "sign")

@@ -128,7 +128,8 @@ function(posneg_release)
   set(changelog ${source_dir}/debian/changelog)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
   posneg_release_epoch(${changelog} epoch)
-  set(pack ${CMAKE_COMMAND} -DSOURCE_DIR=${source_dir} -DEPOCH=${epoch} -DVERSION=${version})
+  set(pack ${CMAKE_COMMAND} -DSOURCE_DIR=${source_dir} -DEPOCH=${epoch} -DVERSION=${version}
+           -DHOMEPAGE=${release_HOMEPAGE})
   set(pack_script -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pack_release.cmake)
   set(pack_inputs ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pack_release.cmake
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/release_files.cmake
@@ -448,8 +449,7 @@ function(posneg_release)
   # environment tells where the release is published.
   set(manifests "")
   if(windows_zip)
-    set(manifests COMMAND ${pack} -DSTEP=manifests -DKIND=${release_KIND} -DHOMEPAGE=${release_HOMEPAGE}
-                  -DDESCRIPTION=${release_DESCRIPTION} -DZIP=${windows_zip} -DZIP_FOLDER=${windows_zip_folder}
+    set(manifests COMMAND ${pack} -DSTEP=manifests -DKIND=${release_KIND} -DDESCRIPTION=${release_DESCRIPTION} -DZIP=${windows_zip} -DZIP_FOLDER=${windows_zip_folder}
                   -DMSI=${msi} -DMSI_PRODUCT_CODE=${msi_product_code} -DOUT_DIR=${CMAKE_BINARY_DIR} ${pack_script})
   endif()
   # Signed at every build, with the keys of that build's environment.
