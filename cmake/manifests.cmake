@@ -140,8 +140,9 @@ function(posneg_manifests kind version download_url homepage description epoch z
                              "  InstallerSha256: '${msi_sum}'\n  ProductCode: '${msi_product_code}'\n")
   endif()
   string(JOIN "" installers ${installers})
-  write_manifest(${folder}/${id}.installer.yaml
-                 "${schema}.installer.1.10.0.schema.json\n${head}ReleaseDate: '${release_date}'\nInstallers:\n${installers}ManifestType: installer\n${tail}")
+  string(CONCAT installer "${schema}.installer.1.10.0.schema.json\n${head}ReleaseDate: '${release_date}'\n"
+                "Installers:\n${installers}ManifestType: installer\n${tail}")
+  write_manifest(${folder}/${id}.installer.yaml "${installer}")
 
   yaml_string("${posneg_winget_publisher_name}" publisher)
   yaml_string("${description}" short_description)
@@ -164,9 +165,9 @@ function(posneg_manifests kind version download_url homepage description epoch z
   # autoupdate takes the sum of the new zip from that version's SHA256SUMS.
   string(REGEX MATCH "^(.*/)([^/]*{version}[^/]*)/" unused "${download_url}")
   set(parent ${CMAKE_MATCH_1})
-  string(REPLACE "{version}" "@" segment "${CMAKE_MATCH_2}")
+  string(REPLACE "{version}" "POSNEGVERSION" segment "${CMAKE_MATCH_2}")
   regex_literal("${segment}" segment)
-  string(REPLACE "@" "([\\d.]+)" segment "${segment}")
+  string(REPLACE "POSNEGVERSION" "([\\d.]+)" segment "${segment}")
   set(checkver_regex "href=\"(?:\\./)?${segment}/\"")
   string(REPLACE "{version}" "$version" update_url "${download_url}")
   string(REPLACE "${version}" "$version" update_zip "${zip_name}")
