@@ -4,12 +4,17 @@
 #   cmake -DSTEP=checks -DKIND=k -DPROJECT_VERSION=v -DCOMMIT=c -DDIST=d -DFILES=f ... -P pack_release.cmake
 #   cmake -DSTEP=zip|msi|tarball|deb|rpm|source|buildinfo|sums -DOUT=file ... -P pack_release.cmake
 #   cmake -DSTEP=sign -DKIND=k -DDIST=d ... -P pack_release.cmake
+#   cmake -DSTEP=authenticode_settings -DKIND=k -DOUT=settings ... -P pack_release.cmake
+#   cmake -DSTEP=authenticode -DSETTINGS=s -DNAME=n -DURL=u -DIN=program -DOUT=signed ... -P pack_release.cmake
+#   cmake -DSTEP=manifests -DKIND=k -DDESCRIPTION=d -DZIP=z -DZIP_FOLDER=f -DMSI=m
+#         -DMSI_PRODUCT_CODE=c -DOUT_DIR=o ... -P pack_release.cmake
 #   cmake -DSTEP=source_list -DOUT=file ... -P pack_release.cmake
 #   cmake -DSTEP=sbom -DFILE=f -DKIND=zip|msi|tarball|deb|rpm -DENTRY=e -DMAP=m -DBUILD_DIR=b -DADMINDIR=a
 #         -DDISTRO=d [-DGLIBC=g] -DOUT=f.cdx.json ... -P pack_release.cmake
 #
-# Every step also takes SOURCE_DIR, VERSION and EPOCH (the release's
-# time); each step's own settings stand beside its function. The same
+# Every step also takes SOURCE_DIR, VERSION, EPOCH (the release's time)
+# and HOMEPAGE (the project's address, where it has one); each step's own
+# settings stand beside its function. The same
 # sources give the same bytes, whoever packs them, wherever and whenever:
 # every entry gets the release's time, owner 0, fixed modes and a fixed
 # order. The archives are put together here because no packer does all of
@@ -21,6 +26,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_version.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/sbom.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/authenticode.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/manifests.cmake)
 
 # Stops the release. A release that the checks refuse leaves no files of an
 # earlier build in the release's folder (DIST, where given) to be taken for
@@ -221,7 +228,7 @@ function(pack_msi template zip version epoch stage out)
   file(READ ${template} wxs)
   string(REGEX MATCH "UpgradeCode=\"([^\"]+)\"" unused "${wxs}")
   set(upgrade_code ${CMAKE_MATCH_1})
-  string(UUID product_code NAMESPACE ${upgrade_code} NAME "posneg ${version}" TYPE SHA1 UPPER)
+  posneg_msi_product_code(${template} ${version} product_code)
   # Windows Installer compares three numbers; a snapshot has its release's.
   string(REGEX MATCH "^[0-9]+\\.[0-9]+\\.[0-9]+" msi_version ${version})
   set(components "")
@@ -411,20 +418,24 @@ endfunction()
 # the files' times are clamped to it, the build host is fixed and the
 # payload's compressor too, none of which Debian's rpm does by itself. It
 # builds in a folder of its own under /tmp, since rpm's scripts take a
-# path whole that holds no blank.
-function(pack_rpm installed recipe changelog version epoch arch out)
+# path whole that holds no blank. The recipe's URL is homepage, where set.
+function(pack_rpm installed recipe changelog version epoch arch homepage out)
   execute_process(COMMAND mktemp -d /tmp/posneg-rpm-XXXXXX OUTPUT_VARIABLE work
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
   file(COPY ${installed}/ DESTINATION ${work}/install)
   file(MAKE_DIRECTORY ${work}/home)
   rpm_changelog(${changelog} entries)
+  set(address "")
+  if(homepage)
+    set(address --define "posneg_homepage ${homepage}")
+  endif()
   file(READ ${recipe} text)
   file(WRITE ${work}/posneg.rpmbuild "${text}${entries}")
   run(${work} env -i PATH=/usr/bin:/bin HOME=${work}/home LC_ALL=C.UTF-8 TZ=UTC0 SOURCE_DATE_EPOCH=${epoch}
       rpmbuild -bb --quiet --target ${arch} --define "_topdir ${work}/top"
       --define "posneg_install ${work}/install" --define "posneg_version ${version}"
       --define "use_source_date_epoch_as_buildtime 1" --define "clamp_mtime_to_source_date_epoch 1"
-      --define "_buildhost posneg.build" --define "_binary_payload w9.xzdio" ${work}/posneg.rpmbuild)
+      --define "_buildhost posneg.build" --define "_binary_payload w9.xzdio" ${address} ${work}/posneg.rpmbuild)
   set(made ${work}/top/RPMS/${arch}/posneg-${version}-1.${arch}.rpm)
   execute_process(COMMAND rpm -qpl --nosignature ${made} OUTPUT_VARIABLE listed ERROR_QUIET)
   string(REGEX REPLACE "\n$" "" listed "${listed}")
@@ -542,11 +553,19 @@ elseif(STEP STREQUAL "buildinfo")
 elseif(STEP STREQUAL "sums")
   write_sums(${DIST} "${FILES}")
 elseif(STEP STREQUAL "rpm")
-  pack_rpm(${INSTALLED} ${RECIPE} ${CHANGELOG} ${VERSION} ${EPOCH} ${ARCH} ${OUT})
+  pack_rpm(${INSTALLED} ${RECIPE} ${CHANGELOG} ${VERSION} ${EPOCH} ${ARCH} "${HOMEPAGE}" ${OUT})
 elseif(STEP STREQUAL "sbom")
   posneg_sbom(${FILE} ${KIND} ${ENTRY} ${MAP} ${BUILD_DIR} ${ADMINDIR} ${DISTRO} "${GLIBC}" ${VERSION} ${EPOCH} ${OUT})
 elseif(STEP STREQUAL "sign")
   sign_sums(${KIND} ${DIST} ${VERSION} ${SOURCE_DIR})
+elseif(STEP STREQUAL "authenticode_settings")
+  posneg_authenticode_settings(${KIND} ${OUT})
+elseif(STEP STREQUAL "authenticode")
+  posneg_authenticode_sign(${SETTINGS} ${EPOCH} ${NAME} "${URL}" ${IN} ${OUT})
+elseif(STEP STREQUAL "manifests")
+  # Where the files will be published is the release environment's, as its keys are.
+  posneg_manifests(${KIND} ${VERSION} "$ENV{POSNEG_DOWNLOAD_URL}" "${HOMEPAGE}" "${DESCRIPTION}" ${EPOCH}
+                   ${ZIP} ${ZIP_FOLDER} "${MSI}" "${MSI_PRODUCT_CODE}" ${OUT_DIR})
 else()
   message(FATAL_ERROR "pack_release.cmake: no step '${STEP}'")
 endif()

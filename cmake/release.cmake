@@ -5,7 +5,7 @@
 # step of pack_release.cmake, run with all it takes as arguments.
 #
 #   posneg_release(KIND release|snapshot|test VERSION version [COMMIT commit]
-#                  DEBIAN11_CACHE folder [DEBIAN_MIRROR url])
+#                  DEBIAN11_CACHE folder [DEBIAN_MIRROR url] [HOMEPAGE url] DESCRIPTION text)
 #
 # release   the version of CMakeLists.txt, made only at a commit tagged
 #           vVERSION of a clean checkout, or outside a checkout
@@ -32,6 +32,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/debian11.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_version.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/authenticode.cmake)
 
 # Sets out_var to the release's files, in the order they are made.
 function(posneg_release_files out_var)
@@ -129,7 +130,7 @@ function(add_sbom out target kind entry map build_dir root)
 endfunction()
 
 function(posneg_release)
-  cmake_parse_arguments(PARSE_ARGV 0 release "" "KIND;VERSION;COMMIT;DEBIAN11_CACHE;DEBIAN_MIRROR" "")
+  cmake_parse_arguments(PARSE_ARGV 0 release "" "KIND;VERSION;COMMIT;DEBIAN11_CACHE;DEBIAN_MIRROR;HOMEPAGE;DESCRIPTION" "")
   set(source_dir ${PROJECT_SOURCE_DIR})
   set(version ${release_VERSION})
   set(dist ${CMAKE_BINARY_DIR}/dist)
@@ -150,11 +151,14 @@ function(posneg_release)
   set(changelog ${source_dir}/debian/changelog)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
   posneg_release_epoch(${changelog} epoch)
-  set(pack ${CMAKE_COMMAND} -DSOURCE_DIR=${source_dir} -DEPOCH=${epoch} -DVERSION=${version})
+  set(pack ${CMAKE_COMMAND} -DSOURCE_DIR=${source_dir} -DEPOCH=${epoch} -DVERSION=${version}
+           -DHOMEPAGE=${release_HOMEPAGE})
   set(pack_script -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pack_release.cmake)
   set(pack_inputs ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pack_release.cmake
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/release_files.cmake
-                  ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/notices.cmake)
+                  ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/notices.cmake
+                  ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/authenticode.cmake
+                  ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/manifests.cmake)
   # The sub-builds run on every core; the files' bytes are the same for any
   # number of jobs.
   cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
@@ -204,6 +208,18 @@ function(posneg_release)
   # The oldest glibc that the tarballs' programs run on: none of their
   # symbols is newer (release.tarballs_need_only_libc).
   set(tarball_glibc 2.17)
+  # Which Authenticode pair signs the Windows programs, written at every
+  # build from its environment (target release_authenticode); they are
+  # signed anew when it changes.
+  set(authenticode_settings ${work}/authenticode.settings)
+  if(NOT EXISTS ${authenticode_settings})
+    file(WRITE ${authenticode_settings} "unsigned\n")
+  endif()
+  # The manifests list the zip, and the MSI where its entry sets these: its
+  # file and its ProductCode.
+  set(windows_zip "")
+  set(msi "")
+  set(msi_product_code "")
 
   # The tarballs' root holds every target's compiler.
   posneg_targets(targets)
@@ -262,16 +278,23 @@ function(posneg_release)
           DEPENDS ${work}/source.stamp
           COMMENT "Building posneg.exe"
           VERBATIM)
+        # Signed before anything packs it: the zip, and the MSI.
+        set(windows_program ${work}/${target}-signed/posneg.exe)
+        posneg_authenticode_command(IN ${build}/posneg.exe OUT ${windows_program} SETTINGS ${authenticode_settings}
+                                    NAME posneg URL "${release_HOMEPAGE}" PACK ${pack} SCRIPT ${pack_script}
+                                    DEPENDS ${pack_inputs})
         add_custom_command(OUTPUT ${out}
           COMMAND ${pack} -DSTEP=zip -DOUT=${out} -DSTAGE=${work}/${folder}-stage -DFOLDER=${folder}
-                  -DTEXTS=${source} -DPROGRAM=${build}/posneg.exe -DNOTICES=${build}/NOTICES
+                  -DTEXTS=${source} -DPROGRAM=${windows_program} -DNOTICES=${build}/NOTICES
                   -DGUIDE=${build}/README.md ${pack_script}
-          DEPENDS ${build}/posneg.exe ${build}/NOTICES ${build}/README.md ${pack_inputs}
+          DEPENDS ${windows_program} ${build}/NOTICES ${build}/README.md ${pack_inputs}
           COMMENT "Packing ${file}"
           VERBATIM)
         release_file(${file} KIND zip TARGET ${target} FOLDER ${folder} NOTICES ${build}/NOTICES
                      PROGRAM ${folder}/posneg.exe EXAMPLE ${folder}/selvadra.txt RUN wine)
         add_sbom(${out} ${target} zip ${folder}/posneg.exe ${build}/posneg.exe.map ${build} "" ${sbom_packing})
+        set(windows_zip ${out})
+        set(windows_zip_folder ${folder})
 
       elseif(format STREQUAL "msi")
         posneg_find_tools(found FOR "The ${target} MSI" TOOLS wixl msibuild msiextract faketime touch
@@ -282,12 +305,20 @@ function(posneg_release)
         endif()
         posneg_release_file_name(zip ${version} "${platform}" "" zip)
         set(build ${work}/${target})
-        add_custom_command(OUTPUT ${out}
-          COMMAND ${pack} -DSTEP=msi -DOUT=${out} -DSTAGE=${work}/${folder}-stage -DZIP=${dist}/${zip}
+        # Made unsigned beside the release, then signed into it.
+        set(unsigned ${work}/${file})
+        add_custom_command(OUTPUT ${unsigned}
+          COMMAND ${pack} -DSTEP=msi -DOUT=${unsigned} -DSTAGE=${work}/${folder}-stage -DZIP=${dist}/${zip}
                   -DTEMPLATE=${source}/cmake/posneg.wxs.in ${pack_script}
           DEPENDS ${dist}/${zip} ${work}/source.stamp ${pack_inputs}
           COMMENT "Building ${file} with wixl and msibuild"
           VERBATIM)
+        posneg_authenticode_command(IN ${unsigned} OUT ${out} SETTINGS ${authenticode_settings}
+                                    NAME posneg URL "${release_HOMEPAGE}" PACK ${pack} SCRIPT ${pack_script}
+                                    DEPENDS ${pack_inputs})
+        set(msi ${out})
+        posneg_msi_product_code(${source_dir}/cmake/posneg.wxs.in ${version} msi_code)
+        set(msi_product_code "{${msi_code}}")
         # As msiextract unpacks it: the installed folder, posneg/, in a
         # folder named as the whole file (without its ending, it is the zip's).
         release_file(${file} KIND msi TARGET ${target} FOLDER ${file} NOTICES ${build}/NOTICES
@@ -465,10 +496,25 @@ function(posneg_release)
             -DPROJECT_VERSION=${PROJECT_VERSION}
             "-DFILES=${files}" ${pack_script}
     VERBATIM)
+  # The manifests of winget and Scoop, in the build folder, where the
+  # environment tells where the release is published.
+  set(manifests "")
+  if(windows_zip)
+    set(manifests COMMAND ${pack} -DSTEP=manifests -DKIND=${release_KIND} -DDESCRIPTION=${release_DESCRIPTION} -DZIP=${windows_zip} -DZIP_FOLDER=${windows_zip_folder}
+                  -DMSI=${msi} -DMSI_PRODUCT_CODE=${msi_product_code} -DOUT_DIR=${CMAKE_BINARY_DIR} ${pack_script})
+  endif()
   # Signed at every build, with the keys of that build's environment.
   add_custom_target(release ALL
     COMMAND ${pack} -DSTEP=sign -DKIND=${release_KIND} -DDIST=${dist} ${pack_script}
+    ${manifests}
     DEPENDS ${dist}/SHA256SUMS
     VERBATIM)
   add_dependencies(release release_checks release_source_list)
+  # The Authenticode pair of this build's environment, after the checks.
+  add_custom_target(release_authenticode
+    COMMAND ${pack} -DSTEP=authenticode_settings -DKIND=${release_KIND} -DOUT=${authenticode_settings}
+            ${pack_script}
+    VERBATIM)
+  add_dependencies(release_authenticode release_checks)
+  add_dependencies(release release_authenticode)
 endfunction()

@@ -110,3 +110,13 @@ function(posneg_release_zip_text_entries folder out_var)
   set(${out_var} ${folder}/CHANGELOG.txt ${folder}/LICENSE.txt ${folder}/NOTICES.txt ${folder}/README.txt
       ${folder}/selvadra.txt PARENT_SCOPE)
 endfunction()
+
+# Sets out_var to the MSI's ProductCode for a version: a name-based UUID
+# under posneg's UpgradeCode, which template holds, so that each version
+# has its own, the same wherever it is made.
+function(posneg_msi_product_code template version out_var)
+  file(READ ${template} wxs)
+  string(REGEX MATCH "UpgradeCode=\"([^\"]+)\"" unused "${wxs}")
+  string(UUID code NAMESPACE ${CMAKE_MATCH_1} NAME "posneg ${version}" TYPE SHA1 UPPER)
+  set(${out_var} ${code} PARENT_SCOPE)
+endfunction()

@@ -8,10 +8,18 @@
 # carries the commit in its names and orders after the release it follows,
 # and untracked files stay out of its source archive. The release made at
 # its tag with throwaway keys in its environment is signed: gpgv and
-# minisign verify its SHA256SUMS, as the guide checks a download.
-# usage: release_refusals.sh CMAKE SOURCE VERSION DEBIAN11_CACHE
+# minisign verify its SHA256SUMS, as the guide checks a download; the
+# zip's posneg.exe and the MSI, where the release has one, verify with
+# osslsigncode against the throwaway certificate, posneg.exe without its
+# signature is the unsigned build's, and signed again it is the same bytes.
+# Given POSNEG_DOWNLOAD_URL, its manifests pass manifests.py (where PYTHON
+# is given) with the signed files' hashes. The signed zip is unpacked into
+# SIGNED, where the table runs its posneg.exe under Wine. A snapshot is not
+# signed, whatever pair its environment gives.
+# usage: release_refusals.sh CMAKE SOURCE VERSION DEBIAN11_CACHE [SIGNED [PYTHON]]
 set -euo pipefail
-cmake=$1 source=$(realpath "$2") version=$3 cache=$4
+cmake=$1 source=$(realpath "$2") version=$3 cache=$4 signed=${5:-} python=${6:-}
+here=$(cd "$(dirname "$0")" && pwd)
 [ -e "$source/.git" ] || { echo "the source is no git checkout"; exit 77; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/posneg-refusals-XXXXXX")
 source "$(dirname "$0")/throwaway_keys.sh"
@@ -91,8 +99,47 @@ fi
 
 # The release itself, signed with throwaway keys.
 throwaway_keys
-env "${throwaway_key_settings[@]}" "$cmake" --build --preset release >"$log" 2>&1 ||
+download_url='https://downloads.example.org/posneg/{version}/'
+env "${throwaway_key_settings[@]}" POSNEG_DOWNLOAD_URL="$download_url" "$cmake" --build --preset release >"$log" 2>&1 ||
     { tail -n 40 "$log"; echo "the signed release failed"; exit 1; }
+if grep -q -F -e "PRIVATE KEY" -e "$(sed -n 2p "$GNUPGHOME/authenticode.key")" "$log"; then
+    echo "the release's log shows the Authenticode key"
+    exit 1
+fi
+dist=build/release/dist
+zip=posneg-$version-win64.zip
+unzip -p "$dist/$zip" "*/posneg.exe" >"$work/signed.exe"
+msis=()
+for msi in "$dist"/*.msi; do
+    [ -e "$msi" ] && msis+=("$msi")
+done
+for program in "$work/signed.exe" "${msis[@]}"; do
+    osslsigncode verify -CAfile "$throwaway_authenticode_cert" -in "$program" >"$work/verified" 2>&1 ||
+        { cat "$work/verified"; echo "$(basename "$program") of the signed release does not verify"; exit 1; }
+done
+osslsigncode remove-signature -in "$work/signed.exe" -out "$work/removed.exe" >/dev/null
+cmp "$work/removed.exe" build/release/release-work/win64/posneg.exe ||
+    { echo "the release's posneg.exe without its signature is not the unsigned build"; exit 1; }
+echo "ok: the release's Windows programs are signed and verify (${#msis[@]} MSI); without it, posneg.exe is the unsigned build's"
+if [ -n "$python" ]; then
+    msi_option=()
+    [ ${#msis[@]} = 0 ] || msi_option=(--msi "${msis[0]}")
+    "$python" "$here/manifests.py" build/release "$dist" "$version" "$download_url" "${msi_option[@]}" ||
+        { echo "the signed release's manifests"; exit 1; }
+fi
+# Signed anew with the same pair: the same bytes, as SHA256SUMS lists them
+# (the OpenPGP signature carries its own time).
+before=$(cat "$dist/SHA256SUMS")
+rm build/release/release-work/win64-signed/posneg.exe
+env "${throwaway_key_settings[@]}" POSNEG_DOWNLOAD_URL="$download_url" "$cmake" --build --preset release >"$log" 2>&1 ||
+    { tail -n 40 "$log"; echo "the release signed again failed"; exit 1; }
+[ "$(cat "$dist/SHA256SUMS")" = "$before" ] || { echo "signed again with the same pair, the release differs"; exit 1; }
+echo "ok: signed again with the same pair, the release's files are the same bytes"
+if [ -n "$signed" ]; then
+    rm -rf "$signed"
+    mkdir -p "$signed"
+    unzip -q "$dist/$zip" -d "$signed"
+fi
 cp "$throwaway_gpg_key" build/release/dist/posneg-release.gpg
 cp "$throwaway_minisign_public" build/release/dist/posneg-release.pub
 (cd build/release/dist && bash -e -c "$check_signature") >"$log" 2>&1 ||
@@ -104,7 +151,9 @@ echo "ok: the release made with keys is signed, and verifies with gpgv and minis
 git commit -q --allow-empty -m "after the release"
 commit=$(git rev-parse --short=12 HEAD)
 echo "not tracked" >untracked.txt
-{ "$cmake" --preset snapshot -DPOSNEG_DEBIAN11_CACHE="$cache" && "$cmake" --build --preset snapshot; } >"$log" 2>&1 || { tail -n 40 "$log"; echo "the snapshot failed"; exit 1; }
+{ "$cmake" --preset snapshot -DPOSNEG_DEBIAN11_CACHE="$cache" &&
+    env "${throwaway_key_settings[@]}" "$cmake" --build --preset snapshot; } >"$log" 2>&1 ||
+    { tail -n 40 "$log"; echo "the snapshot failed"; exit 1; }
 snapshot_version=$version+git1.g$commit
 for file in "posneg-$snapshot_version-win64.zip" "posneg-$snapshot_version-linux-x86_64.tar.gz" \
     "posneg_${snapshot_version}_amd64.deb" "posneg-$snapshot_version.tar.gz"; do
@@ -150,6 +199,12 @@ told=$(unzip -p "build/snapshot/dist/posneg-$snapshot_version-win64.zip" "*/posn
 deb_version=$(dpkg-deb -f "build/snapshot/dist/posneg_${snapshot_version}_amd64.deb" Version)
 [ "$deb_version" = "$snapshot_version" ] || { echo "the snapshot's package has version $deb_version"; exit 1; }
 dpkg --compare-versions "$deb_version" gt "$version" || { echo "$deb_version does not order after $version"; exit 1; }
+unzip -p "build/snapshot/dist/posneg-$snapshot_version-win64.zip" "*/posneg.exe" >"$work/snapshot.exe"
+if osslsigncode verify -CAfile "$throwaway_authenticode_cert" -in "$work/snapshot.exe" >/dev/null 2>&1 ||
+    [ -e build/snapshot/dist/SHA256SUMS.asc ]; then
+    echo "the snapshot is signed"
+    exit 1
+fi
 if tar -tzf "build/snapshot/dist/posneg-$snapshot_version.tar.gz" | grep -q untracked.txt; then
     echo "the snapshot's source archive holds an untracked file"
     exit 1

@@ -280,10 +280,30 @@ elseif(found)
   set_tests_properties(release.sboms PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
 endif()
 
+# winget's and Scoop's manifests of the zip, and of an MSI beside it, hold
+# what their schemas allow and the release's URLs, hashes and names.
+posneg_release_file_name(zip ${PROJECT_VERSION} win64 "" windows_zip)
+set(manifests_python "")
+posneg_find_tools(found FOR "The manifests' check" TOOLS python3 wixl msiinfo unzip
+                  PACKAGES python3 python3-jsonschema python3-yaml msitools unzip)
+if(found)
+  execute_process(COMMAND ${posneg_tool_python3} -c "import jsonschema, yaml" RESULT_VARIABLE found ERROR_QUIET)
+  if(found)
+    posneg_missing("The manifests' check needs Python's jsonschema and yaml" "python3-jsonschema python3-yaml")
+  elseif(windows_zip IN_LIST release_files)
+    set(manifests_python ${posneg_tool_python3})
+    add_test(NAME release.manifests
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/manifests.sh ${CMAKE_COMMAND} ${posneg_tool_python3}
+              ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/dist ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/manifests)
+    set_tests_properties(release.manifests PROPERTIES LABELS release)
+  endif()
+endif()
+
 # The release's signatures, made with throwaway keys, verify as the guide
-# says, and refuse a change; a snapshot is never signed.
-posneg_find_tools(have_signers FOR "The signatures' checks" TOOLS gpg gpgv gpgconf minisign
-                  PACKAGES gnupg gpgv minisign)
+# says, and refuse a change; a snapshot is never signed. So does posneg.exe's
+# Authenticode signature, with osslsigncode.
+posneg_find_tools(have_signers FOR "The signatures' checks" TOOLS gpg gpgv gpgconf minisign osslsigncode openssl unzip
+                  PACKAGES gnupg gpgv minisign osslsigncode openssl unzip)
 if(have_signers)
   add_test(NAME release.signatures
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/signatures.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
@@ -323,11 +343,22 @@ set_tests_properties(release.rebuild PROPERTIES LABELS release TIMEOUT 1800 COST
 # A checkout makes a release only at its tag, clean and with its changelog,
 # and signs it with the keys it is given; a snapshot of any commit is named
 # by it.
+# The signed zip's posneg.exe runs the table under Wine.
 if(have_signers)
+  set(signed ${CMAKE_BINARY_DIR}/signed-release)
   add_test(NAME release.refusals
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/release_refusals.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
-            ${PROJECT_VERSION} ${POSNEG_DEBIAN11_CACHE})
+            ${PROJECT_VERSION} ${POSNEG_DEBIAN11_CACHE} ${signed} ${manifests_python})
   set_tests_properties(release.refusals PROPERTIES LABELS release SKIP_RETURN_CODE 77 TIMEOUT 1800 COST 30)
+  # Only a checkout makes the signed release.
+  if(EXISTS ${PROJECT_SOURCE_DIR}/.git AND TEST windows.start_wine AND windows_zip IN_LIST release_files)
+    set_property(TEST release.refusals APPEND PROPERTY FIXTURES_SETUP signed_release_wine)
+    set_property(TEST windows.start_wine APPEND PROPERTY FIXTURES_SETUP signed_release_wine)
+    set_property(TEST windows.stop_wine APPEND PROPERTY FIXTURES_CLEANUP signed_release_wine)
+    string(REGEX REPLACE "\\.zip$" "" folder ${windows_zip})
+    posneg_program_tests(signed_zip_win64 ${signed}/${folder}/posneg.exe LABEL release FIXTURE signed_release
+                         RUN wine EXAMPLE ${signed}/${folder}/selvadra.txt)
+  endif()
 endif()
 
 # The Debian packages: lintian shows no tag at all, the copyright file

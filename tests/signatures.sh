@@ -5,7 +5,8 @@
 # release file fails the hashes. Where the source's doc/keys holds the
 # project's public keys, a signature by another key is refused. A snapshot
 # is never signed, and a release without keys says it is unsigned and
-# makes no signature. (A whole release made with such keys is
+# makes no signature. Then posneg.exe's Authenticode signature, by the
+# release's own steps. (A whole release made with such keys is
 # release_refusals.sh's.)
 # usage: signatures.sh CMAKE SOURCE_DIR DIST GUIDE VERSION WORKDIR
 set -euo pipefail
@@ -117,6 +118,88 @@ grep -q "The release is unsigned" "$work/log" || { cat "$work/log"; fail "a rele
 [ ! -e "$unsigned/SHA256SUMS.asc" ] && [ ! -e "$unsigned/SHA256SUMS.minisig" ] && ok "without keys, no signature" ||
     fail "a release without keys has a signature file"
 
+# Authenticode: the release's steps sign the zip's posneg.exe with the
+# throwaway pair at the release's time; it verifies against the
+# certificate, the same pair gives the same bytes, and without its
+# signature it is the unsigned program again. A certificate that is not
+# for code signing, a key that is not the certificate's or has a password,
+# and half a pair are refused; a snapshot and the tests' releases are not
+# signed, and a release without the pair says so.
+authenticode="$work/authenticode"
+mkdir -p "$authenticode"
+unzip -p "$dist/$zip" "*/posneg.exe" >"$authenticode/unsigned.exe"
+step() { # STEP [VARIABLE=VALUE...] -- [SETTING...]: a release step, with only the given pair in its environment
+    local name=$1 variables=()
+    shift
+    while [ "$1" != -- ]; do variables+=("$1"); shift; done
+    shift
+    env -u POSNEG_RELEASE_AUTHENTICODE_CERT -u POSNEG_RELEASE_AUTHENTICODE_KEY -u POSNEG_RELEASE_TIMESTAMP_URL \
+        "${variables[@]}" "$cmake" -DSTEP="$name" -DVERSION="$version" -DSOURCE_DIR="$source_dir" \
+        -DEPOCH=1797795729 "$@" -P "$source_dir/cmake/pack_release.cmake" 2>&1
+}
+pair=(POSNEG_RELEASE_AUTHENTICODE_CERT="$throwaway_authenticode_cert"
+      POSNEG_RELEASE_AUTHENTICODE_KEY="$GNUPGHOME/authenticode.key")
+signed_as() { # KIND SIGNED [VARIABLE=VALUE...]: the settings step for KIND, then the program signed as it says
+    local kind=$1 signed=$2
+    shift 2
+    step authenticode_settings "$@" -- -DKIND="$kind" -DOUT="$authenticode/settings" &&
+        step authenticode -- -DSETTINGS="$authenticode/settings" -DNAME=posneg -DURL= \
+            -DIN="$authenticode/unsigned.exe" -DOUT="$signed"
+}
+if signed_as release "$authenticode/signed.exe" "${pair[@]}" >"$work/log"; then
+    if grep -q -F -e "PRIVATE KEY" -e "$(sed -n 2p "$GNUPGHOME/authenticode.key")" "$work/log"; then
+        fail "the signing's log shows the key"
+    fi
+    osslsigncode verify -CAfile "$throwaway_authenticode_cert" -in "$authenticode/signed.exe" >"$work/verified" 2>&1 &&
+        grep -q "Signing time: Dec 20 19:42:09 2026 GMT" "$work/verified" &&
+        ok "posneg.exe signed at the release's time verifies" ||
+        { cat "$work/verified"; fail "the signed posneg.exe does not verify, or not at the release's time"; }
+    signed_as release "$authenticode/again.exe" "${pair[@]}" >"$work/log" &&
+        cmp -s "$authenticode/signed.exe" "$authenticode/again.exe" && ok "the same pair gives the same bytes" ||
+        fail "signed twice with the same pair, posneg.exe differs"
+    osslsigncode remove-signature -in "$authenticode/signed.exe" -out "$authenticode/removed.exe" >/dev/null &&
+        cmp -s "$authenticode/removed.exe" "$authenticode/unsigned.exe" &&
+        ok "without its signature, the unsigned program" ||
+        fail "posneg.exe without its signature is not the unsigned program"
+else
+    cat "$work/log"
+    fail "signing posneg.exe with the throwaway pair"
+fi
+throwaway_certificate serverAuth "$GNUPGHOME/tls"
+throwaway_certificate codeSigning "$GNUPGHOME/other"
+openssl pkey -in "$GNUPGHOME/authenticode.key" -aes256 -passout pass:secret -out "$GNUPGHOME/locked.key"
+while IFS='|' read -r why cert key words; do
+    rm -f "$authenticode/refused.exe"
+    settings=()
+    [ -z "$cert" ] || settings+=(POSNEG_RELEASE_AUTHENTICODE_CERT="$GNUPGHOME/$cert")
+    [ -z "$key" ] || settings+=(POSNEG_RELEASE_AUTHENTICODE_KEY="$GNUPGHOME/$key")
+    if signed_as release "$authenticode/refused.exe" "${settings[@]}" >"$work/log"; then
+        fail "signed with $why"
+    elif ! tr -s ' \n' '  ' <"$work/log" | grep -q -F "$words"; then # CMake wraps its words
+        cat "$work/log"
+        fail "refused $why, but not for it"
+    elif [ -e "$authenticode/refused.exe" ]; then
+        fail "refused $why, and a program is there"
+    else
+        ok "refused: $why"
+    fi
+done <<'CASES'
+a certificate for servers, not code|tls.crt|tls.key|is not a code-signing certificate
+a key that is not the certificate's|authenticode.crt|other.key|is not the key of the certificate
+a key with a password|authenticode.crt|locked.key|is not a PEM private key without a password
+a certificate alone|authenticode.crt||set both, or neither
+a key that is not there|authenticode.crt|missing.key|which is no file
+CASES
+for kind in snapshot test; do
+    signed_as $kind "$authenticode/$kind.exe" "${pair[@]}" >"$work/log" &&
+        cmp -s "$authenticode/$kind.exe" "$authenticode/unsigned.exe" && ok "a $kind's posneg.exe is not signed" ||
+        { cat "$work/log"; fail "a $kind's posneg.exe was signed"; }
+done
+signed_as release "$authenticode/unpaired.exe" >"$work/log" &&
+    grep -q "The Windows programs are unsigned" "$work/log" &&
+    cmp -s "$authenticode/unpaired.exe" "$authenticode/unsigned.exe" &&
+    ok "without the pair, unsigned, and it says so" || { cat "$work/log"; fail "a release without the pair"; }
+
 $failed && exit 1
-echo "the signed SHA256SUMS verifies with gpgv and minisign, and refuses a change"
+echo "the signed SHA256SUMS verifies with gpgv and minisign, and refuses a change; posneg.exe's signature verifies"
 rm -rf "$work"

@@ -1,0 +1,136 @@
+# Authenticode signatures of the Windows programs, made by osslsigncode
+# with SHA-256 digests. Included by release.cmake, which adds the steps,
+# and by pack_release.cmake, which runs them:
+#
+#   posneg_authenticode_settings(kind out)
+#       writes to out which pair signs this build: the PEM files that
+#       POSNEG_RELEASE_AUTHENTICODE_CERT and POSNEG_RELEASE_AUTHENTICODE_KEY
+#       name, and POSNEG_RELEASE_TIMESTAMP_URL; or that it is unsigned. A
+#       file changes only when the pair, their contents or the URL do, so
+#       that only then the programs are signed anew.
+#   posneg_authenticode_sign(settings epoch name url in out)
+#       signs in into out as settings says, or copies it unsigned.
+#
+# osslsigncode does the signing; this wraps it because a release must also
+# refuse a certificate that isn't for code signing (osslsigncode signs with
+# any, and Windows then refuses the signature), show no key, and sign at
+# the release's time, so that the same pair gives the same bytes.
+include_guard(GLOBAL)
+
+# Stops when a tool that the signing needs is missing.
+function(authenticode_tool tool package out_var)
+  find_program(authenticode_${tool} ${tool})
+  if(NOT authenticode_${tool})
+    message(FATAL_ERROR "The Windows programs are signed with ${tool}, which is not found (Debian: ${package})")
+  endif()
+  set(${out_var} ${authenticode_${tool}} PARENT_SCOPE)
+endfunction()
+
+# Sets out_var to what openssl prints of a PEM file; stops with why, in
+# words of its own, since openssl's might quote the file.
+function(authenticode_openssl openssl file why out_var)
+  execute_process(COMMAND ${openssl} ${ARGN} INPUT_FILE /dev/null OUTPUT_VARIABLE printed
+                  ERROR_QUIET RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${file} ${why}")
+  endif()
+  set(${out_var} "${printed}" PARENT_SCOPE)
+endfunction()
+
+function(posneg_authenticode_settings kind out)
+  set(cert "$ENV{POSNEG_RELEASE_AUTHENTICODE_CERT}")
+  set(key "$ENV{POSNEG_RELEASE_AUTHENTICODE_KEY}")
+  set(timestamp "$ENV{POSNEG_RELEASE_TIMESTAMP_URL}")
+  set(settings "unsigned")
+  if(NOT kind STREQUAL "release")
+    message(STATUS "The Windows programs are not signed: only a release is, never a ${kind}")
+  elseif(NOT cert AND NOT key)
+    message(WARNING "The Windows programs are unsigned: POSNEG_RELEASE_AUTHENTICODE_CERT and "
+                    "POSNEG_RELEASE_AUTHENTICODE_KEY are not set")
+  elseif(NOT cert OR NOT key)
+    message(FATAL_ERROR "POSNEG_RELEASE_AUTHENTICODE_CERT and POSNEG_RELEASE_AUTHENTICODE_KEY sign "
+                        "together: set both, or neither")
+  else()
+    foreach(file IN ITEMS "${cert}" "${key}")
+      if(NOT IS_ABSOLUTE "${file}" OR NOT EXISTS "${file}" OR IS_DIRECTORY "${file}")
+        message(FATAL_ERROR "The Authenticode pair names ${file}, which is no file (an absolute path is needed)")
+      endif()
+    endforeach()
+    authenticode_tool(openssl openssl openssl)
+    authenticode_tool(osslsigncode osslsigncode osslsigncode)
+    # The chain's first certificate is the one the key signs for.
+    authenticode_openssl(${openssl} "${cert}" "is not a PEM certificate" usage
+                         x509 -in "${cert}" -noout -ext extendedKeyUsage)
+    if(NOT usage MATCHES "Code Signing")
+      message(FATAL_ERROR "${cert} is not a code-signing certificate (its extended key usage has no "
+                          "codeSigning), and Windows would refuse what it signs")
+    endif()
+    authenticode_openssl(${openssl} "${cert}" "is not a PEM certificate" cert_public
+                         x509 -in "${cert}" -noout -pubkey)
+    # An empty password: a key that has one fails here, never waits for it.
+    authenticode_openssl(${openssl} "${key}" "is not a PEM private key without a password" key_public
+                         pkey -in "${key}" -passin pass: -pubout)
+    if(NOT cert_public STREQUAL key_public)
+      message(FATAL_ERROR "${key} is not the key of the certificate ${cert}")
+    endif()
+    file(SHA256 "${cert}" cert_sum)
+    file(SHA256 "${key}" key_sum)
+    set(settings "cert=${cert}\ncert_sha256=${cert_sum}\nkey=${key}\nkey_sha256=${key_sum}\ntimestamp=${timestamp}")
+    message(STATUS "The Windows programs are signed with the certificate ${cert}")
+    if(NOT timestamp)
+      message(STATUS "The signatures have no timestamp: POSNEG_RELEASE_TIMESTAMP_URL is not set")
+    endif()
+  endif()
+  # Rewritten only when it changes.
+  file(CONFIGURE OUTPUT ${out} CONTENT "${settings}\n")
+endfunction()
+
+function(posneg_authenticode_sign settings epoch name url in out)
+  get_filename_component(folder ${out} DIRECTORY)
+  file(MAKE_DIRECTORY ${folder})
+  file(STRINGS ${settings} lines)
+  if(lines STREQUAL "unsigned")
+    file(COPY_FILE ${in} ${out})
+    return()
+  endif()
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "^([a-z_0-9]+)=(.*)$" unused "${line}")
+    set(${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+  endforeach()
+  authenticode_tool(osslsigncode osslsigncode osslsigncode)
+  set(extra "")
+  if(url)
+    list(APPEND extra -i ${url})
+  endif()
+  if(timestamp)
+    # RFC 3161; it needs the network.
+    list(APPEND extra -ts ${timestamp})
+  endif()
+  file(REMOVE ${out})
+  execute_process(COMMAND ${osslsigncode} sign -certs ${cert} -key ${key} -h sha256 -n ${name} -time ${epoch}
+                          ${extra} -in ${in} -out ${out}
+                  INPUT_FILE /dev/null OUTPUT_QUIET ERROR_VARIABLE says RESULT_VARIABLE failed)
+  if(failed)
+    file(REMOVE ${out})
+    message(FATAL_ERROR "osslsigncode could not sign ${in} with the certificate ${cert}:\n${says}")
+  endif()
+  get_filename_component(signed ${out} NAME)
+  message(STATUS "Signed ${signed} with the certificate ${cert}")
+endfunction()
+
+# Adds the custom command that makes OUT, IN signed as SETTINGS says: PACK
+# and SCRIPT are the command that runs pack_release.cmake, before and after
+# the step's own settings.
+#
+#   posneg_authenticode_command(IN file OUT file SETTINGS file NAME name [URL url]
+#                               PACK command... SCRIPT -P script [DEPENDS file...])
+function(posneg_authenticode_command)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "IN;OUT;SETTINGS;NAME;URL" "PACK;SCRIPT;DEPENDS")
+  get_filename_component(file ${arg_OUT} NAME)
+  add_custom_command(OUTPUT ${arg_OUT}
+    COMMAND ${arg_PACK} -DSTEP=authenticode -DSETTINGS=${arg_SETTINGS} -DNAME=${arg_NAME} -DURL=${arg_URL}
+            -DIN=${arg_IN} -DOUT=${arg_OUT} ${arg_SCRIPT}
+    DEPENDS ${arg_IN} ${arg_SETTINGS} ${arg_DEPENDS}
+    COMMENT "Signing ${file}, where the release has an Authenticode pair"
+    VERBATIM)
+endfunction()

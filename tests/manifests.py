@@ -1,0 +1,235 @@
+#!/usr/bin/env python3
+"""Checks the release's winget and Scoop manifests.
+
+The fields are checked against what winget's manifest schemas 1.10.0 and
+Scoop's schema state of the fields written (required fields, patterns,
+enumerations, lengths), stated here in this test's own words with
+jsonschema; then every URL against the download folder, every hash against
+the file, the zip's nested program and its alias against the zip, and the
+MSI's ProductCode against its Property table (msiinfo, of msitools).
+
+usage: manifests.py BUILD_DIR DIST VERSION DOWNLOAD_URL [--homepage URL] [--msi FILE]
+"""
+import argparse
+import hashlib
+import json
+import re
+import subprocess
+import sys
+import zipfile
+from pathlib import Path
+
+import jsonschema
+import yaml
+
+# winget, of the fields posneg writes.
+IDENTIFIER = {"type": "string", "maxLength": 128,
+              "pattern": r'^[^\.\s\\/:\*\?"<>\|\x01-\x1f]{1,32}(\.[^\.\s\\/:\*\?"<>\|\x01-\x1f]{1,32}){1,7}$'}
+VERSION = {"type": "string", "maxLength": 128, "pattern": r'^[^\\/:\*\?"<>\|\x01-\x1f]+$'}
+LOCALE = {"type": "string", "maxLength": 20,
+          "pattern": r"^([a-zA-Z]{2,3}|[iI]-[a-zA-Z]+|[xX]-[a-zA-Z]{1,8})(-[a-zA-Z]{1,8})*$"}
+URL = {"type": "string", "maxLength": 2048, "pattern": r"^([Hh][Tt][Tt][Pp][Ss]?)://.+$"}
+SHA256 = {"type": "string", "pattern": r"^[A-Fa-f0-9]{64}$"}
+MANIFEST_VERSION = {"const": "1.10.0"}
+WINGET = {
+    "version": {
+        "type": "object",
+        "required": ["PackageIdentifier", "PackageVersion", "DefaultLocale", "ManifestType", "ManifestVersion"],
+        "properties": {"PackageIdentifier": IDENTIFIER, "PackageVersion": VERSION, "DefaultLocale": LOCALE,
+                       "ManifestType": {"const": "version"}, "ManifestVersion": MANIFEST_VERSION},
+    },
+    "installer": {
+        "type": "object",
+        "required": ["PackageIdentifier", "PackageVersion", "Installers", "ManifestType", "ManifestVersion"],
+        "properties": {
+            "PackageIdentifier": IDENTIFIER, "PackageVersion": VERSION,
+            "ReleaseDate": {"type": "string", "pattern": r"^\d{4}-\d{2}-\d{2}$"},
+            "Installers": {"type": "array", "minItems": 1, "maxItems": 1024, "items": {
+                "type": "object",
+                "required": ["Architecture", "InstallerUrl", "InstallerSha256"],
+                "properties": {
+                    "Architecture": {"enum": ["x86", "x64", "arm", "arm64", "neutral"]},
+                    "InstallerType": {"enum": ["msix", "msi", "appx", "exe", "zip", "inno", "nullsoft", "wix",
+                                               "burn", "pwa", "portable", "advancedInstaller"]},
+                    "NestedInstallerType": {"enum": ["msix", "msi", "appx", "exe", "inno", "nullsoft", "wix",
+                                                     "burn", "portable", "advancedInstaller"]},
+                    "NestedInstallerFiles": {"type": "array", "maxItems": 1024, "items": {
+                        "type": "object", "required": ["RelativeFilePath"],
+                        "properties": {
+                            "RelativeFilePath": {"type": "string", "minLength": 1, "maxLength": 512},
+                            "PortableCommandAlias": {"type": "string", "minLength": 1, "maxLength": 40}}}},
+                    "InstallerUrl": URL, "InstallerSha256": SHA256,
+                    "ProductCode": {"type": "string", "minLength": 1, "maxLength": 255}}}},
+            "ManifestType": {"const": "installer"}, "ManifestVersion": MANIFEST_VERSION},
+    },
+    "defaultLocale": {
+        "type": "object",
+        "required": ["PackageIdentifier", "PackageVersion", "PackageLocale", "Publisher", "PackageName", "License",
+                     "ShortDescription", "ManifestType", "ManifestVersion"],
+        "properties": {
+            "PackageIdentifier": IDENTIFIER, "PackageVersion": VERSION, "PackageLocale": LOCALE,
+            "Publisher": {"type": "string", "minLength": 2, "maxLength": 256},
+            "PackageName": {"type": "string", "minLength": 2, "maxLength": 256},
+            "PackageUrl": URL,
+            "License": {"type": "string", "minLength": 3, "maxLength": 512},
+            "ShortDescription": {"type": "string", "minLength": 3, "maxLength": 256},
+            "Moniker": {"type": "string", "minLength": 1, "maxLength": 40},
+            "ManifestType": {"const": "defaultLocale"}, "ManifestVersion": MANIFEST_VERSION},
+    },
+}
+# Scoop takes no field it does not know, at the top and in an architecture.
+SCOOP = {
+    "type": "object",
+    "required": ["version"],
+    "additionalProperties": False,
+    "properties": {
+        "version": {"type": "string", "pattern": r"^[\w\-.+_]+$"},
+        "description": {"type": "string"},
+        "homepage": {"type": "string", "pattern": r"^https?://"},
+        "license": {"type": "string"},
+        "bin": {"type": "string"},
+        "architecture": {"type": "object", "additionalProperties": False, "properties": {"64bit": {
+            "type": "object", "additionalProperties": False,
+            "properties": {"url": {"type": "string", "not": {"pattern": r"\$"}},
+                           "hash": {"type": "string", "pattern": r"^[a-fA-F0-9]{64}$"},
+                           "extract_dir": {"type": "string"}}}}},
+        "checkver": {"type": "object", "additionalProperties": False,
+                     "properties": {"url": {"type": "string"}, "regex": {"type": "string"},
+                                    "reverse": {"type": "boolean"}}},
+        "autoupdate": {"type": "object", "additionalProperties": False, "properties": {"architecture": {
+            "type": "object", "additionalProperties": False, "properties": {"64bit": {
+                "type": "object", "additionalProperties": False,
+                "properties": {"url": {"type": "string"}, "extract_dir": {"type": "string"},
+                               "hash": {"type": "object", "additionalProperties": False,
+                                        "properties": {"url": {"type": "string",
+                                                               "pattern": r"^.*(\$url|\$baseurl).*$"}}}}}}}}},
+    },
+}
+
+failures = []
+
+
+def fail(what):
+    failures.append(what)
+    print(f"FAILED: {what}")
+
+
+def same(what, actual, expected):
+    if actual != expected:
+        fail(f"{what} is {actual!r}, not {expected!r}")
+
+
+def valid(what, document, schema):
+    for error in jsonschema.Draft7Validator(schema).iter_errors(document):
+        fail(f"{what}: {'/'.join(map(str, error.absolute_path))}: {error.message}")
+
+
+def sha256(path):
+    return hashlib.sha256(path.read_bytes()).hexdigest()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build_dir", type=Path)
+    parser.add_argument("dist", type=Path)
+    parser.add_argument("version")
+    parser.add_argument("download_url")
+    parser.add_argument("--homepage", default="")
+    parser.add_argument("--msi", type=Path)
+    args = parser.parse_args()
+    version = args.version
+    folder_url = args.download_url.replace("{version}", version)
+    zip_path = args.dist / f"posneg-{version}-win64.zip"
+    zip_folder = zip_path.name[:-len(".zip")]
+
+    # winget: three files, where the community repository keeps them.
+    winget = args.build_dir / "winget"
+    folder = winget / "manifests" / "p" / "posneg" / "posneg" / version
+    files = sorted(p.relative_to(winget) for p in winget.rglob("*") if p.is_file())
+    expected = sorted(folder.relative_to(winget) / f"posneg.posneg{kind}.yaml"
+                      for kind in ("", ".installer", ".locale.en-US"))
+    same("the winget folder's files", [str(p) for p in files], [str(p) for p in expected])
+    if failures:
+        return
+    manifests = {}
+    for path in sorted(folder.iterdir()):
+        document = yaml.safe_load(path.read_text(encoding="utf-8"))
+        kind = document.get("ManifestType")
+        valid(path.name, document, WINGET.get(kind, {"required": ["a known ManifestType"]}))
+        manifests[kind] = document
+        same(f"{path.name}'s PackageIdentifier", document.get("PackageIdentifier"), "posneg.posneg")
+        same(f"{path.name}'s PackageVersion", document.get("PackageVersion"), version)
+    same("the winget manifests' kinds", sorted(manifests), ["defaultLocale", "installer", "version"])
+    if failures:
+        return
+    locale = manifests["defaultLocale"]
+    same("the default locale", manifests["version"]["DefaultLocale"], "en-US")
+    same("the locale's PackageLocale", locale["PackageLocale"], "en-US")
+    same("the licence", locale["License"], "MIT")
+    same("the package's URL", locale.get("PackageUrl", ""), args.homepage)
+
+    installers = {i.get("InstallerType"): i for i in manifests["installer"]["Installers"]}
+    same("the installers", sorted(installers), sorted(["zip"] + (["msi"] if args.msi else [])))
+    zip_installer = installers.get("zip", {})
+    same("the zip's URL", zip_installer.get("InstallerUrl"), folder_url + zip_path.name)
+    same("the zip's SHA-256", zip_installer.get("InstallerSha256", "").lower(), sha256(zip_path))
+    same("the zip's nested installer type", zip_installer.get("NestedInstallerType"), "portable")
+    with zipfile.ZipFile(zip_path) as archive:
+        names = archive.namelist()
+    nested = zip_installer.get("NestedInstallerFiles", [])
+    same("the zip's nested files", [(n.get("RelativeFilePath", "").replace("\\", "/"), n.get("PortableCommandAlias"))
+                                    for n in nested], [(f"{zip_folder}/posneg.exe", "posneg")])
+    for entry in nested:
+        if entry.get("RelativeFilePath", "").replace("\\", "/") not in names:
+            fail(f"the zip holds no {entry.get('RelativeFilePath')}")
+    if args.msi:
+        msi_installer = installers.get("msi", {})
+        same("the MSI's URL", msi_installer.get("InstallerUrl"), folder_url + args.msi.name)
+        same("the MSI's SHA-256", msi_installer.get("InstallerSha256", "").lower(), sha256(args.msi))
+        properties = subprocess.run(["msiinfo", "export", str(args.msi), "Property"], check=True,
+                                    capture_output=True, text=True).stdout
+        product_code = re.search(r"^ProductCode\t(\S+)", properties, re.M)
+        same("the MSI's ProductCode", msi_installer.get("ProductCode"),
+             product_code.group(1) if product_code else "the MSI's own")
+
+    # Scoop: the zip alone.
+    scoop = json.loads((args.build_dir / "scoop" / "posneg.json").read_text(encoding="utf-8"))
+    valid("posneg.json", scoop, SCOOP)
+    for field in ("version", "description", "homepage", "license", "architecture", "bin", "checkver", "autoupdate"):
+        if field not in scoop:
+            fail(f"posneg.json has no {field}")
+    if failures:
+        return
+    same("Scoop's version", scoop["version"], version)
+    same("Scoop's homepage", scoop["homepage"], args.homepage or folder_url)
+    same("Scoop's licence", scoop["license"], "MIT")
+    same("Scoop's bin", scoop["bin"], "posneg.exe")
+    same("Scoop's description", scoop["description"], locale["ShortDescription"])
+    zip_64 = scoop["architecture"].get("64bit", {})
+    same("Scoop's URL", zip_64.get("url"), folder_url + zip_path.name)
+    same("Scoop's hash", zip_64.get("hash"), sha256(zip_path))
+    same("Scoop's extract_dir", zip_64.get("extract_dir"), zip_folder)
+    if f"{zip_64.get('extract_dir')}/{scoop['bin']}" not in names:
+        fail("the zip holds no extract_dir/bin")
+    # autoupdate, with a version for $version, is that version's release;
+    # checkver finds the version in a listing of the folder's parent.
+    update = scoop["autoupdate"].get("architecture", {}).get("64bit", {})
+    for other in (version, "9.8.7"):
+        other_folder_url = args.download_url.replace("{version}", other)
+        for field, expected in (("url", f"{other_folder_url}posneg-{other}-win64.zip"),
+                                ("extract_dir", f"posneg-{other}-win64")):
+            same(f"autoupdate's {field} for {other}", update.get(field, "").replace("$version", other), expected)
+    same("autoupdate's hash", update.get("hash"), {"url": "$baseurl/SHA256SUMS"})
+    checkver = scoop["checkver"]
+    listed = "".join(f'<a href="{v}/">{v}/</a>\n' for v in ("1.0.0", version))
+    found = re.findall(checkver["regex"], listed)
+    if not found or (found[-1] if checkver.get("reverse") else found[0]) != version:
+        fail(f"checkver's regex {checkver['regex']} finds {found} in the listing of {checkver['url']}")
+    if not folder_url.startswith(checkver["url"]):
+        fail(f"checkver reads {checkver['url']}, not the folder's parent")
+
+
+main()
+if failures:
+    sys.exit(1)
+print("ok: the winget and Scoop manifests are valid, and their URLs, hashes and names are the release's")
