@@ -33,23 +33,33 @@ unset SOURCE_DATE_EPOCH POSNEG_RELEASE_ALLOW_DIRTY
 
 "$cmake" --preset release -DPOSNEG_DEBIAN11_CACHE="$cache" >"$log" 2>&1 || { cat "$log"; exit 1; }
 checks() { "$cmake" --build build/release --target release_checks >"$log" 2>&1; }
-refused() { # WHY TEXT...: the checks must fail, and the log hold every TEXT
-    local why=$1
+# As a maintainer makes a release: configured anew, then built.
+workflow() { "$cmake" --workflow --preset release >"$log" 2>&1; }
+refused() { # WHY TEXT...: the checks (or $try) must fail, and the log hold every TEXT
+    local why=$1 earlier words
     shift
-    touch build/release/dist/posneg-of-an-earlier-build.zip
-    if checks; then
-        cat "$log"
-        echo "a release was made $why"
-        exit 1
-    fi
-    # CMake wraps a message's lines: the words are looked for with blanks folded.
-    local words
-    words=$(tr -s ' \n' '  ' <"$log")
-    for text in "$@"; do
-        grep -q -F -e "$text" <<<"$words" || { cat "$log"; echo "$why: no word of '$text'"; exit 1; }
+    for earlier in "" posneg-of-an-earlier-build.zip; do
+        [ -z "$earlier" ] || touch "build/release/dist/$earlier"
+        if "${try:-checks}"; then
+            cat "$log"
+            echo "a release was made $why"
+            exit 1
+        fi
+        # Stopped by the refusal itself, not by an error on its way.
+        if grep "CMake Error" "$log" | grep -v -q "(message):$"; then
+            cat "$log"
+            echo "refused $why by an error, not with its reason${earlier:+, over $earlier}"
+            exit 1
+        fi
+        # CMake wraps a message's lines: the words are looked for with blanks folded.
+        words=$(tr -s ' \n' '  ' <"$log")
+        for text in "$@"; do
+            grep -q -F -e "$text" <<<"$words" ||
+                { cat "$log"; echo "$why${earlier:+, over $earlier}: no word of '$text'"; exit 1; }
+        done
+        [ -z "$(ls -A build/release/dist)" ] || { ls build/release/dist; echo "refused $why, files stay"; exit 1; }
     done
-    [ -z "$(ls -A build/release/dist)" ] || { ls build/release/dist; echo "refused $why, files stay"; exit 1; }
-    echo "ok: no release $why"
+    echo "ok: no release $why, twice"
 }
 allowed() { # WHY
     touch build/release/dist/stray.txt
@@ -58,15 +68,20 @@ allowed() { # WHY
     echo "ok: a release $1"
 }
 
-refused "at a commit without its tag" "v$version" "git tag"
+try=workflow refused "at a commit without its tag" "v$version" "git tag"
+branch=$(git symbolic-ref --short HEAD)
+git commit -q --allow-empty -m "the tagged commit"
 git tag -a "v$version" -m "posneg $version"
+git checkout -q HEAD~1
+refused "at a commit before its tag" "v$version" "git tag"
+git checkout -q "$branch"
 allowed "at the tagged commit"
 git commit -q --allow-empty -m "after the tag"
 refused "at a commit after its tag" "v$version" "git tag"
 git reset -q --hard HEAD~1
 
 echo "a change" >>README.md
-refused "from a changed tree" "uncommitted changes" README.md
+try=workflow refused "from a changed tree" "uncommitted changes" README.md
 POSNEG_RELEASE_ALLOW_DIRTY=1 allowed "from a changed tree with POSNEG_RELEASE_ALLOW_DIRTY=1 for one build"
 refused "from a changed tree by the next build" "uncommitted changes"
 git add README.md
