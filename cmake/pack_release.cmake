@@ -117,6 +117,32 @@ function(check_release kind source_dir version epoch commit)
   endif()
 endfunction()
 
+# Stops, before anything is built, when the environment gives a release a
+# signing key and a tool that signs with it or checks the signature is
+# missing (gpg and gpgv; minisign).
+function(check_signers kind)
+  if(NOT kind STREQUAL "release")
+    return()
+  endif()
+  set(needed "")
+  if(NOT "$ENV{POSNEG_RELEASE_GPG_KEY}" STREQUAL "")
+    list(APPEND needed POSNEG_RELEASE_GPG_KEY=gpg=gnupg POSNEG_RELEASE_GPG_KEY=gpgv=gpgv)
+  endif()
+  if(NOT "$ENV{POSNEG_RELEASE_MINISIGN_KEY}" STREQUAL "")
+    list(APPEND needed POSNEG_RELEASE_MINISIGN_KEY=minisign=minisign)
+  endif()
+  foreach(need IN LISTS needed)
+    string(REPLACE "=" ";" need ${need})
+    list(GET need 0 variable)
+    list(GET need 1 tool)
+    list(GET need 2 package)
+    find_program(signer_${tool} ${tool})
+    if(NOT signer_${tool})
+      refuse("${variable} is set, and ${tool} is not found (Debian: ${package})")
+    endif()
+  endforeach()
+endfunction()
+
 # Stops unless a build's notices name the licence of every part it linked in.
 function(check_notices notices)
   posneg_notices_complete(${notices} complete)
@@ -442,6 +468,7 @@ endfunction()
 
 if(STEP STREQUAL "checks")
   check_release(${KIND} ${SOURCE_DIR} ${PROJECT_VERSION} ${EPOCH} "${COMMIT}")
+  check_signers(${KIND})
   # What no build of this release made stays out of its folder.
   keep_only(${DIST} "${FILES}")
 elseif(STEP STREQUAL "zip")

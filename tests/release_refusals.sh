@@ -16,6 +16,7 @@ cmake=$1 source=$(realpath "$2") version=$3 cache=$4
 work=$(mktemp -d "${TMPDIR:-/tmp}/posneg-refusals-XXXXXX")
 source "$(dirname "$0")/throwaway_keys.sh"
 source "$(dirname "$0")/doc_blocks.sh"
+source "$(dirname "$0")/path_without.sh"
 check_signature=$(doc_block "$(dirname "$0")/../doc/guide.md" check-signature)
 trap 'forget_throwaway_keys; rm -rf "$work"' EXIT
 # Whatever the machine's git trusts or sets, not this test's.
@@ -103,6 +104,26 @@ if [ "$(id -u)" = 0 ]; then
     refused "where git refuses the checkout" "dubious ownership"
     chown -R 0:0 "$work/src"
 fi
+
+# Each tool that the release names is checked for before anything is
+# built: without it, the configure stops with its Debian package.
+for tool in unzip=unzip rpm2cpio=rpm2cpio cpio=cpio git=git dpkg-query=dpkg; do
+    package=${tool#*=} tool=${tool%=*}
+    bare=$(path_without "$work/without-$tool" "$tool")
+    if env PATH="$bare" "$cmake" --preset release -B "$work/build-without-$tool" -DPOSNEG_DEBIAN11_CACHE="$cache" \
+        -DCMAKE_IGNORE_PATH="$system_program_folders" >"$log" 2>&1; then
+        cat "$log"
+        echo "the release was configured without $tool"
+        exit 1
+    fi
+    words=$(tr -s ' \n' '  ' <"$log")
+    grep -q -E "needs ([^ ]+, )*$tool[ ,].*\(Debian: ([^)]*[ ;])?$package[ ;)]" <<<"$words" ||
+        { cat "$log"; echo "without $tool, the release does not name it and its package $package"; exit 1; }
+    [ ! -e "$work/build-without-$tool/dist" ] || [ -z "$(ls -A "$work/build-without-$tool/dist")" ] ||
+        { echo "without $tool, files were made"; exit 1; }
+    rm -rf "$work/without-$tool" "$work/build-without-$tool"
+done
+echo "ok: without unzip, rpm2cpio, cpio, git or dpkg-query the release stops at once, naming its package"
 
 # The release itself, signed with throwaway keys.
 throwaway_keys
