@@ -132,6 +132,9 @@ function(posneg_release)
   set(changelog ${source_dir}/debian/changelog)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
   posneg_release_epoch(${changelog} epoch)
+  # Another time makes every file anew: written only when it changes, it is
+  # an input of the source archive, from which every build is made.
+  file(CONFIGURE OUTPUT ${work}/epoch.txt CONTENT "${epoch}\n")
   set(pack ${CMAKE_COMMAND} -DSOURCE_DIR=${source_dir} -DEPOCH=${epoch} -DVERSION=${version})
   set(pack_script -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pack_release.cmake)
   set(pack_inputs ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pack_release.cmake
@@ -163,7 +166,7 @@ function(posneg_release)
   add_custom_command(OUTPUT ${source_archive}
     COMMAND ${pack} -DSTEP=source -DCOMMIT=${release_COMMIT} -DOUT=${source_archive}
             -DSTAGE=${work}/source-stage -DFOLDER=${source_name} ${pack_script}
-    DEPENDS ${sources} ${work}/source-files.txt ${pack_inputs}
+    DEPENDS ${sources} ${work}/source-files.txt ${work}/epoch.txt ${pack_inputs}
     COMMENT "Packing ${source_name}.tar.gz"
     VERBATIM)
   set(source ${work}/source/${source_name})
@@ -286,7 +289,9 @@ function(posneg_release)
         if(toolchain)
           set(toolchain_setting -DCMAKE_TOOLCHAIN_FILE=/posneg/source/cmake/${toolchain} -DPOSNEG_TRIPLET=${triplet})
         endif()
-        set(in_root bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/in_debian11.sh ${debian11_root} ${source} ${build})
+        # The root's build takes nothing of this environment: the time too is given.
+        set(in_root bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/in_debian11.sh ${debian11_root} ${source} ${build}
+                    env SOURCE_DATE_EPOCH=${epoch})
         # GCC 10 may warn where this build's compiler does not: as errors
         # where the release takes them so. CMake 3.18 has no setting for it.
         set(werror_setting "")

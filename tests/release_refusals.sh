@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # In a checkout, the release is made only at the commit tagged vVERSION,
-# from a clean tree (a staged change counts; POSNEG_RELEASE_ALLOW_DIRTY=1
+# neither before it nor after it, from a clean tree (a staged change counts; POSNEG_RELEASE_ALLOW_DIRTY=1
 # lets one build go on, and the next refuses again), with the changelog's
 # newest entry for the version and the time it was configured with; where
-# git refuses the checkout, git's own words show. A refused release leaves
-# no file in the release's folder, and an allowed one only its own. A snapshot of any commit
+# git refuses the checkout, git's own words show. Each refusal gives its
+# reason on an empty release folder and again over an earlier build's file,
+# and leaves no file there; an allowed one leaves only its own. A missing
+# tool stops the configure, naming its Debian package. The release's one
+# time, the changelog's or a SOURCE_DATE_EPOCH given to the configure
+# alone, is every date in every file. A snapshot of any commit
 # carries the commit in its names and orders after the release it follows,
 # and untracked files stay out of its source archive. The release made at
 # its tag with throwaway keys in its environment is signed: gpgv and
@@ -135,6 +139,14 @@ cp "$throwaway_minisign_public" build/release/dist/posneg-release.pub
     { cat "$log"; echo "the signed release does not verify as the guide checks it"; exit 1; }
 rm build/release/dist/posneg-release.gpg build/release/dist/posneg-release.pub
 echo "ok: the release made with keys is signed, and verifies with gpgv and minisign"
+bash "$(dirname "$0")/release_dates.sh" build/release/dist "$(dpkg-parsechangelog -l debian/changelog -S Timestamp)"
+
+# A maintainer's SOURCE_DATE_EPOCH, given to the configure alone, makes
+# every file anew with its time, the builds in the Debian 11 root too.
+maintainers_time=$(($(dpkg-parsechangelog -l debian/changelog -S Timestamp) - 3 * 86400 - 3601))
+{ SOURCE_DATE_EPOCH=$maintainers_time "$cmake" --preset release && "$cmake" --build --preset release; } >"$log" 2>&1 ||
+    { tail -n 40 "$log"; echo "the release with a SOURCE_DATE_EPOCH failed"; exit 1; }
+bash "$(dirname "$0")/release_dates.sh" build/release/dist "$maintainers_time"
 
 # A snapshot, one commit after the release.
 git commit -q --allow-empty -m "after the release"
