@@ -6,7 +6,8 @@
 # git refuses the checkout, git's own words show. Each refusal gives its
 # reason on an empty release folder and again over an earlier build's file,
 # and leaves no file there; an allowed one leaves only its own. A missing
-# tool stops the configure, naming its Debian package. The release's one
+# tool stops the configure, naming its Debian package; a missing signer,
+# where a key is given, stops the build before it builds. The release's one
 # time, the changelog's or a SOURCE_DATE_EPOCH given to the configure
 # alone, is every date in every file. A snapshot of any commit
 # carries the commit in its names and orders after the release it follows,
@@ -108,6 +109,15 @@ if [ "$(id -u)" = 0 ]; then
     refused "where git refuses the checkout" "dubious ownership"
     chown -R 0:0 "$work/src"
 fi
+
+# A build given a signing key checks for the tools that sign with it before
+# it builds anything.
+PATH=$(path_without "$work/without-gpg" gpg) POSNEG_RELEASE_GPG_KEY=0123456789abcdef0123456789abcdef01234567 \
+    refused "with an OpenPGP key and no gpg" "gpg is not found (Debian: gnupg)"
+PATH=$(path_without "$work/without-gpgv" gpgv) POSNEG_RELEASE_GPG_KEY=0123456789abcdef0123456789abcdef01234567 \
+    refused "with an OpenPGP key and no gpgv" "gpgv is not found (Debian: gpgv)"
+PATH=$(path_without "$work/without-minisign" minisign) POSNEG_RELEASE_MINISIGN_KEY=$work/minisign.key \
+    refused "with a minisign key and no minisign" "minisign is not found (Debian: minisign)"
 
 # Each tool that the release names is checked for before anything is
 # built: without it, the configure stops with its Debian package.
