@@ -132,9 +132,6 @@ function(posneg_release)
   set(changelog ${source_dir}/debian/changelog)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
   posneg_release_epoch(${changelog} epoch)
-  # Another time makes every file anew: written only when it changes, it is
-  # an input of the source archive, from which every build is made.
-  file(CONFIGURE OUTPUT ${work}/epoch.txt CONTENT "${epoch}\n")
   set(pack ${CMAKE_COMMAND} -DSOURCE_DIR=${source_dir} -DEPOCH=${epoch} -DVERSION=${version})
   set(pack_script -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pack_release.cmake)
   set(pack_inputs ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pack_release.cmake
@@ -166,7 +163,7 @@ function(posneg_release)
   add_custom_command(OUTPUT ${source_archive}
     COMMAND ${pack} -DSTEP=source -DCOMMIT=${release_COMMIT} -DOUT=${source_archive}
             -DSTAGE=${work}/source-stage -DFOLDER=${source_name} ${pack_script}
-    DEPENDS ${sources} ${work}/source-files.txt ${work}/epoch.txt ${pack_inputs}
+    DEPENDS ${sources} ${work}/source-files.txt ${pack_inputs}
     COMMENT "Packing ${source_name}.tar.gz"
     VERBATIM)
   set(source ${work}/source/${source_name})
