@@ -139,7 +139,12 @@ function(posneg_release)
   if(NOT release_KIND STREQUAL "test")
     set(POSNEG_REQUIRE_ALL_BUILDS ON) # a release ships every file or none
   endif()
-  posneg_find_tools(found FOR "The release" TOOLS tar gzip PACKAGES tar gzip coreutils git)
+  # git tells a checkout's files and commit.
+  set(git "")
+  if(EXISTS ${source_dir}/.git)
+    set(git git)
+  endif()
+  posneg_find_tools(found FOR "The release" TOOLS tar gzip find ${git} PACKAGES tar gzip findutils coreutils git)
   if(NOT CMAKE_HOST_SYSTEM_PROCESSOR STREQUAL "x86_64")
     posneg_missing("The release is made on x86_64" "")
     set(found FALSE)
@@ -259,8 +264,10 @@ function(posneg_release)
       posneg_packages(${runner_packages})
 
       if(format STREQUAL "zip")
+        # unzip and dpkg-query: its SBOM reads the program out of it and the toolchain's packages.
         posneg_find_tools(found FOR "The ${target} zip" TOOLS ${triplet}-g++-win32 ${triplet}-windres zip touch
-                          PACKAGES g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 zip coreutils)
+                          unzip dpkg-query
+                          PACKAGES g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 zip coreutils unzip dpkg)
         if(NOT found)
           continue()
         endif()
@@ -327,6 +334,11 @@ function(posneg_release)
 
       elseif(format STREQUAL "tarball")
         posneg_packages(mmdebstrap bubblewrap uidmap tar)
+        # The root's record of its packages, and the SBOM's, are dpkg-query's.
+        posneg_find_tools(found FOR "The ${target} tarball" TOOLS dpkg-query PACKAGES dpkg)
+        if(NOT found)
+          continue()
+        endif()
         if(NOT debian11_root AND NOT debian11_why)
           posneg_debian11_root(CACHE ${release_DEBIAN11_CACHE} PACKAGES ${debian11_packages}
                                MIRROR "${release_DEBIAN_MIRROR}" ROOT debian11_root WHY debian11_why)
@@ -342,7 +354,9 @@ function(posneg_release)
         if(toolchain)
           set(toolchain_setting -DCMAKE_TOOLCHAIN_FILE=/posneg/source/cmake/${toolchain} -DPOSNEG_TRIPLET=${triplet})
         endif()
-        set(in_root bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/in_debian11.sh ${debian11_root} ${source} ${build})
+        # The root's build takes nothing of this environment: the time too is given.
+        set(in_root bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/in_debian11.sh ${debian11_root} ${source} ${build}
+                    env SOURCE_DATE_EPOCH=${epoch})
         # GCC 10 may warn where this build's compiler does not: as errors
         # where the release takes them so. CMake 3.18 has no setting for it.
         set(werror_setting "")
@@ -395,8 +409,8 @@ function(posneg_release)
           set(cross_tools ${triplet}-g++)
           set(cross_packages crossbuild-essential-${deb} libstdc++6:${deb})
         endif()
-        posneg_find_tools(found FOR "The ${deb} package" TOOLS dpkg-buildpackage dh ${cross_tools}
-                          PACKAGES dpkg-dev debhelper ${cross_packages})
+        posneg_find_tools(found FOR "The ${deb} package" TOOLS dpkg-buildpackage dh dpkg-deb dpkg-query ${cross_tools}
+                          PACKAGES dpkg-dev debhelper dpkg ${cross_packages})
         if(NOT found)
           continue()
         elseif(cross)
@@ -425,7 +439,8 @@ function(posneg_release)
         add_sbom(${out} ${target} deb usr/bin/posneg ${build}/${source_name}/obj-${triplet}/posneg.map
                  ${build}/${source_name}/obj-${triplet} "" ${sbom_packing})
       elseif(format STREQUAL "rpm")
-        posneg_find_tools(found FOR "The ${rpm} RPM" TOOLS rpmbuild rpm PACKAGES rpm)
+        # rpm2cpio and cpio: its SBOM reads the program out of it.
+        posneg_find_tools(found FOR "The ${rpm} RPM" TOOLS rpmbuild rpm rpm2cpio cpio PACKAGES rpm rpm2cpio cpio)
         # The tarball's program, as its entry built it.
         if(NOT found OR NOT debian11_root OR NOT "tarball" IN_LIST formats)
           continue()

@@ -2,7 +2,8 @@
 # (cmake/release_files.cmake) and against what a user is promised: the
 # folder holds the release's files alone, SHA256SUMS lists each with its
 # sum, each archive and package holds its entries and no other, the zip's
-# text has CR LF line ends, the man pages carry the version and the date,
+# text has CR LF line ends and its entries Unix modes that keep posneg.exe
+# executable where it is unpacked on Linux or onto a share, the man pages carry the version and the date,
 # the notices are the builds' own, posneg.exe's version resource is the
 # version, and the source archive holds what git tracks.
 #
@@ -207,6 +208,23 @@ foreach(file IN LISTS FILES)
         fail("${file}: ${text} has not CR LF line ends only")
       endif()
     endforeach()
+    # Each entry's mode as unzip gives it: made on Unix, 755 for the program
+    # and 644 for the texts.
+    lines(modes zipinfo ${DIST}/${file})
+    list(FILTER modes INCLUDE REGEX "^[-d][-rwxsStT]+ ")
+    list(TRANSFORM modes REPLACE "^([^ ]+) +[^ ]+ +([^ ]+) .* ([^ ]+)$" "\\3 \\1 \\2")
+    set(expected_modes "")
+    foreach(entry IN LISTS entries)
+      if(entry MATCHES "/posneg\\.exe$")
+        list(APPEND expected_modes "${entry} -rwxr-xr-x unx")
+      else()
+        list(APPEND expected_modes "${entry} -rw-r--r-- unx")
+      endif()
+    endforeach()
+    compare_lists("${file}'s modes" "${expected_modes}" "${modes}" problem)
+    if(problem)
+      fail(${problem})
+    endif()
     foreach(pair LICENSE=LICENSE.txt)
       string(REGEX MATCH "^(.*)=(.*)$" unused ${pair})
       file(READ ${SOURCE_DIR}/${CMAKE_MATCH_1} original)

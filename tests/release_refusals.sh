@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # In a checkout, the release is made only at the commit tagged vVERSION,
-# from a clean tree (a staged change counts; POSNEG_RELEASE_ALLOW_DIRTY=1
+# neither before it nor after it, from a clean tree (a staged change counts; POSNEG_RELEASE_ALLOW_DIRTY=1
 # lets one build go on, and the next refuses again), with the changelog's
 # newest entry for the version and the time it was configured with; where
-# git refuses the checkout, git's own words show. A refused release leaves
-# no file in the release's folder, and an allowed one only its own. A snapshot of any commit
+# git refuses the checkout, git's own words show. Each refusal gives its
+# reason on an empty release folder and again over an earlier build's file,
+# and leaves no file there; an allowed one leaves only its own. A missing
+# tool stops the configure, naming its Debian package; a missing signer,
+# where a key is given, stops the build before it builds. The release's one
+# time, the changelog's or a SOURCE_DATE_EPOCH given to the configure
+# alone, is every date in every file. A snapshot of any commit
 # carries the commit in its names and orders after the release it follows,
 # and untracked files stay out of its source archive. The release made at
 # its tag with throwaway keys in its environment is signed: gpgv and
@@ -24,6 +29,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/posneg-refusals-XXXXXX")
 source "$(dirname "$0")/throwaway_keys.sh"
 source "$(dirname "$0")/doc_blocks.sh"
+source "$(dirname "$0")/path_without.sh"
 check_signature=$(doc_block "$(dirname "$0")/../doc/guide.md" check-signature)
 trap 'forget_throwaway_keys; rm -rf "$work"' EXIT
 # Whatever the machine's git trusts or sets, not this test's.
@@ -41,23 +47,33 @@ unset SOURCE_DATE_EPOCH POSNEG_RELEASE_ALLOW_DIRTY
 
 "$cmake" --preset release -DPOSNEG_DEBIAN11_CACHE="$cache" >"$log" 2>&1 || { cat "$log"; exit 1; }
 checks() { "$cmake" --build build/release --target release_checks >"$log" 2>&1; }
-refused() { # WHY TEXT...: the checks must fail, and the log hold every TEXT
-    local why=$1
+# As a maintainer makes a release: configured anew, then built.
+workflow() { "$cmake" --workflow --preset release >"$log" 2>&1; }
+refused() { # WHY TEXT...: the checks (or $try) must fail, and the log hold every TEXT
+    local why=$1 earlier words
     shift
-    touch build/release/dist/posneg-of-an-earlier-build.zip
-    if checks; then
-        cat "$log"
-        echo "a release was made $why"
-        exit 1
-    fi
-    # CMake wraps a message's lines: the words are looked for with blanks folded.
-    local words
-    words=$(tr -s ' \n' '  ' <"$log")
-    for text in "$@"; do
-        grep -q -F -e "$text" <<<"$words" || { cat "$log"; echo "$why: no word of '$text'"; exit 1; }
+    for earlier in "" posneg-of-an-earlier-build.zip; do
+        [ -z "$earlier" ] || touch "build/release/dist/$earlier"
+        if "${try:-checks}"; then
+            cat "$log"
+            echo "a release was made $why"
+            exit 1
+        fi
+        # Stopped by the refusal itself, not by an error on its way.
+        if grep "CMake Error" "$log" | grep -v -q "(message):$"; then
+            cat "$log"
+            echo "refused $why by an error, not with its reason${earlier:+, over $earlier}"
+            exit 1
+        fi
+        # CMake wraps a message's lines: the words are looked for with blanks folded.
+        words=$(tr -s ' \n' '  ' <"$log")
+        for text in "$@"; do
+            grep -q -F -e "$text" <<<"$words" ||
+                { cat "$log"; echo "$why${earlier:+, over $earlier}: no word of '$text'"; exit 1; }
+        done
+        [ -z "$(ls -A build/release/dist)" ] || { ls build/release/dist; echo "refused $why, files stay"; exit 1; }
     done
-    [ -z "$(ls -A build/release/dist)" ] || { ls build/release/dist; echo "refused $why, files stay"; exit 1; }
-    echo "ok: no release $why"
+    echo "ok: no release $why, twice"
 }
 allowed() { # WHY
     touch build/release/dist/stray.txt
@@ -66,15 +82,20 @@ allowed() { # WHY
     echo "ok: a release $1"
 }
 
-refused "at a commit without its tag" "v$version" "git tag"
+try=workflow refused "at a commit without its tag" "v$version" "git tag"
+branch=$(git symbolic-ref --short HEAD)
+git commit -q --allow-empty -m "the tagged commit"
 git tag -a "v$version" -m "posneg $version"
+git checkout -q HEAD~1
+refused "at a commit before its tag" "v$version" "git tag"
+git checkout -q "$branch"
 allowed "at the tagged commit"
 git commit -q --allow-empty -m "after the tag"
 refused "at a commit after its tag" "v$version" "git tag"
 git reset -q --hard HEAD~1
 
 echo "a change" >>README.md
-refused "from a changed tree" "uncommitted changes" README.md
+try=workflow refused "from a changed tree" "uncommitted changes" README.md
 POSNEG_RELEASE_ALLOW_DIRTY=1 allowed "from a changed tree with POSNEG_RELEASE_ALLOW_DIRTY=1 for one build"
 refused "from a changed tree by the next build" "uncommitted changes"
 git add README.md
@@ -96,6 +117,35 @@ if [ "$(id -u)" = 0 ]; then
     refused "where git refuses the checkout" "dubious ownership"
     chown -R 0:0 "$work/src"
 fi
+
+# A build given a signing key checks for the tools that sign with it before
+# it builds anything.
+PATH=$(path_without "$work/without-gpg" gpg) POSNEG_RELEASE_GPG_KEY=0123456789abcdef0123456789abcdef01234567 \
+    refused "with an OpenPGP key and no gpg" "gpg is not found (Debian: gnupg)"
+PATH=$(path_without "$work/without-gpgv" gpgv) POSNEG_RELEASE_GPG_KEY=0123456789abcdef0123456789abcdef01234567 \
+    refused "with an OpenPGP key and no gpgv" "gpgv is not found (Debian: gpgv)"
+PATH=$(path_without "$work/without-minisign" minisign) POSNEG_RELEASE_MINISIGN_KEY=$work/minisign.key \
+    refused "with a minisign key and no minisign" "minisign is not found (Debian: minisign)"
+
+# Each tool that the release names is checked for before anything is
+# built: without it, the configure stops with its Debian package.
+for tool in unzip=unzip rpm2cpio=rpm2cpio cpio=cpio git=git dpkg-query=dpkg; do
+    package=${tool#*=} tool=${tool%=*}
+    bare=$(path_without "$work/without-$tool" "$tool")
+    if env PATH="$bare" "$cmake" --preset release -B "$work/build-without-$tool" -DPOSNEG_DEBIAN11_CACHE="$cache" \
+        -DCMAKE_IGNORE_PATH="$system_program_folders" >"$log" 2>&1; then
+        cat "$log"
+        echo "the release was configured without $tool"
+        exit 1
+    fi
+    words=$(tr -s ' \n' '  ' <"$log")
+    grep -q -E "needs ([^ ]+, )*${tool}[ ,].*\(Debian: ([^)]*[ ;])?${package}[ ;)]" <<<"$words" ||
+        { cat "$log"; echo "without $tool, the release does not name it and its package $package"; exit 1; }
+    [ ! -e "$work/build-without-$tool/dist" ] || [ -z "$(ls -A "$work/build-without-$tool/dist")" ] ||
+        { echo "without $tool, files were made"; exit 1; }
+    rm -rf "$work/without-$tool" "$work/build-without-$tool"
+done
+echo "ok: without unzip, rpm2cpio, cpio, git or dpkg-query the release stops at once, naming its package"
 
 # The release itself, signed with throwaway keys.
 throwaway_keys
@@ -146,6 +196,14 @@ cp "$throwaway_minisign_public" build/release/dist/posneg-release.pub
     { cat "$log"; echo "the signed release does not verify as the guide checks it"; exit 1; }
 rm build/release/dist/posneg-release.gpg build/release/dist/posneg-release.pub
 echo "ok: the release made with keys is signed, and verifies with gpgv and minisign"
+bash "$(dirname "$0")/release_dates.sh" build/release/dist "$(dpkg-parsechangelog -l debian/changelog -S Timestamp)"
+
+# A maintainer's SOURCE_DATE_EPOCH, given to the configure alone, makes
+# every file anew with its time, the builds in the Debian 11 root too.
+maintainers_time=$(($(dpkg-parsechangelog -l debian/changelog -S Timestamp) - 3 * 86400 - 3601))
+{ SOURCE_DATE_EPOCH=$maintainers_time "$cmake" --preset release && "$cmake" --build --preset release; } >"$log" 2>&1 ||
+    { tail -n 40 "$log"; echo "the release with a SOURCE_DATE_EPOCH failed"; exit 1; }
+bash "$(dirname "$0")/release_dates.sh" build/release/dist "$maintainers_time"
 
 # A snapshot, one commit after the release.
 git commit -q --allow-empty -m "after the release"
