@@ -20,8 +20,9 @@
 #            in, so that it needs only glibc 2.17
 #   deb      dpkg-buildpackage -b on the source archive, cross-built with
 #            -a ARCH -Pcross,nocheck as Debian cross-builds
-#   rpm      rpmbuild with rpm/posneg.rpmbuild on the tarball's program, which
-#            needs only glibc 2.17
+#   rpm      rpmbuild -bb with the source archive's rpm/posneg.spec on the
+#            tarball's program, which needs only glibc 2.17; and once, the
+#            source RPM that they name, rpmbuild -ts of the source archive
 #
 # Gives the targets release and release_checks, and posneg_release_files()
 # and posneg_release_field() for the tests.
@@ -38,7 +39,7 @@ function(posneg_release_files out_var)
 endfunction()
 
 # Sets out_var to a field of a release file: path, kind (zip, tarball,
-# deb, source, buildinfo, sums), target, folder (what it unpacks into,
+# deb, rpm, srpm, source, buildinfo, sums), target, folder (what it unpacks into,
 # named as the file), program and example (their places in that folder),
 # run (how the tests run its program: nothing for directly, else a command
 # that takes the program after it), notices (those its build made),
@@ -188,6 +189,7 @@ function(posneg_release)
     list(APPEND sboms ${file}.cdx.json)
   endmacro()
   set(sboms "")
+  set(rpm_files "")
 
   # The tarballs' root holds every target's compiler.
   posneg_targets(targets)
@@ -366,7 +368,7 @@ function(posneg_release)
         set(build ${work}/${target})
         add_custom_command(OUTPUT ${out}
           COMMAND ${pack} -DSTEP=rpm -DOUT=${out} -DINSTALLED=${build}/install -DARCH=${rpm}
-                  -DRECIPE=${source}/rpm/posneg.rpmbuild -DCHANGELOG=${source}/debian/changelog ${pack_script}
+                  -DSPEC=${source}/rpm/posneg.spec ${pack_script}
           DEPENDS ${build}/install/bin/posneg ${work}/source.stamp ${pack_inputs}
           COMMENT "Building ${file} with rpmbuild"
           VERBATIM)
@@ -375,6 +377,7 @@ function(posneg_release)
                      EXAMPLE usr/share/doc/posneg/selvadra.txt RUN ${tarball_run})
         add_sbom(rpm usr/bin/posneg ${build}/posneg.map /posneg/build ${debian11_root}/var/lib/dpkg
                  ${root_distro})
+        list(APPEND rpm_files ${file})
       else()
         message(FATAL_ERROR "The ${target} target names the format ${format}, which cmake/release.cmake has no entry for")
       endif()
@@ -383,6 +386,18 @@ function(posneg_release)
   endforeach()
   release_file(${source_name}.tar.gz KIND source FOLDER ${source_name})
   list(APPEND files ${source_name}.tar.gz ${sboms})
+
+  # The source RPM, which the RPMs name as theirs.
+  if(rpm_files)
+    posneg_release_file_name(srpm ${version} "" "" file)
+    add_custom_command(OUTPUT ${dist}/${file}
+      COMMAND ${pack} -DSTEP=srpm -DOUT=${dist}/${file} -DARCHIVE=${source_archive} ${pack_script}
+      DEPENDS ${source_archive} ${pack_inputs}
+      COMMENT "Building ${file} with rpmbuild -ts"
+      VERBATIM)
+    release_file(${file} KIND srpm)
+    list(APPEND files ${file})
+  endif()
 
   # Which Debian 11 packages built the files made in its root.
   if(debian11_files)

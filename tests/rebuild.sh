@@ -33,7 +33,7 @@ build
 stale=""
 for f in "$dist"/*; do
     case $f in
-    *.zip | *-linux-*.tar.gz | *.deb)
+    *.zip | *-linux-*.tar.gz | *.deb | *.rpm)
         if grep -q "$(sha256sum <"$f" | cut -d' ' -f1)" <<<"$sums"; then
             stale="$stale ${f##*/}"
         fi ;;

@@ -14,6 +14,16 @@
 #                     finds its page
 #   erase ROOT        rpm -e leaves the root as it was before the install:
 #                     no file of the package and no folder that it made
+#   source_rpm RPM DIST
+#                     the Source RPM that it names is in DIST, a source
+#                     package of the same version, which holds DIST's
+#                     source archive byte for byte
+#   from_source ARCHIVE WORK
+#                     rpmbuild -ta --nodeps, as a Fedora packager runs it
+#                     but for the BuildRequires, which Debian's rpm can't
+#                     check, builds the source archive into one RPM, which
+#                     is unpacked into WORK/unpacked
+# Every rpm here has a database of its own: Debian's keeps one under HOME.
 set -euo pipefail
 mode=$1
 # rpm takes a [ in a package's path for a pattern, and then finds nothing:
@@ -23,6 +33,8 @@ rpm_file() { # RPM ARGS...: rpm ARGS on the package
     shift
     (cd "$(dirname "$package")" && "$@" "./$(basename "$package")")
 }
+no_db=--dbpath=/nonexistent/rpmdb # queries of a file read no database
+
 rpm_in() { # ROOT ARGS...: rpm on that root and its own database, quietly about Debian
     local root=$1
     shift
@@ -33,7 +45,7 @@ in_root() { (cd "$1" && find . -path ./var/lib/rpm -prune -o -print | sort); }
 case $mode in
 requires)
     rpm=$(realpath "$2")
-    requires=$(rpm_file "$rpm" rpm -qp --nosignature --requires)
+    requires=$(rpm_file "$rpm" rpm -qp --nosignature $no_db --requires)
     grep -q '^libc\.so\.6' <<<"$requires" || { echo "no libc among the Requires"; exit 1; }
     failed=false
     while read -r need; do
@@ -64,7 +76,7 @@ changelog)
                        /^    / { item = item " " substr($0, 5); next }
                        { if (item) print item; item = "" }
                        END { if (item) print item }' "$changelog")
-    from_rpm=$(rpm_file "$rpm" rpm -qp --nosignature --changelog |
+    from_rpm=$(rpm_file "$rpm" rpm -qp --nosignature $no_db --changelog |
                awk '/^\* / { version = $NF; sub(/-1$/, "", version); next }
                     /^- / { if (item) print item; item = version ":" substr($0, 3); next }
                     /^  / { item = item " " substr($0, 3); next }
@@ -88,7 +100,7 @@ install)
     rpm_in "$root" --initdb
     # --ignorearch: the aarch64 one too, on this machine.
     rpm_file "$rpm" rpm_in "$root" -i --nodeps --ignorearch
-    [ "$(rpm_in "$root" -q posneg)" = "$(rpm_file "$rpm" rpm -qp --nosignature)" ] || { echo "rpm -q knows no posneg"; exit 1; }
+    [ "$(rpm_in "$root" -q posneg)" = "$(rpm_file "$rpm" rpm -qp --nosignature $no_db)" ] || { echo "rpm -q knows no posneg"; exit 1; }
     rpm_in "$root" -V --nodeps posneg || { echo "rpm -V: the installed files are not the package's"; exit 1; }
     found=$(man -M "$root/usr/share/man" -w posneg 2>&1 || true)
     [ "$found" = "$root/usr/share/man/man1/posneg.1.gz" ] || { echo "man -w posneg: $found"; exit 1; }
@@ -104,8 +116,42 @@ erase)
     [ -z "$(rpm_in "$root" -qa)" ] || { echo "rpm still knows: $(rpm_in "$root" -qa)"; exit 1; }
     echo "rpm -e left $root as it was"
     ;;
+source_rpm)
+    rpm=$(realpath "$2") dist=$(realpath "$3")
+    named=$(rpm_file "$rpm" rpm -qp --nosignature $no_db --qf '%{SOURCERPM}')
+    [ -f "$dist/$named" ] || { echo "$(basename "$rpm") names the Source RPM $named, which the release lacks"; exit 1; }
+    what=$(rpm_file "$dist/$named" rpm -qp --nosignature $no_db --qf '%{NAME}-%{VERSION}-%{RELEASE} %{SOURCERPM}')
+    [ "$what" = "$(rpm_file "$rpm" rpm -qp --nosignature $no_db --qf '%{NAME}-%{VERSION}-%{RELEASE}') (none)" ] ||
+        { echo "$named is not the source package of $(basename "$rpm"): $what"; exit 1; }
+    archive=$(rpm_file "$rpm" rpm -qp --nosignature $no_db --qf '%{NAME}-%{VERSION}.tar.gz')
+    (cd "$dist" && rpm2cpio "./$named" | cpio --quiet -i --to-stdout "$archive") | cmp - "$dist/$archive" ||
+        { echo "$named does not hold the release's $archive"; exit 1; }
+    echo "$(basename "$rpm") names $named, which holds the release's $archive"
+    ;;
+from_source)
+    archive=$(realpath "$2") work=$(realpath -m "$3")
+    source "$(dirname "$0")/work_folder.sh"
+    fresh_work_folder "$work"
+    # rpm's scripts take a path whole that holds no blank.
+    top=$(mktemp -d /tmp/posneg-rpm-XXXXXX)
+    trap 'rm -rf "$top"' EXIT
+    cp "$archive" "$top/"
+    if ! (cd "$top" && HOME=$top rpmbuild -ta --nodeps --define "_topdir $top/top" --define "_dbpath $top/rpmdb" \
+              "./$(basename "$archive")") >"$work/log" 2>&1; then
+        tail -n 40 "$work/log"
+        echo "rpmbuild -ta failed on $(basename "$archive")"
+        exit 1
+    fi
+    made=("$top"/top/RPMS/*/*.rpm)
+    [ ${#made[@]} = 1 ] || { echo "rpmbuild -ta made ${#made[@]} RPMs: ${made[*]##*/}"; exit 1; }
+    cp "${made[0]}" "$work/"
+    mkdir "$work/unpacked"
+    (cd "$work/unpacked" && rpm2cpio "${made[0]}" | cpio --quiet -i -d -m)
+    echo "rpmbuild -ta built $(basename "${made[0]}") of $(basename "$archive")"
+    ;;
 *)
     echo "usage: rpm_package.sh requires RPM | changelog RPM CHANGELOG | install RPM ROOT | erase ROOT"
+    echo "       | source_rpm RPM DIST | from_source ARCHIVE WORK"
     exit 2
     ;;
 esac
