@@ -342,14 +342,19 @@ function(rpm_spec_of_changelog spec changelog version)
 endfunction()
 
 # Runs rpmbuild with ARGN in work, a folder under /tmp, since rpm's scripts
-# take a path whole that holds no blank: the time is the release's, the
-# files' times are clamped to it, the build host is fixed and the
-# payloads' compressor too, none of which Debian's rpm does by itself; its
-# HOME, with its database, is work's own.
-function(run_rpmbuild work epoch)
+# take a path whole that holds no blank, which rpmbuild sees at the path
+# seen: work itself, or a fixed path that bubblewrap binds work to. The
+# time is the release's, the files' times are clamped to it, the build
+# host is fixed and the payloads' compressor too, none of which Debian's
+# rpm does by itself; its HOME, with its database, is work's own.
+function(run_rpmbuild work seen epoch)
+  set(wrap "")
+  if(NOT seen STREQUAL work)
+    set(wrap bwrap --dev-bind / / --tmpfs /tmp --bind ${work} ${seen} --chdir ${seen} --)
+  endif()
   file(MAKE_DIRECTORY ${work}/home)
-  run(${work} env -i PATH=/usr/bin:/bin HOME=${work}/home LC_ALL=C.UTF-8 TZ=UTC0 SOURCE_DATE_EPOCH=${epoch}
-      rpmbuild --quiet --define "_topdir ${work}/top" --define "_dbpath ${work}/home/rpmdb"
+  run(${work} ${wrap} env -i PATH=/usr/bin:/bin HOME=${seen}/home LC_ALL=C.UTF-8 TZ=UTC0 SOURCE_DATE_EPOCH=${epoch}
+      rpmbuild --quiet --define "_topdir ${seen}/top" --define "_dbpath ${seen}/home/rpmdb"
       --define "use_source_date_epoch_as_buildtime 1" --define "clamp_mtime_to_source_date_epoch 1"
       --define "_buildhost posneg.build" --define "_binary_payload w9.xzdio"
       --define "_source_payload w9.xzdio" ${ARGN})
@@ -379,18 +384,24 @@ function(pack_rpm installed spec version epoch arch out)
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
   file(COPY ${installed}/ DESTINATION ${work}/install)
   file(COPY_FILE ${spec} ${work}/posneg.spec)
-  run_rpmbuild(${work} ${epoch} -bb --target ${arch} --define "posneg_install ${work}/install" ${work}/posneg.spec)
+  run_rpmbuild(${work} ${work} ${epoch} -bb --target ${arch} --define "posneg_install ${work}/install"
+               ${work}/posneg.spec)
   take_rpm(${work} ${work}/top/RPMS/${arch}/posneg-${version}-1.${arch}.rpm rpm ${version} ${out})
 endfunction()
 
 # Makes the source RPM with rpmbuild -ts, as a packager makes it of the
-# source archive: the archive and the spec that it holds.
+# source archive: the archive and the spec that it holds, owned by root
+# with mode 644 whoever builds it, under whatever umask. Its header keeps
+# the spec as rpm expanded it, with rpm's folders in it: rpmbuild sees its
+# work folder at one fixed path, and the number of jobs is fixed.
 function(pack_source_rpm archive version epoch out)
   execute_process(COMMAND mktemp -d /tmp/posneg-rpm-XXXXXX OUTPUT_VARIABLE work
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
   get_filename_component(name ${archive} NAME)
   file(COPY_FILE ${archive} ${work}/${name})
-  run_rpmbuild(${work} ${epoch} -ts ${work}/${name})
+  set(seen /tmp/posneg-srpm)
+  run_rpmbuild(${work} ${seen} ${epoch} -ts --define "_srcdefattr (0644,root,root)"
+               --define "_smp_build_ncpus 1" ${seen}/${name})
   take_rpm(${work} ${work}/top/SRPMS/posneg-${version}-1.src.rpm srpm ${version} ${out})
 endfunction()
 

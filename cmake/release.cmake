@@ -389,6 +389,9 @@ function(posneg_release)
 
   # The source RPM, which the RPMs name as theirs.
   if(rpm_files)
+    posneg_find_tools(found FOR "The source RPM" TOOLS rpmbuild bwrap PACKAGES rpm bubblewrap)
+  endif()
+  if(rpm_files AND found)
     posneg_release_file_name(srpm ${version} "" "" file)
     add_custom_command(OUTPUT ${dist}/${file}
       COMMAND ${pack} -DSTEP=srpm -DOUT=${dist}/${file} -DARCHIVE=${source_archive} ${pack_script}
