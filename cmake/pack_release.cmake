@@ -346,7 +346,8 @@ endfunction()
 # seen: work itself, or a fixed path that bubblewrap binds work to. The
 # time is the release's, the files' times are clamped to it, the build
 # host is fixed and the payloads' compressor too, none of which Debian's
-# rpm does by itself; its HOME, with its database, is work's own.
+# rpm does by itself; its HOME, with its database, is work's own. The
+# packager is the project, as a distribution's build system sets its own.
 function(run_rpmbuild work seen epoch)
   set(wrap "")
   if(NOT seen STREQUAL work)
@@ -357,7 +358,7 @@ function(run_rpmbuild work seen epoch)
       rpmbuild --quiet --define "_topdir ${seen}/top" --define "_dbpath ${seen}/home/rpmdb"
       --define "use_source_date_epoch_as_buildtime 1" --define "clamp_mtime_to_source_date_epoch 1"
       --define "_buildhost posneg.build" --define "_binary_payload w9.xzdio"
-      --define "_source_payload w9.xzdio" ${ARGN})
+      --define "_source_payload w9.xzdio" --define "packager posneg authors <posneg@example.org>" ${ARGN})
 endfunction()
 
 # Stops unless the RPM made holds the entries that the release's list

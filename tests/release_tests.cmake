@@ -72,8 +72,10 @@ foreach(file IN LISTS release_files)
     add_test(NAME rpm.requires_${target} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/rpm_package.sh requires ${path})
     add_test(NAME rpm.changelog_${target}
       COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/rpm_package.sh changelog ${path} ${PROJECT_SOURCE_DIR}/debian/changelog)
+    # With the source RPM, whose spec it checks too: each filter is used by one of them.
+    posneg_release_file_name(srpm ${PROJECT_VERSION} "" "" srpm)
     add_test(NAME rpm.lint_${target}
-      COMMAND ${posneg_tool_rpmlint} -r ${PROJECT_SOURCE_DIR}/rpm/posneg.rpmlintrc ${path})
+      COMMAND ${posneg_tool_rpmlint} -r ${PROJECT_SOURCE_DIR}/rpm/posneg.rpmlintrc ${path} ${CMAKE_BINARY_DIR}/dist/${srpm})
     add_test(NAME rpm.source_rpm_${target}
       COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/rpm_package.sh source_rpm ${path} ${CMAKE_BINARY_DIR}/dist)
     add_test(NAME rpm.license_${target}
