@@ -25,5 +25,6 @@ add_test(NAME doc.blocks_marked
 add_test(NAME doc.guide_blocks_marked
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/doc_blocks_marked.sh ${PROJECT_SOURCE_DIR}/doc/guide.md
           report-of-mix check-download check-signature tarball-install tarball-path try-example
-          try-example-windows tarball-uninstall synopsis deb-from-source source-install source-uninstall)
+          try-example-windows tarball-uninstall synopsis deb-from-source rpm-from-source source-install
+          source-uninstall)
 set_tests_properties(doc.blocks_marked doc.guide_blocks_marked PROPERTIES LABELS doc)

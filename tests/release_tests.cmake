@@ -280,14 +280,15 @@ add_test(NAME release.source_archive
           ${CMAKE_BINARY_DIR}/dist/${source_archive} ${POSNEG_DEBIAN11_CACHE})
 set_tests_properties(release.source_archive PROPERTIES LABELS release TIMEOUT 1800)
 
-# rpmbuild -ta builds an RPM of the source archive as a Fedora packager
-# does; its program passes the table, and its License names its licences.
+# The guide's rpmbuild -ta builds an RPM of the source archive as a Fedora
+# packager does; its program passes the table, and its License names its
+# licences.
 if(rpm_tools)
   set(from_source ${CMAKE_BINARY_DIR}/rpm-from-source)
   posneg_release_file_name(rpm ${PROJECT_VERSION} "" ${CMAKE_HOST_SYSTEM_PROCESSOR} rpm_of_source)
   add_test(NAME rpm.from_source
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/rpm_package.sh from_source ${CMAKE_BINARY_DIR}/dist/${source_archive}
-            ${from_source})
+            ${PROJECT_SOURCE_DIR}/doc/guide.md ${from_source})
   add_test(NAME rpm.license_from_source
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DRPM=${from_source}/${rpm_of_source}
             -DDBPATH=${rpm_home}/rpmdb -DNOTICES=${from_source}/unpacked/usr/share/doc/posneg/NOTICES

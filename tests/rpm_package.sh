@@ -18,11 +18,12 @@
 #                     the Source RPM that it names is in DIST, a source
 #                     package of the same version, which holds DIST's
 #                     source archive byte for byte
-#   from_source ARCHIVE WORK
-#                     rpmbuild -ta --nodeps, as a Fedora packager runs it
-#                     but for the BuildRequires, which Debian's rpm can't
-#                     check, builds the source archive into one RPM, which
-#                     is unpacked into WORK/unpacked
+#   from_source ARCHIVE GUIDE WORK
+#                     the guide's rpmbuild -ta, as a Fedora packager runs
+#                     it, with --nodeps: Debian's rpm knows no Fedora
+#                     package for the BuildRequires; it builds the source
+#                     archive into one RPM, which is unpacked into
+#                     WORK/unpacked
 # Every rpm here has a database of its own: Debian's keeps one under HOME.
 set -euo pipefail
 mode=$1
@@ -129,29 +130,33 @@ source_rpm)
     echo "$(basename "$rpm") names $named, which holds the release's $archive"
     ;;
 from_source)
-    archive=$(realpath "$2") work=$(realpath -m "$3")
+    archive=$(realpath "$2") guide=$(realpath "$3") work=$(realpath -m "$4")
     source "$(dirname "$0")/work_folder.sh"
+    source "$(dirname "$0")/doc_blocks.sh"
     fresh_work_folder "$work"
-    # rpm's scripts take a path whole that holds no blank.
-    top=$(mktemp -d /tmp/posneg-rpm-XXXXXX)
-    trap 'rm -rf "$top"' EXIT
-    cp "$archive" "$top/"
-    if ! (cd "$top" && HOME=$top rpmbuild -ta --nodeps --define "_topdir $top/top" --define "_dbpath $top/rpmdb" \
-              "./$(basename "$archive")") >"$work/log" 2>&1; then
+    version=$(basename "$archive" .tar.gz)
+    version=${version#posneg-}
+    command=$(doc_block "$guide" rpm-from-source | sed "s/VERSION/$version/g")
+    # rpm's scripts take a path whole that holds no blank; rpmbuild's
+    # folders and database go under this HOME.
+    home=$(mktemp -d /tmp/posneg-rpm-XXXXXX)
+    trap 'rm -rf "$home"' EXIT
+    cp "$archive" "$home/"
+    if ! (cd "$home" && HOME=$home bash -e -c "$command --nodeps") >"$work/log" 2>&1; then
         tail -n 40 "$work/log"
-        echo "rpmbuild -ta failed on $(basename "$archive")"
+        echo "$command --nodeps failed"
         exit 1
     fi
-    made=("$top"/top/RPMS/*/*.rpm)
+    made=("$home"/rpmbuild/RPMS/*/*.rpm)
     [ ${#made[@]} = 1 ] || { echo "rpmbuild -ta made ${#made[@]} RPMs: ${made[*]##*/}"; exit 1; }
     cp "${made[0]}" "$work/"
     mkdir "$work/unpacked"
     (cd "$work/unpacked" && rpm2cpio "${made[0]}" | cpio --quiet -i -d -m)
-    echo "rpmbuild -ta built $(basename "${made[0]}") of $(basename "$archive")"
+    echo "$command --nodeps built $(basename "${made[0]}")"
     ;;
 *)
     echo "usage: rpm_package.sh requires RPM | changelog RPM CHANGELOG | install RPM ROOT | erase ROOT"
-    echo "       | source_rpm RPM DIST | from_source ARCHIVE WORK"
+    echo "       | source_rpm RPM DIST | from_source ARCHIVE GUIDE WORK"
     exit 2
     ;;
 esac
