@@ -131,10 +131,8 @@ foreach(file IN LISTS FILES)
   if(kind STREQUAL "deb")
     lines(listing dpkg-deb --fsys-tarfile ${DIST}/${file} COMMAND tar -t)
   elseif(kind MATCHES "^s?rpm$")
-    # By its name: rpm takes a [ in a path for a pattern. Its database is
-    # the build folder's, not HOME's.
-    lines(listing ${CMAKE_COMMAND} -E chdir ${DIST} rpm -qpl --nosignature --dbpath ${UNPACKED}/../rpm-home/rpmdb
-          ${file})
+    # By its name: rpm takes a [ in a path for a pattern.
+    lines(listing ${CMAKE_COMMAND} -E chdir ${DIST} rpm -qpl --nosignature ${file})
     if(kind STREQUAL "rpm")
       list(TRANSFORM listing PREPEND .)
     endif()
