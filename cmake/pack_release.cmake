@@ -354,7 +354,8 @@ function(run_rpmbuild work seen epoch)
     set(wrap bwrap --dev-bind / / --tmpfs /tmp --bind ${work} ${seen} --chdir ${seen} --)
   endif()
   file(MAKE_DIRECTORY ${work}/home)
-  run(${work} ${wrap} env -i PATH=/usr/bin:/bin HOME=${seen}/home LC_ALL=C.UTF-8 TZ=UTC0 SOURCE_DATE_EPOCH=${epoch}
+  # env by its path: bubblewrap's /tmp hides a PATH's folders there.
+  run(${work} ${wrap} /usr/bin/env -i PATH=/usr/bin:/bin HOME=${seen}/home LC_ALL=C.UTF-8 TZ=UTC0 SOURCE_DATE_EPOCH=${epoch}
       rpmbuild --quiet --define "_topdir ${seen}/top" --define "_dbpath ${seen}/home/rpmdb"
       --define "use_source_date_epoch_as_buildtime 1" --define "clamp_mtime_to_source_date_epoch 1"
       --define "_buildhost posneg.build" --define "_binary_payload w9.xzdio"

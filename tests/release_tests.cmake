@@ -79,7 +79,7 @@ foreach(file IN LISTS release_files)
     add_test(NAME rpm.source_rpm_${target}
       COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/rpm_package.sh source_rpm ${path} ${CMAKE_BINARY_DIR}/dist)
     add_test(NAME rpm.license_${target}
-      COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DRPM=${path} -DDBPATH=${rpm_home}/rpmdb
+      COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DRPM=${path}
               -DNOTICES=${unpacked}/${folder}/usr/share/doc/posneg/NOTICES -P ${CMAKE_CURRENT_SOURCE_DIR}/rpm_license.cmake)
     set_tests_properties(rpm.install_${target} PROPERTIES LABELS rpm FIXTURES_SETUP ${name})
     set_tests_properties(rpm.erase_${target} PROPERTIES LABELS rpm FIXTURES_CLEANUP ${name})
@@ -291,7 +291,7 @@ if(rpm_tools)
             ${PROJECT_SOURCE_DIR}/doc/guide.md ${from_source})
   add_test(NAME rpm.license_from_source
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DRPM=${from_source}/${rpm_of_source}
-            -DDBPATH=${rpm_home}/rpmdb -DNOTICES=${from_source}/unpacked/usr/share/doc/posneg/NOTICES
+            -DNOTICES=${from_source}/unpacked/usr/share/doc/posneg/NOTICES
             -P ${CMAKE_CURRENT_SOURCE_DIR}/rpm_license.cmake)
   set_tests_properties(rpm.from_source PROPERTIES LABELS rpm FIXTURES_SETUP rpm_from_source TIMEOUT 600
                        ENVIRONMENT "${rpm_environment}")

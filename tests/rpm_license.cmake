@@ -1,7 +1,7 @@
 # The RPM's License field names every licence its program holds, and no
 # other: posneg's own, LICENSE's, and for each project that its NOTICES
 # name the SPDX licence of its row in cmake/notices.cmake.
-#   cmake -DSOURCE_DIR=... -DRPM=... -DNOTICES=... -DDBPATH=... -P rpm_license.cmake
+#   cmake -DSOURCE_DIR=... -DRPM=... -DNOTICES=... -P rpm_license.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${SOURCE_DIR}/cmake/notices.cmake)
 
@@ -17,7 +17,7 @@ endfunction()
 # By its name: rpm takes a [ in a path for a pattern.
 get_filename_component(folder ${RPM} DIRECTORY)
 get_filename_component(name ${RPM} NAME)
-execute_process(COMMAND rpm -qp --nosignature --dbpath ${DBPATH} --qf "%{LICENSE}" ./${name}
+execute_process(COMMAND rpm -qp --nosignature --qf "%{LICENSE}" ./${name}
                 WORKING_DIRECTORY ${folder} OUTPUT_VARIABLE field RESULT_VARIABLE failed)
 if(failed OR field STREQUAL "")
   message(FATAL_ERROR "rpm tells no License of ${name}")

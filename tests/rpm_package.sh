@@ -24,7 +24,8 @@
 #                     package for the BuildRequires; it builds the source
 #                     archive into one RPM, which is unpacked into
 #                     WORK/unpacked
-# Every rpm here has a database of its own: Debian's keeps one under HOME.
+# rpm keeps its database under HOME: queries of a file check no signature,
+# which opens none, and every other rpm here has a database of its own.
 set -euo pipefail
 mode=$1
 # rpm takes a [ in a package's path for a pattern, and then finds nothing:
@@ -34,7 +35,6 @@ rpm_file() { # RPM ARGS...: rpm ARGS on the package
     shift
     (cd "$(dirname "$package")" && "$@" "./$(basename "$package")")
 }
-no_db=--dbpath=/nonexistent/rpmdb # queries of a file read no database
 
 rpm_in() { # ROOT ARGS...: rpm on that root and its own database, quietly about Debian
     local root=$1
@@ -46,7 +46,7 @@ in_root() { (cd "$1" && find . -path ./var/lib/rpm -prune -o -print | sort); }
 case $mode in
 requires)
     rpm=$(realpath "$2")
-    requires=$(rpm_file "$rpm" rpm -qp --nosignature $no_db --requires)
+    requires=$(rpm_file "$rpm" rpm -qp --nosignature --requires)
     grep -q '^libc\.so\.6' <<<"$requires" || { echo "no libc among the Requires"; exit 1; }
     failed=false
     while read -r need; do
@@ -77,7 +77,7 @@ changelog)
                        /^    / { item = item " " substr($0, 5); next }
                        { if (item) print item; item = "" }
                        END { if (item) print item }' "$changelog")
-    from_rpm=$(rpm_file "$rpm" rpm -qp --nosignature $no_db --changelog |
+    from_rpm=$(rpm_file "$rpm" rpm -qp --nosignature --changelog |
                awk '/^\* / { version = $NF; sub(/-1$/, "", version); next }
                     /^- / { if (item) print item; item = version ":" substr($0, 3); next }
                     /^  / { item = item " " substr($0, 3); next }
@@ -101,7 +101,7 @@ install)
     rpm_in "$root" --initdb
     # --ignorearch: the aarch64 one too, on this machine.
     rpm_file "$rpm" rpm_in "$root" -i --nodeps --ignorearch
-    [ "$(rpm_in "$root" -q posneg)" = "$(rpm_file "$rpm" rpm -qp --nosignature $no_db)" ] || { echo "rpm -q knows no posneg"; exit 1; }
+    [ "$(rpm_in "$root" -q posneg)" = "$(rpm_file "$rpm" rpm -qp --nosignature)" ] || { echo "rpm -q knows no posneg"; exit 1; }
     rpm_in "$root" -V --nodeps posneg || { echo "rpm -V: the installed files are not the package's"; exit 1; }
     found=$(man -M "$root/usr/share/man" -w posneg 2>&1 || true)
     [ "$found" = "$root/usr/share/man/man1/posneg.1.gz" ] || { echo "man -w posneg: $found"; exit 1; }
@@ -119,12 +119,12 @@ erase)
     ;;
 source_rpm)
     rpm=$(realpath "$2") dist=$(realpath "$3")
-    named=$(rpm_file "$rpm" rpm -qp --nosignature $no_db --qf '%{SOURCERPM}')
+    named=$(rpm_file "$rpm" rpm -qp --nosignature --qf '%{SOURCERPM}')
     [ -f "$dist/$named" ] || { echo "$(basename "$rpm") names the Source RPM $named, which the release lacks"; exit 1; }
-    what=$(rpm_file "$dist/$named" rpm -qp --nosignature $no_db --qf '%{NAME}-%{VERSION}-%{RELEASE} %{SOURCERPM}')
-    [ "$what" = "$(rpm_file "$rpm" rpm -qp --nosignature $no_db --qf '%{NAME}-%{VERSION}-%{RELEASE}') (none)" ] ||
+    what=$(rpm_file "$dist/$named" rpm -qp --nosignature --qf '%{NAME}-%{VERSION}-%{RELEASE} %{SOURCERPM}')
+    [ "$what" = "$(rpm_file "$rpm" rpm -qp --nosignature --qf '%{NAME}-%{VERSION}-%{RELEASE}') (none)" ] ||
         { echo "$named is not the source package of $(basename "$rpm"): $what"; exit 1; }
-    archive=$(rpm_file "$rpm" rpm -qp --nosignature $no_db --qf '%{NAME}-%{VERSION}.tar.gz')
+    archive=$(rpm_file "$rpm" rpm -qp --nosignature --qf '%{NAME}-%{VERSION}.tar.gz')
     (cd "$dist" && rpm2cpio "./$named" | cpio --quiet -i --to-stdout "$archive") | cmp - "$dist/$archive" ||
         { echo "$named does not hold the release's $archive"; exit 1; }
     echo "$(basename "$rpm") names $named, which holds the release's $archive"
@@ -147,6 +147,7 @@ from_source)
         echo "$command --nodeps failed"
         exit 1
     fi
+    shopt -s nullglob
     made=("$home"/rpmbuild/RPMS/*/*.rpm)
     [ ${#made[@]} = 1 ] || { echo "rpmbuild -ta made ${#made[@]} RPMs: ${made[*]##*/}"; exit 1; }
     cp "${made[0]}" "$work/"
