@@ -355,11 +355,19 @@ function(run_rpmbuild work seen epoch)
   endif()
   file(MAKE_DIRECTORY ${work}/home)
   # env by its path: bubblewrap's /tmp hides a PATH's folders there.
-  run(${work} ${wrap} /usr/bin/env -i PATH=/usr/bin:/bin HOME=${seen}/home LC_ALL=C.UTF-8 TZ=UTC0 SOURCE_DATE_EPOCH=${epoch}
+  execute_process(COMMAND ${wrap} /usr/bin/env -i PATH=/usr/bin:/bin HOME=${seen}/home LC_ALL=C.UTF-8 TZ=UTC0
+          SOURCE_DATE_EPOCH=${epoch}
       rpmbuild --quiet --define "_topdir ${seen}/top" --define "_dbpath ${seen}/home/rpmdb"
       --define "use_source_date_epoch_as_buildtime 1" --define "clamp_mtime_to_source_date_epoch 1"
       --define "_buildhost posneg.build" --define "_binary_payload w9.xzdio"
-      --define "_source_payload w9.xzdio" --define "packager posneg authors <posneg@example.org>" ${ARGN})
+      --define "_source_payload w9.xzdio" --define "packager posneg authors <posneg@example.org>" ${ARGN}
+    WORKING_DIRECTORY ${work} RESULT_VARIABLE failed)
+  if(failed)
+    # A failed build leaves nothing in the /tmp that all share.
+    file(REMOVE_RECURSE ${work})
+    list(JOIN ARGN " " arguments)
+    message(FATAL_ERROR "rpmbuild ${arguments}: ${failed}")
+  endif()
 endfunction()
 
 # Stops unless the RPM made holds the entries that the release's list
