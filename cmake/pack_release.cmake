@@ -2,7 +2,7 @@
 # by the target release (cmake/release.cmake) once for each step:
 #
 #   cmake -DSTEP=checks -DKIND=k -DPROJECT_VERSION=v -DCOMMIT=c -DDIST=d -DFILES=f ... -P pack_release.cmake
-#   cmake -DSTEP=zip|msi|tarball|deb|rpm|source|buildinfo|sums -DOUT=file ... -P pack_release.cmake
+#   cmake -DSTEP=zip|msi|tarball|deb|rpm|srpm|source|buildinfo|sums -DOUT=file ... -P pack_release.cmake
 #   cmake -DSTEP=sign -DKIND=k -DDIST=d ... -P pack_release.cmake
 #   cmake -DSTEP=authenticode_settings -DKIND=k -DOUT=settings ... -P pack_release.cmake
 #   cmake -DSTEP=authenticode -DSETTINGS=s -DNAME=n -DURL=u -DIN=program -DOUT=signed ... -P pack_release.cmake
@@ -364,6 +364,7 @@ function(pack_source source_dir version commit epoch folder stage out)
     file(WRITE ${changelog} "posneg (${version}) UNRELEASED; urgency=medium\n\n"
                "  * A snapshot of commit ${commit}.\n\n -- ${CMAKE_MATCH_1}  ${date}\n\n${releases}")
   endif()
+  rpm_spec_of_changelog(${stage}/${folder}/rpm/posneg.spec ${changelog} ${version})
   folder_entries(${stage} entries)
   pack_tarball(${stage} ${epoch} ${out} "${entries}")
   file(REMOVE_RECURSE ${stage})
@@ -442,39 +443,106 @@ function(rpm_changelog changelog out_var)
   set(${out_var} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Makes an RPM of installed, a Linux program's install, with rpmbuild and
-# rpm/posneg.rpmbuild, for an RPM architecture: the time is the release's,
-# the files' times are clamped to it, the build host is fixed and the
-# payload's compressor too, none of which Debian's rpm does by itself. It
-# builds in a folder of its own under /tmp, since rpm's scripts take a
-# path whole that holds no blank. The recipe's URL is homepage, where set.
-function(pack_rpm installed recipe changelog version epoch arch homepage out)
-  execute_process(COMMAND mktemp -d /tmp/posneg-rpm-XXXXXX OUTPUT_VARIABLE work
-                  OUTPUT_STRIP_TRAILING_WHITESPACE)
-  file(COPY ${installed}/ DESTINATION ${work}/install)
-  file(MAKE_DIRECTORY ${work}/home)
+# Writes into the source archive's RPM spec its version and, after its
+# %changelog line, debian/changelog's entries, so that rpmbuild -ta on the
+# archive needs nothing else. Written anew each time, so packing an
+# archive's own source gives the same spec.
+function(rpm_spec_of_changelog spec changelog version)
+  file(READ ${spec} text)
+  string(FIND "${text}" "\n%changelog\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${spec} has no %changelog line")
+  endif()
+  math(EXPR at "${at} + 12")
+  string(SUBSTRING "${text}" 0 ${at} text)
+  string(REGEX REPLACE "\nVersion:( +)[^\n]*\n" "\nVersion:\\1${version}\n" text "${text}")
   rpm_changelog(${changelog} entries)
+  file(WRITE ${spec} "${text}${entries}")
+endfunction()
+
+# Runs rpmbuild with ARGN in work, a folder under /tmp, since rpm's scripts
+# take a path whole that holds no blank, which rpmbuild sees at the path
+# seen: work itself, or a fixed path that bubblewrap binds work to. The
+# time is the release's, the files' times are clamped to it, the build
+# host is fixed and the payloads' compressor too, none of which Debian's
+# rpm does by itself; its HOME, with its database, is work's own. The
+# packager is the project, as a distribution's build system sets its own.
+function(run_rpmbuild work seen epoch)
+  set(wrap "")
+  if(NOT seen STREQUAL work)
+    set(wrap bwrap --dev-bind / / --tmpfs /tmp --bind ${work} ${seen} --chdir ${seen} --)
+  endif()
+  file(MAKE_DIRECTORY ${work}/home)
+  # env by its path: bubblewrap's /tmp hides a PATH's folders there.
+  execute_process(COMMAND ${wrap} /usr/bin/env -i PATH=/usr/bin:/bin HOME=${seen}/home LC_ALL=C.UTF-8 TZ=UTC0
+          SOURCE_DATE_EPOCH=${epoch}
+      rpmbuild --quiet --define "_topdir ${seen}/top" --define "_dbpath ${seen}/home/rpmdb"
+      --define "use_source_date_epoch_as_buildtime 1" --define "clamp_mtime_to_source_date_epoch 1"
+      --define "_buildhost posneg.build" --define "_binary_payload w9.xzdio"
+      --define "_source_payload w9.xzdio" --define "packager posneg authors <posneg@example.org>" ${ARGN}
+    WORKING_DIRECTORY ${work} RESULT_VARIABLE failed)
+  if(failed)
+    # A failed build leaves nothing in the /tmp that all share.
+    file(REMOVE_RECURSE ${work})
+    list(JOIN ARGN " " arguments)
+    message(FATAL_ERROR "rpmbuild ${arguments}: ${failed}")
+  endif()
+endfunction()
+
+# Sets out_var to what tells rpmbuild the project's address, where it has one.
+function(rpm_homepage homepage out_var)
   set(address "")
   if(homepage)
     set(address --define "posneg_homepage ${homepage}")
   endif()
-  file(READ ${recipe} text)
-  file(WRITE ${work}/posneg.rpmbuild "${text}${entries}")
-  run(${work} env -i PATH=/usr/bin:/bin HOME=${work}/home LC_ALL=C.UTF-8 TZ=UTC0 SOURCE_DATE_EPOCH=${epoch}
-      rpmbuild -bb --quiet --target ${arch} --define "_topdir ${work}/top"
-      --define "posneg_install ${work}/install" --define "posneg_version ${version}"
-      --define "use_source_date_epoch_as_buildtime 1" --define "clamp_mtime_to_source_date_epoch 1"
-      --define "_buildhost posneg.build" --define "_binary_payload w9.xzdio" ${address} ${work}/posneg.rpmbuild)
-  set(made ${work}/top/RPMS/${arch}/posneg-${version}-1.${arch}.rpm)
-  execute_process(COMMAND rpm -qpl --nosignature ${made} OUTPUT_VARIABLE listed ERROR_QUIET)
+  set(${out_var} "${address}" PARENT_SCOPE)
+endfunction()
+
+# Stops unless the RPM made holds the entries that the release's list
+# names for kind, then copies it to out.
+function(take_rpm work made kind version out)
+  execute_process(COMMAND rpm -qpl --nosignature --dbpath ${work}/home/rpmdb ${made}
+                  OUTPUT_VARIABLE listed ERROR_QUIET)
   string(REGEX REPLACE "\n$" "" listed "${listed}")
   string(REPLACE "\n" ";" listed "${listed}")
-  list(TRANSFORM listed PREPEND .)
+  if(kind STREQUAL "rpm")
+    list(TRANSFORM listed PREPEND .)
+  endif()
   list(SORT listed)
-  posneg_release_entries(rpm "" expected)
+  posneg_release_entries(${kind} "" expected ${version})
   check_entries(${out} "${expected}" "${listed}")
   file(COPY_FILE ${made} ${out})
   file(REMOVE_RECURSE ${work})
+endfunction()
+
+# Makes an RPM of installed, a Linux program's install, with rpmbuild -bb
+# and the source archive's spec, for an RPM architecture.
+function(pack_rpm installed spec version epoch arch homepage out)
+  execute_process(COMMAND mktemp -d /tmp/posneg-rpm-XXXXXX OUTPUT_VARIABLE work
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  file(COPY ${installed}/ DESTINATION ${work}/install)
+  file(COPY_FILE ${spec} ${work}/posneg.spec)
+  rpm_homepage("${homepage}" address)
+  run_rpmbuild(${work} ${work} ${epoch} -bb --target ${arch} --define "posneg_install ${work}/install"
+               ${address} ${work}/posneg.spec)
+  take_rpm(${work} ${work}/top/RPMS/${arch}/posneg-${version}-1.${arch}.rpm rpm ${version} ${out})
+endfunction()
+
+# Makes the source RPM with rpmbuild -ts, as a packager makes it of the
+# source archive: the archive and the spec that it holds, owned by root
+# with mode 644 whoever builds it, under whatever umask. Its header keeps
+# the spec as rpm expanded it, with rpm's folders in it: rpmbuild sees its
+# work folder at one fixed path, and the number of jobs is fixed.
+function(pack_source_rpm archive version epoch homepage out)
+  execute_process(COMMAND mktemp -d /tmp/posneg-rpm-XXXXXX OUTPUT_VARIABLE work
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  get_filename_component(name ${archive} NAME)
+  file(COPY_FILE ${archive} ${work}/${name})
+  set(seen /tmp/posneg-srpm)
+  rpm_homepage("${homepage}" address)
+  run_rpmbuild(${work} ${seen} ${epoch} -ts --define "_srcdefattr (0644,root,root)"
+               --define "_smp_build_ncpus 1" ${address} ${seen}/${name})
+  take_rpm(${work} ${work}/top/SRPMS/posneg-${version}-1.src.rpm srpm ${version} ${out})
 endfunction()
 
 # Signs SHA256SUMS as the command after the tool's name does, into
@@ -583,7 +651,9 @@ elseif(STEP STREQUAL "buildinfo")
 elseif(STEP STREQUAL "sums")
   write_sums(${DIST} "${FILES}")
 elseif(STEP STREQUAL "rpm")
-  pack_rpm(${INSTALLED} ${RECIPE} ${CHANGELOG} ${VERSION} ${EPOCH} ${ARCH} "${HOMEPAGE}" ${OUT})
+  pack_rpm(${INSTALLED} ${SPEC} ${VERSION} ${EPOCH} ${ARCH} "${HOMEPAGE}" ${OUT})
+elseif(STEP STREQUAL "srpm")
+  pack_source_rpm(${ARCHIVE} ${VERSION} ${EPOCH} "${HOMEPAGE}" ${OUT})
 elseif(STEP STREQUAL "sbom")
   posneg_sbom(${FILE} ${KIND} ${ENTRY} ${MAP} ${BUILD_DIR} ${ADMINDIR} ${DISTRO} "${GLIBC}" ${VERSION} ${EPOCH} ${OUT})
 elseif(STEP STREQUAL "sign")

@@ -20,8 +20,9 @@
 #            in, so that it needs only glibc 2.17
 #   deb      dpkg-buildpackage -b on the source archive, cross-built with
 #            -a ARCH -Pcross,nocheck as Debian cross-builds
-#   rpm      rpmbuild with rpm/posneg.rpmbuild on the tarball's program, which
-#            needs only glibc 2.17
+#   rpm      rpmbuild -bb with the source archive's rpm/posneg.spec on the
+#            tarball's program, which needs only glibc 2.17; and once, the
+#            source RPM that they name, rpmbuild -ts of the source archive
 #   msi      wixl and msibuild on the zip's files, with cmake/posneg.wxs.in
 #
 # Gives the targets release and release_checks, and posneg_release_files()
@@ -41,7 +42,7 @@ function(posneg_release_files out_var)
 endfunction()
 
 # Sets out_var to a field of a release file: path, kind (zip, msi, tarball,
-# deb, source, buildinfo, sums), target, folder (what it unpacks into,
+# deb, rpm, srpm, source, buildinfo, sums), target, folder (what it unpacks into,
 # named as the file), program and example (their places in that folder),
 # run (how the tests run its program: nothing for directly, else a command
 # that takes the program after it), notices (those its build made),
@@ -225,6 +226,7 @@ function(posneg_release)
   set(windows_zip "")
   set(msi "")
   set(msi_product_code "")
+  set(rpm_files "")
 
   # The tarballs' root holds every target's compiler.
   posneg_targets(targets)
@@ -448,7 +450,7 @@ function(posneg_release)
         set(build ${work}/${target})
         add_custom_command(OUTPUT ${out}
           COMMAND ${pack} -DSTEP=rpm -DOUT=${out} -DINSTALLED=${build}/install -DARCH=${rpm}
-                  -DRECIPE=${source}/rpm/posneg.rpmbuild -DCHANGELOG=${source}/debian/changelog ${pack_script}
+                  -DSPEC=${source}/rpm/posneg.spec ${pack_script}
           DEPENDS ${build}/install/bin/posneg ${work}/source.stamp ${pack_inputs}
           COMMENT "Building ${file} with rpmbuild"
           VERBATIM)
@@ -457,6 +459,7 @@ function(posneg_release)
                      EXAMPLE usr/share/doc/posneg/selvadra.txt RUN ${tarball_run})
         add_sbom(${out} ${target} rpm usr/bin/posneg ${build}/posneg.map /posneg/build ${debian11_root}
                  GLIBC ${tarball_glibc} ${sbom_packing})
+        list(APPEND rpm_files ${file})
       else()
         message(FATAL_ERROR "The ${target} target names the format ${format}, which cmake/release.cmake has no entry for")
       endif()
@@ -472,6 +475,21 @@ function(posneg_release)
       list(APPEND files ${recorded_file})
     endif()
   endforeach()
+
+  # The source RPM, which the RPMs name as theirs.
+  if(rpm_files)
+    posneg_find_tools(found FOR "The source RPM" TOOLS rpmbuild bwrap PACKAGES rpm bubblewrap)
+  endif()
+  if(rpm_files AND found)
+    posneg_release_file_name(srpm ${version} "" "" file)
+    add_custom_command(OUTPUT ${dist}/${file}
+      COMMAND ${pack} -DSTEP=srpm -DOUT=${dist}/${file} -DARCHIVE=${source_archive} ${pack_script}
+      DEPENDS ${source_archive} ${pack_inputs}
+      COMMENT "Building ${file} with rpmbuild -ts"
+      VERBATIM)
+    release_file(${file} KIND srpm)
+    list(APPEND files ${file})
+  endif()
 
   # Which Debian 11 packages built the files made in its root.
   if(debian11_files)

@@ -5,7 +5,7 @@
 # theirs.
 
 # Sets out_var to the name of the release file of a kind (zip, msi, tarball,
-# deb, rpm, source, buildinfo or sums) for a version, a platform and a
+# deb, rpm, srpm, source, buildinfo or sums) for a version, a platform and a
 # Debian or RPM architecture.
 function(posneg_release_file_name kind version platform arch out_var)
   if(kind STREQUAL "zip")
@@ -18,6 +18,8 @@ function(posneg_release_file_name kind version platform arch out_var)
     set(name posneg_${version}_${arch}.deb)
   elseif(kind STREQUAL "rpm")
     set(name posneg-${version}-1.${arch}.rpm)
+  elseif(kind STREQUAL "srpm")
+    set(name posneg-${version}-1.src.rpm)
   elseif(kind STREQUAL "source")
     set(name posneg-${version}.tar.gz)
   elseif(kind STREQUAL "buildinfo")
@@ -64,9 +66,10 @@ function(posneg_source_files source_dir tracked out_var)
   set(${out_var} "${files}" PARENT_SCOPE)
 endfunction()
 
-# Sets out_var to the entries of a zip, tarball or deb, sorted, under the
-# one folder that an archive holds (its file name without the ending).
-# A folder's own entry ends in /.
+# Sets out_var to the entries of a zip, tarball, deb, rpm or srpm, sorted,
+# under the one folder that an archive holds (its file name without the
+# ending). A folder's own entry ends in /. An srpm's entries take the
+# version, given after out_var.
 function(posneg_release_entries kind folder out_var)
   if(kind STREQUAL "zip")
     # Text for Notepad: .txt names and CR LF line ends.
@@ -95,6 +98,10 @@ function(posneg_release_entries kind folder out_var)
                 ./usr/share/doc/posneg/README.md ./usr/share/doc/posneg/changelog
                 ./usr/share/doc/posneg/selvadra.txt ./usr/share/licenses/posneg
                 ./usr/share/licenses/posneg/LICENSE ./usr/share/man/man1/posneg.1.gz)
+    set(folder "")
+  elseif(kind STREQUAL "srpm")
+    # The source archive and the spec that rpmbuild -ts took out of it.
+    set(entries posneg-${ARGV3}.tar.gz posneg.spec)
     set(folder "")
   else()
     message(FATAL_ERROR "no entries are known for a release file of kind '${kind}'")

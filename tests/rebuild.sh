@@ -69,7 +69,7 @@ build
 stale=""
 for f in "$dist"/*; do
     case $f in
-    *.zip | *.msi | *-linux-*.tar.gz | *.deb)
+    *.zip | *.msi | *-linux-*.tar.gz | *.deb | *.rpm)
         if grep -q "$(sha256sum <"$f" | cut -d' ' -f1)" <<<"$sums"; then
             stale="$stale ${f##*/}"
         fi ;;

@@ -226,6 +226,7 @@ told=$("$work/posneg-$snapshot_version-linux-x86_64/bin/posneg" --version | head
 shipped=()
 for file in build/snapshot/dist/*.zip build/snapshot/dist/*-linux-*.tar.gz build/snapshot/dist/*.deb \
     build/snapshot/dist/*.rpm; do
+    case $file in *.src.rpm) continue ;; esac # the source RPM holds no program
     [ -e "$file" ] && shipped+=("$PWD/$file") # no RPMs without rpm's tools
 done
 (IFS=';' && "$cmake" -Dunpacked="$work/snapshot-files" "-Dfiles=${shipped[*]}" -P "$(dirname "$0")/unpack.cmake")

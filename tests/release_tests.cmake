@@ -18,6 +18,12 @@ foreach(file IN LISTS release_files)
     break()
   endif()
 endforeach()
+# rpm keeps its database under HOME, and rpmlint's spell checker its
+# settings under ~/.config: the RPMs' checks give them a home of their own.
+set(rpm_home ${CMAKE_BINARY_DIR}/rpm-home)
+file(MAKE_DIRECTORY ${rpm_home})
+set(rpm_environment HOME=${rpm_home} XDG_CONFIG_HOME=${rpm_home}/.config XDG_CACHE_HOME=${rpm_home}/.cache
+                    XDG_DATA_HOME=${rpm_home}/.local/share)
 
 # Every archive and package unpacked into a folder of its own name.
 set(unpacked_files "")
@@ -66,16 +72,23 @@ foreach(file IN LISTS release_files)
     add_test(NAME rpm.requires_${target} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/rpm_package.sh requires ${path})
     add_test(NAME rpm.changelog_${target}
       COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/rpm_package.sh changelog ${path} ${PROJECT_SOURCE_DIR}/debian/changelog)
+    # With the source RPM, whose spec it checks too: each filter is used by one of them.
+    posneg_release_file_name(srpm ${PROJECT_VERSION} "" "" srpm)
     add_test(NAME rpm.lint_${target}
-      COMMAND ${posneg_tool_rpmlint} -r ${PROJECT_SOURCE_DIR}/rpm/posneg.rpmlintrc ${path})
+      COMMAND ${posneg_tool_rpmlint} -r ${PROJECT_SOURCE_DIR}/rpm/posneg.rpmlintrc ${path} ${CMAKE_BINARY_DIR}/dist/${srpm})
+    add_test(NAME rpm.source_rpm_${target}
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/rpm_package.sh source_rpm ${path} ${CMAKE_BINARY_DIR}/dist)
+    add_test(NAME rpm.license_${target}
+      COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DRPM=${path}
+              -DNOTICES=${unpacked}/${folder}/usr/share/doc/posneg/NOTICES -P ${CMAKE_CURRENT_SOURCE_DIR}/rpm_license.cmake)
     set_tests_properties(rpm.install_${target} PROPERTIES LABELS rpm FIXTURES_SETUP ${name})
     set_tests_properties(rpm.erase_${target} PROPERTIES LABELS rpm FIXTURES_CLEANUP ${name})
-    set_tests_properties(rpm.requires_${target} rpm.changelog_${target} PROPERTIES LABELS rpm)
-    # Any warning or error fails, whatever rpmlint's own status. It writes
-    # an rpm database and spelling lists into HOME: a HOME of its own.
-    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/rpmlint-home/${target})
-    set_tests_properties(rpm.lint_${target} PROPERTIES LABELS rpm FAIL_REGULAR_EXPRESSION ": [WE]: "
-                         ENVIRONMENT HOME=${CMAKE_BINARY_DIR}/rpmlint-home/${target})
+    set_tests_properties(rpm.requires_${target} rpm.changelog_${target} rpm.source_rpm_${target} PROPERTIES LABELS rpm)
+    set_tests_properties(rpm.license_${target} PROPERTIES LABELS rpm FIXTURES_REQUIRED unpacked)
+    # Any warning or error fails, whatever rpmlint's own status.
+    set_tests_properties(rpm.lint_${target} PROPERTIES LABELS rpm FAIL_REGULAR_EXPRESSION ": [WE]: ")
+    set_tests_properties(rpm.install_${target} rpm.erase_${target} rpm.requires_${target} rpm.changelog_${target}
+                         rpm.lint_${target} rpm.source_rpm_${target} PROPERTIES ENVIRONMENT "${rpm_environment}")
     posneg_program_tests(${name} ${root}/usr/bin/posneg LABEL release FIXTURE ${name} DIFFERENTIAL 300 RUN ${run}
                          EXAMPLE ${root}/${example})
   else()
@@ -320,6 +333,26 @@ add_test(NAME release.source_archive
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/source_archive.sh ${CMAKE_COMMAND}
           ${CMAKE_BINARY_DIR}/dist/${source_archive} ${POSNEG_DEBIAN11_CACHE})
 set_tests_properties(release.source_archive PROPERTIES LABELS release TIMEOUT 1800 COST 70)
+
+# The guide's rpmbuild -ta builds an RPM of the source archive as a Fedora
+# packager does; its program passes the table, and its License names its
+# licences.
+if(rpm_tools)
+  set(from_source ${CMAKE_BINARY_DIR}/rpm-from-source)
+  posneg_release_file_name(rpm ${PROJECT_VERSION} "" ${CMAKE_HOST_SYSTEM_PROCESSOR} rpm_of_source)
+  add_test(NAME rpm.from_source
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/rpm_package.sh from_source ${CMAKE_BINARY_DIR}/dist/${source_archive}
+            ${PROJECT_SOURCE_DIR}/doc/guide.md ${from_source})
+  add_test(NAME rpm.license_from_source
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DRPM=${from_source}/${rpm_of_source}
+            -DNOTICES=${from_source}/unpacked/usr/share/doc/posneg/NOTICES
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/rpm_license.cmake)
+  set_tests_properties(rpm.from_source PROPERTIES LABELS rpm FIXTURES_SETUP rpm_from_source TIMEOUT 600
+                       ENVIRONMENT "${rpm_environment}")
+  set_tests_properties(rpm.license_from_source PROPERTIES LABELS rpm FIXTURES_REQUIRED rpm_from_source)
+  posneg_program_tests(rpm_from_source ${from_source}/unpacked/usr/bin/posneg LABEL rpm FIXTURE rpm_from_source
+                       EXAMPLE ${from_source}/unpacked/usr/share/doc/posneg/selvadra.txt)
+endif()
 
 # reprotest makes the release twice from the source archive, the second
 # time with every variation that it applies as an ordinary user, and wants

@@ -14,6 +14,18 @@
 #                     finds its page
 #   erase ROOT        rpm -e leaves the root as it was before the install:
 #                     no file of the package and no folder that it made
+#   source_rpm RPM DIST
+#                     the Source RPM that it names is in DIST, a source
+#                     package of the same version, which holds DIST's
+#                     source archive byte for byte
+#   from_source ARCHIVE GUIDE WORK
+#                     the guide's rpmbuild -ta, as a Fedora packager runs
+#                     it, with --nodeps: Debian's rpm knows no Fedora
+#                     package for the BuildRequires; it builds the source
+#                     archive into one RPM, which is unpacked into
+#                     WORK/unpacked
+# rpm keeps its database under HOME: queries of a file check no signature,
+# which opens none, and every other rpm here has a database of its own.
 set -euo pipefail
 mode=$1
 # rpm takes a [ in a package's path for a pattern, and then finds nothing:
@@ -23,6 +35,7 @@ rpm_file() { # RPM ARGS...: rpm ARGS on the package
     shift
     (cd "$(dirname "$package")" && "$@" "./$(basename "$package")")
 }
+
 rpm_in() { # ROOT ARGS...: rpm on that root and its own database, quietly about Debian
     local root=$1
     shift
@@ -104,8 +117,47 @@ erase)
     [ -z "$(rpm_in "$root" -qa)" ] || { echo "rpm still knows: $(rpm_in "$root" -qa)"; exit 1; }
     echo "rpm -e left $root as it was"
     ;;
+source_rpm)
+    rpm=$(realpath "$2") dist=$(realpath "$3")
+    named=$(rpm_file "$rpm" rpm -qp --nosignature --qf '%{SOURCERPM}')
+    [ -f "$dist/$named" ] || { echo "$(basename "$rpm") names the Source RPM $named, which the release lacks"; exit 1; }
+    what=$(rpm_file "$dist/$named" rpm -qp --nosignature --qf '%{NAME}-%{VERSION}-%{RELEASE} %{SOURCERPM}')
+    [ "$what" = "$(rpm_file "$rpm" rpm -qp --nosignature --qf '%{NAME}-%{VERSION}-%{RELEASE}') (none)" ] ||
+        { echo "$named is not the source package of $(basename "$rpm"): $what"; exit 1; }
+    archive=$(rpm_file "$rpm" rpm -qp --nosignature --qf '%{NAME}-%{VERSION}.tar.gz')
+    (cd "$dist" && rpm2cpio "./$named" | cpio --quiet -i --to-stdout "$archive") | cmp - "$dist/$archive" ||
+        { echo "$named does not hold the release's $archive"; exit 1; }
+    echo "$(basename "$rpm") names $named, which holds the release's $archive"
+    ;;
+from_source)
+    archive=$(realpath "$2") guide=$(realpath "$3") work=$(realpath -m "$4")
+    source "$(dirname "$0")/work_folder.sh"
+    source "$(dirname "$0")/doc_blocks.sh"
+    fresh_work_folder "$work"
+    version=$(basename "$archive" .tar.gz)
+    version=${version#posneg-}
+    command=$(doc_block "$guide" rpm-from-source | sed "s/VERSION/$version/g")
+    # rpm's scripts take a path whole that holds no blank; rpmbuild's
+    # folders and database go under this HOME.
+    home=$(mktemp -d /tmp/posneg-rpm-XXXXXX)
+    trap 'rm -rf "$home"' EXIT
+    cp "$archive" "$home/"
+    if ! (cd "$home" && HOME=$home bash -e -c "$command --nodeps") >"$work/log" 2>&1; then
+        tail -n 40 "$work/log"
+        echo "$command --nodeps failed"
+        exit 1
+    fi
+    shopt -s nullglob
+    made=("$home"/rpmbuild/RPMS/*/*.rpm)
+    [ ${#made[@]} = 1 ] || { echo "rpmbuild -ta made ${#made[@]} RPMs: ${made[*]##*/}"; exit 1; }
+    cp "${made[0]}" "$work/"
+    mkdir "$work/unpacked"
+    (cd "$work/unpacked" && rpm2cpio "${made[0]}" | cpio --quiet -i -d -m)
+    echo "$command --nodeps built $(basename "${made[0]}")"
+    ;;
 *)
     echo "usage: rpm_package.sh requires RPM | changelog RPM CHANGELOG | install RPM ROOT | erase ROOT"
+    echo "       | source_rpm RPM DIST | from_source ARCHIVE GUIDE WORK"
     exit 2
     ;;
 esac

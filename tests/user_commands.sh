@@ -23,6 +23,7 @@ block() { doc_block "$guide" "$1" | sed "s/VERSION/$version/g"; }
 
 tarball=posneg-$version-linux-x86_64
 deb=posneg_${version}_amd64
+rpm=posneg-$version-1.x86_64
 zip=posneg-$version-win64
 program=$unpacked/$deb/usr/bin/posneg
 
@@ -106,7 +107,9 @@ named_files=$(cat "$guide" <(echo "$man_text") | grep -oE '(/usr|~/\.local)/[A-Z
               sed 's/[.]$//' | sort -u)
 for named in $named_files; do
     case $named in
-    /usr/*) shipped=$unpacked/$deb$named ;;
+    /usr/*) # the Debian package's, or the RPM's
+        shipped=$unpacked/$deb$named
+        [ -e "$shipped" ] || shipped=$unpacked/$rpm$named ;;
     *) shipped=$unpacked/$tarball/$tarball/${named#"~/.local/"} ;;
     esac
     [ -e "$shipped" ] && ok "ships: $named" || fail "named, but not shipped: $named"
