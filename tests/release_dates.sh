@@ -58,7 +58,9 @@ for file in *; do
         while read -r name _ mtime _; do
             [ "$mtime" = "$epoch" ] || wrong "$file: $name has the time $(at "$mtime" '%F %T')"
         done < <(rpm -qp --nosignature --dump "$file")
-        man_date "$file" < <(rpm2cpio "$file" | cpio --quiet -i --to-stdout ./usr/share/man/man1/posneg.1.gz | gzip -dc)
+        # A source RPM holds the source archive, whose dates are read above.
+        [[ $file == *.src.rpm ]] ||
+            man_date "$file" < <(rpm2cpio "$file" | cpio --quiet -i --to-stdout ./usr/share/man/man1/posneg.1.gz | gzip -dc)
         ;;
     *.cdx.json)
         grep -q -E "\"timestamp\" *: *\"$(at "$epoch" %FT%TZ)\"" "$file" || wrong "$file: another timestamp"

@@ -139,7 +139,7 @@ for tool in unzip=unzip rpm2cpio=rpm2cpio cpio=cpio git=git dpkg-query=dpkg; do
         exit 1
     fi
     words=$(tr -s ' \n' '  ' <"$log")
-    grep -q -E "needs ([^ ]+, )*${tool}[ ,].*\(Debian: ([^)]*[ ;])?${package}[ ;)]" <<<"$words" ||
+    grep -q -E "needs ([^ ]+, )*${tool}[ ,].*\(apt-get install ([^)]* )?${package}[ )]" <<<"$words" ||
         { cat "$log"; echo "without $tool, the release does not name it and its package $package"; exit 1; }
     [ ! -e "$work/build-without-$tool/dist" ] || [ -z "$(ls -A "$work/build-without-$tool/dist")" ] ||
         { echo "without $tool, files were made"; exit 1; }

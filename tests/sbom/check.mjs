@@ -305,7 +305,8 @@ for (const argument of process.argv.slice(2).filter((argument) => !argument.star
   const [sbomFile, noticesFile, programFile, root] = argument.split('=');
   const doc = JSON.parse(readFileSync(sbomFile, 'utf8'));
   const releaseFile = sbomFile.slice(0, -'.cdx.json'.length);
-  const kind = /\.zip$/.test(releaseFile) ? 'zip' : /\.deb$/.test(releaseFile) ? 'deb'
+  const kind = /\.zip$/.test(releaseFile) ? 'zip' : /\.msi$/.test(releaseFile) ? 'msi'
+    : /\.deb$/.test(releaseFile) ? 'deb'
     : /\.rpm$/.test(releaseFile) ? 'rpm' : 'tarball';
   let notices = readFileSync(noticesFile);
   if (noticesFile.endsWith('.gz')) notices = gunzipSync(notices);
@@ -315,7 +316,7 @@ for (const argument of process.argv.slice(2).filter((argument) => !argument.star
     const field = (name) => execFileSync('dpkg-deb', ['-f', releaseFile, name]).toString().trim();
     context.depends = field('Depends').split(', ');
     context.debArch = field('Architecture');
-  } else if (kind !== 'zip') {
+  } else if (kind === 'tarball' || kind === 'rpm') {
     context.glibcNeeded = newestGlibc(programFile);
   }
   const found = await problems(doc, context);
