@@ -25,7 +25,7 @@ manifests() { # OUT_DIR MSI PRODUCT_CODE HOMEPAGE [VARIABLE=VALUE...]: the relea
         -DSOURCE_DIR="$source_dir" -DEPOCH=1797795729 -DHOMEPAGE="$homepage" \
         "-DDESCRIPTION=Checks integer sequences for a constant sign" -DZIP="$zip" \
         -DZIP_FOLDER="posneg-$version-win64" -DMSI="$msi" -DMSI_PRODUCT_CODE="$code" -DOUT_DIR="$out" \
-        -P "$source_dir/cmake/pack_release.cmake" 2>&1
+        -P "$source_dir/cmake/scripts/pack_release.cmake" 2>&1
 }
 check() { # OUT_DIR [OPTION...]
     local out=$1

@@ -1,5 +1,5 @@
 # Checks every release file against the release's list of what it holds
-# (cmake/release_files.cmake) and against what a user is promised: the
+# (cmake/modules/release_files.cmake) and against what a user is promised: the
 # folder holds the release's files alone, SHA256SUMS lists each with its
 # sum, each archive and package holds its entries and no other, the zip's
 # text has CR LF line ends and its entries Unix modes that keep posneg.exe
@@ -10,9 +10,9 @@
 #   cmake -DSOURCE_DIR=... -DDIST=... -DUNPACKED=... -DVERSION=... -DEPOCH=...
 #         -DFILES="a;b" -DNOTICES="file=notices;..." -P release_contents.cmake
 cmake_minimum_required(VERSION 3.25)
-include(${SOURCE_DIR}/cmake/release_files.cmake)
-include(${SOURCE_DIR}/cmake/release_version.cmake)
-include(${SOURCE_DIR}/cmake/guide.cmake)
+include(${SOURCE_DIR}/cmake/modules/release_files.cmake)
+include(${SOURCE_DIR}/cmake/modules/release_version.cmake)
+include(${SOURCE_DIR}/cmake/modules/guide.cmake)
 
 set(failures "")
 macro(fail)

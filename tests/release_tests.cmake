@@ -178,7 +178,7 @@ list(REMOVE_DUPLICATES debian_architectures)
 list(JOIN debian_architectures " " debian_architectures)
 if(found AND exe)
   add_test(NAME release.hardening
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/hardening.sh ${PROJECT_SOURCE_DIR}/cmake/hardening.cmake
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/hardening.sh ${PROJECT_SOURCE_DIR}/cmake/modules/hardening.cmake
             ${posneg_tool_x86_64_w64_mingw32_objdump} ${exe} "${debian_architectures}" ${linux_programs})
   set_tests_properties(release.hardening PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
 endif()
@@ -213,7 +213,7 @@ foreach(file IN LISTS release_files)
   add_test(NAME release.buildinfo
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/buildinfo.sh ${buildinfo} ${root} "${made_with}" ${made_there})
   add_test(NAME debian11.plain_build
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/debian11_plain_build.sh ${PROJECT_SOURCE_DIR}/cmake/in_debian11.sh
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/debian11_plain_build.sh ${PROJECT_SOURCE_DIR}/cmake/scripts/in_debian11.sh
             ${root} ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/debian11-plain-build)
   set_tests_properties(release.buildinfo PROPERTIES LABELS release)
   set_tests_properties(debian11.plain_build PROPERTIES LABELS debian11 TIMEOUT 600)

@@ -30,7 +30,7 @@ sign() { # KIND FOLDER [VARIABLE=VALUE...]: the release's signing step, on FOLDE
     shift 2
     env -u POSNEG_RELEASE_GPG_KEY -u POSNEG_RELEASE_MINISIGN_KEY "$@" "$cmake" -DSTEP=sign -DKIND="$kind" \
         -DDIST="$folder" -DVERSION="$version" -DSOURCE_DIR="$keys_source" -DEPOCH=0 \
-        -P "$source_dir/cmake/pack_release.cmake" 2>&1
+        -P "$source_dir/cmake/scripts/pack_release.cmake" 2>&1
 }
 keys_source=$source_dir
 copy() { # FOLDER: SHA256SUMS and one release file, as a user downloads them
@@ -135,7 +135,7 @@ step() { # STEP [VARIABLE=VALUE...] -- [SETTING...]: a release step, with only t
     shift
     env -u POSNEG_RELEASE_AUTHENTICODE_CERT -u POSNEG_RELEASE_AUTHENTICODE_KEY -u POSNEG_RELEASE_TIMESTAMP_URL \
         "${variables[@]}" "$cmake" -DSTEP="$name" -DVERSION="$version" -DSOURCE_DIR="$source_dir" \
-        -DEPOCH=1797795729 "$@" -P "$source_dir/cmake/pack_release.cmake" 2>&1
+        -DEPOCH=1797795729 "$@" -P "$source_dir/cmake/scripts/pack_release.cmake" 2>&1
 }
 pair=(POSNEG_RELEASE_AUTHENTICODE_CERT="$throwaway_authenticode_cert"
       POSNEG_RELEASE_AUTHENTICODE_KEY="$GNUPGHOME/authenticode.key")

@@ -1,4 +1,4 @@
-# The release: each target of cmake/targets.cmake in each of its formats,
+# The release: each target of cmake/modules/targets.cmake in each of its formats,
 # the source archive that every program is built from, the .buildinfo of
 # the Debian 11 root that built the tarballs' programs, and SHA256SUMS, in
 # the build folder's dist/, which holds nothing else. Each file is one
@@ -23,7 +23,7 @@
 #   rpm      rpmbuild -bb with the source archive's rpm/posneg.spec on the
 #            tarball's program, which needs only glibc 2.17; and once, the
 #            source RPM that they name, rpmbuild -ts of the source archive
-#   msi      wixl and msibuild on the zip's files, with cmake/posneg.wxs.in
+#   msi      wixl and msibuild on the zip's files, with cmake/templates/posneg.wxs.in
 #
 # Gives the targets release and release_checks, and posneg_release_files()
 # and posneg_release_field() for the tests.
@@ -159,8 +159,8 @@ function(posneg_release)
   posneg_release_epoch(${changelog} epoch)
   set(pack ${CMAKE_COMMAND} -DSOURCE_DIR=${source_dir} -DEPOCH=${epoch} -DVERSION=${version}
            -DHOMEPAGE=${release_HOMEPAGE})
-  set(pack_script -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pack_release.cmake)
-  set(pack_inputs ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pack_release.cmake
+  set(pack_script -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../scripts/pack_release.cmake)
+  set(pack_inputs ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../scripts/pack_release.cmake
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/release_files.cmake
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/notices.cmake
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/authenticode.cmake
@@ -281,7 +281,7 @@ function(posneg_release)
           COMMAND ${CMAKE_COMMAND} -E rm -rf ${build}
           COMMAND ${CMAKE_COMMAND} -E env --unset=CC --unset=CXX --unset=CFLAGS --unset=CXXFLAGS
                   --unset=CPPFLAGS --unset=LDFLAGS
-                  ${CMAKE_COMMAND} -S ${source} -B ${build} --toolchain ${source}/cmake/${toolchain}
+                  ${CMAKE_COMMAND} -S ${source} -B ${build} --toolchain ${source}/cmake/toolchains/${toolchain}
                   -DCMAKE_BUILD_TYPE=Release -DPOSNEG_VERSION=${version} -DCMAKE_COMPILE_WARNING_AS_ERROR=${werror}
           COMMAND ${CMAKE_COMMAND} --build ${build} --parallel ${cores}
           DEPENDS ${work}/source.stamp
@@ -318,7 +318,7 @@ function(posneg_release)
         set(unsigned ${work}/${file})
         add_custom_command(OUTPUT ${unsigned}
           COMMAND ${pack} -DSTEP=msi -DOUT=${unsigned} -DSTAGE=${work}/${folder}-stage -DZIP=${dist}/${zip}
-                  -DTEMPLATE=${source}/cmake/posneg.wxs.in ${pack_script}
+                  -DTEMPLATE=${source}/cmake/templates/posneg.wxs.in ${pack_script}
           DEPENDS ${dist}/${zip} ${work}/source.stamp ${pack_inputs}
           COMMENT "Building ${file} with wixl and msibuild"
           VERBATIM)
@@ -326,7 +326,7 @@ function(posneg_release)
                                     NAME posneg URL "${release_HOMEPAGE}" PACK ${pack} SCRIPT ${pack_script}
                                     DEPENDS ${pack_inputs})
         set(msi ${out})
-        posneg_msi_product_code(${source_dir}/cmake/posneg.wxs.in ${version} msi_code)
+        posneg_msi_product_code(${source_dir}/cmake/templates/posneg.wxs.in ${version} msi_code)
         set(msi_product_code "{${msi_code}}")
         # As msiextract unpacks it: the installed folder, posneg/, in a
         # folder named as the whole file (without its ending, it is the zip's).
@@ -354,10 +354,10 @@ function(posneg_release)
         set(build ${work}/${target})
         set(toolchain_setting "")
         if(toolchain)
-          set(toolchain_setting -DCMAKE_TOOLCHAIN_FILE=/posneg/source/cmake/${toolchain} -DPOSNEG_TRIPLET=${triplet})
+          set(toolchain_setting -DCMAKE_TOOLCHAIN_FILE=/posneg/source/cmake/toolchains/${toolchain} -DPOSNEG_TRIPLET=${triplet})
         endif()
         # The root's build takes nothing of this environment: the time too is given.
-        set(in_root bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/in_debian11.sh ${debian11_root} ${source} ${build}
+        set(in_root bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../scripts/in_debian11.sh ${debian11_root} ${source} ${build}
                     env SOURCE_DATE_EPOCH=${epoch})
         # GCC 10 may warn where this build's compiler does not: as errors
         # where the release takes them so. CMake 3.18 has no setting for it.
@@ -461,7 +461,7 @@ function(posneg_release)
                  GLIBC ${tarball_glibc} ${sbom_packing})
         list(APPEND rpm_files ${file})
       else()
-        message(FATAL_ERROR "The ${target} target names the format ${format}, which cmake/release.cmake has no entry for")
+        message(FATAL_ERROR "The ${target} target names the format ${format}, which cmake/modules/release.cmake has no entry for")
       endif()
       list(APPEND files ${file})
     endforeach()

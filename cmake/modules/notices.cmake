@@ -3,12 +3,8 @@
 # archive member that the map names is put under the project that claims it
 # below, with that project's licence and text.
 #
-#   cmake -Dmap=PROGRAM.map -Dnotices=NOTICES -Dtitle=TITLE -Dbuild_dir=DIR -P notices.cmake
-#
-# writes NOTICES for the program linked with that map; the parts that the
-# link takes from build_dir (or by a relative path) are the program's own.
-# Included, this file gives posneg_notices(), posneg_notices_inputs() and
-# posneg_notices_complete().
+# Gives posneg_notices(), which cmake/scripts/write_notices.cmake runs,
+# posneg_notices_inputs() and posneg_notices_complete().
 include_guard(GLOBAL)
 cmake_policy(VERSION 3.18...3.25) # the plain build runs it too
 
@@ -28,7 +24,7 @@ function(notice_project)
   get_property(owners GLOBAL PROPERTY notice_claim_owners)
   list(LENGTH projects id)
   foreach(text IN LISTS project_TEXT)
-    if(NOT EXISTS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/notices/${text})
+    if(NOT EXISTS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../notices/${text})
       message(FATAL_ERROR "cmake/notices/${text}, the text of ${project_NAME}, is missing")
     endif()
   endforeach()
@@ -40,7 +36,7 @@ function(notice_project)
     if(word STREQUAL "(")
       list(POP_BACK mine archive)
       if(NOT archive)
-        message(FATAL_ERROR "cmake/notices.cmake: members without an archive in \"${project_NAME}\"")
+        message(FATAL_ERROR "cmake/modules/notices.cmake: members without an archive in \"${project_NAME}\"")
       endif()
     elseif(word STREQUAL ")")
       set(archive "")
@@ -56,7 +52,7 @@ function(notice_project)
     if(found GREATER -1)
       list(GET owners ${found} owner)
       get_property(owner_name GLOBAL PROPERTY notice_project_${owner}_name)
-      message(FATAL_ERROR "cmake/notices.cmake: ${claim} is claimed by both "
+      message(FATAL_ERROR "cmake/modules/notices.cmake: ${claim} is claimed by both "
                           "\"${owner_name}\" and \"${project_NAME}\"")
     endif()
     list(APPEND claims "${claim}")
@@ -318,7 +314,7 @@ function(posneg_notices map_file title build_dir out_file)
     string(APPEND text "\n\n== ${name} ==\nLicence: ${licence}\n")
     notices_list_parts("${parts_${id}}" text)
     foreach(text_file IN LISTS texts)
-      file(READ ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/notices/${text_file} licence_text)
+      file(READ ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../notices/${text_file} licence_text)
       string(STRIP "${licence_text}" licence_text)
       string(APPEND text "\n${licence_text}\n")
     endforeach()
@@ -345,7 +341,7 @@ function(posneg_notices_inputs out_var)
   get_property(projects GLOBAL PROPERTY notice_projects)
   foreach(id IN LISTS projects)
     get_property(texts GLOBAL PROPERTY notice_project_${id}_text)
-    list(TRANSFORM texts PREPEND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/notices/)
+    list(TRANSFORM texts PREPEND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../notices/)
     list(APPEND inputs ${texts})
   endforeach()
   list(REMOVE_DUPLICATES inputs)
@@ -364,7 +360,3 @@ function(posneg_notices_complete notices_file out_var)
   endif()
   set(${out_var} ${complete} PARENT_SCOPE)
 endfunction()
-
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  posneg_notices("${map}" "${title}" "${build_dir}" "${notices}")
-endif()

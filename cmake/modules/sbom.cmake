@@ -78,7 +78,7 @@ function(licence_choice spdx texts out_var)
       if(NOT "${CMAKE_MATCH_1}.txt" IN_LIST texts)
         message(FATAL_ERROR "${licence} has no text: cmake/notices/${CMAKE_MATCH_1}.txt is not its project's")
       endif()
-      file(READ ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/notices/${CMAKE_MATCH_1}.txt text)
+      file(READ ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../notices/${CMAKE_MATCH_1}.txt text)
       string(STRIP "${text}" text)
       json_quote("${text}" text)
       list(APPEND choice "{\"license\": {\"name\": \"${licence}\",

@@ -11,7 +11,7 @@
 #            finds its C library under /usr/TRIPLET
 # DEB        its Debian architecture
 # RPM        its RPM architecture
-# TOOLCHAIN  the CMake toolchain file in cmake/ that cross-builds it, given
+# TOOLCHAIN  the CMake toolchain file in cmake/toolchains/ that cross-builds it, given
 #            POSNEG_TRIPLET
 # RUNNER     what runs its programs in the tests (an emulator, or Wine);
 #            none for this machine's own

@@ -1,5 +1,5 @@
 # Makes one file of the release, or checks that a release may be made; run
-# by the target release (cmake/release.cmake) once for each step:
+# by the target release (cmake/modules/release.cmake) once for each step:
 #
 #   cmake -DSTEP=checks -DKIND=k -DPROJECT_VERSION=v -DCOMMIT=c -DDIST=d -DFILES=f ... -P pack_release.cmake
 #   cmake -DSTEP=zip|msi|tarball|deb|rpm|srpm|source|buildinfo|sums -DOUT=file ... -P pack_release.cmake
@@ -22,12 +22,12 @@
 # bin/ and share/, which a tarball unpacked into a prefix must not touch.
 
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/release_version.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/sbom.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/authenticode.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/manifests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../modules/release_files.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../modules/release_version.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../modules/notices.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../modules/sbom.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../modules/authenticode.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../modules/manifests.cmake)
 
 # Stops the release. A release that the checks refuse leaves no files of an
 # earlier build in the release's folder (DIST, where given) to be taken for
@@ -156,7 +156,7 @@ function(check_notices notices)
   posneg_notices_complete(${notices} complete)
   if(NOT complete)
     message(FATAL_ERROR "${notices} is missing or lists parts whose licence is not known here: "
-                        "add their project to cmake/notices.cmake")
+                        "add their project to cmake/modules/notices.cmake")
   endif()
 endfunction()
 
@@ -184,7 +184,7 @@ function(check_entries what expected actual)
     list(JOIN expected "\n  " expected)
     list(JOIN actual "\n  " actual)
     message(FATAL_ERROR "${what} would hold\n  ${actual}\nand the release's list "
-                        "(cmake/release_files.cmake) says\n  ${expected}")
+                        "(cmake/modules/release_files.cmake) says\n  ${expected}")
   endif()
 endfunction()
 
