@@ -10,20 +10,20 @@ target_compile_definitions(posneg_test PRIVATE
 add_test(NAME doc.same_statuses
   COMMAND ${CMAKE_COMMAND} -Dcheck=statuses -Dguide=${PROJECT_SOURCE_DIR}/doc/guide.md
           -Dman_page=${PROJECT_SOURCE_DIR}/doc/posneg.1.in -Dprogram=$<TARGET_FILE:posneg>
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/doc_checks.cmake)
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/doc_checks.cmake)
 # The documents name release files with VERSION, which no release makes stale.
 add_test(NAME doc.no_version_numbers
   COMMAND ${CMAKE_COMMAND} -Dcheck=versions
           "-Dfiles=${PROJECT_SOURCE_DIR}/README.md;${PROJECT_SOURCE_DIR}/doc/guide.md;${PROJECT_SOURCE_DIR}/doc/DEVELOPING.md"
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/doc_checks.cmake)
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/doc_checks.cmake)
 set_tests_properties(doc.same_statuses doc.no_version_numbers PROPERTIES LABELS doc)
 
 # Every code block of the README and the guide says whether a test runs
 # it; these are the names of those that the tests run.
 add_test(NAME doc.blocks_marked
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/doc_blocks_marked.sh ${PROJECT_SOURCE_DIR}/README.md quick-start)
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/doc_blocks_marked.sh ${PROJECT_SOURCE_DIR}/README.md quick-start)
 add_test(NAME doc.guide_blocks_marked
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/doc_blocks_marked.sh ${PROJECT_SOURCE_DIR}/doc/guide.md
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/doc_blocks_marked.sh ${PROJECT_SOURCE_DIR}/doc/guide.md
           report-of-mix check-download check-signature tarball-install tarball-path try-example
           try-example-windows tarball-uninstall synopsis deb-from-source rpm-from-source source-install
           source-uninstall deb-cross-setup deb-cross-from-source msi-quiet)
@@ -31,6 +31,6 @@ set_tests_properties(doc.blocks_marked doc.guide_blocks_marked PROPERTIES LABELS
 # The guide's steps before a cross build update apt's lists between adding
 # the architecture and installing its packages.
 add_test(NAME doc.deb_cross_setup
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/deb_cross_setup.sh ${PROJECT_SOURCE_DIR}/doc/guide.md
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/deb_cross_setup.sh ${PROJECT_SOURCE_DIR}/doc/guide.md
           ${CMAKE_BINARY_DIR}/deb-cross-setup arm64 armhf)
 set_tests_properties(doc.deb_cross_setup PROPERTIES LABELS doc)

@@ -36,7 +36,7 @@ foreach(file IN LISTS release_files)
 endforeach()
 add_test(NAME release.unpack
   COMMAND ${CMAKE_COMMAND} -Dunpacked=${unpacked} "-Dfiles=${unpacked_files}"
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/unpack.cmake)
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/unpack.cmake)
 # Runs under Wine need the unpacked files and the Wine server: both set up
 # unpacked_wine.
 set_tests_properties(release.unpack PROPERTIES LABELS release FIXTURES_SETUP "unpacked;unpacked_wine")
@@ -67,20 +67,20 @@ foreach(file IN LISTS release_files)
     # which rpm -e must leave as it was.
     posneg_release_field(${file} path path)
     set(root ${CMAKE_BINARY_DIR}/rpm-${target}/root)
-    add_test(NAME rpm.install_${target} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/rpm_package.sh install ${path} ${root})
-    add_test(NAME rpm.erase_${target} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/rpm_package.sh erase ${root})
-    add_test(NAME rpm.requires_${target} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/rpm_package.sh requires ${path})
+    add_test(NAME rpm.install_${target} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/rpm_package.sh install ${path} ${root})
+    add_test(NAME rpm.erase_${target} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/rpm_package.sh erase ${root})
+    add_test(NAME rpm.requires_${target} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/rpm_package.sh requires ${path})
     add_test(NAME rpm.changelog_${target}
-      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/rpm_package.sh changelog ${path} ${PROJECT_SOURCE_DIR}/debian/changelog)
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/rpm_package.sh changelog ${path} ${PROJECT_SOURCE_DIR}/debian/changelog)
     # With the source RPM, whose spec it checks too: each filter is used by one of them.
     posneg_release_file_name(srpm ${PROJECT_VERSION} "" "" srpm)
     add_test(NAME rpm.lint_${target}
       COMMAND ${posneg_tool_rpmlint} -r ${PROJECT_SOURCE_DIR}/rpm/posneg.rpmlintrc ${path} ${CMAKE_BINARY_DIR}/dist/${srpm})
     add_test(NAME rpm.source_rpm_${target}
-      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/rpm_package.sh source_rpm ${path} ${CMAKE_BINARY_DIR}/dist)
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/rpm_package.sh source_rpm ${path} ${CMAKE_BINARY_DIR}/dist)
     add_test(NAME rpm.license_${target}
       COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DRPM=${path}
-              -DNOTICES=${unpacked}/${folder}/usr/share/doc/posneg/NOTICES -P ${CMAKE_CURRENT_SOURCE_DIR}/rpm_license.cmake)
+              -DNOTICES=${unpacked}/${folder}/usr/share/doc/posneg/NOTICES -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/rpm_license.cmake)
     set_tests_properties(rpm.install_${target} PROPERTIES LABELS rpm FIXTURES_SETUP ${name})
     set_tests_properties(rpm.erase_${target} PROPERTIES LABELS rpm FIXTURES_CLEANUP ${name})
     set_tests_properties(rpm.requires_${target} rpm.changelog_${target} rpm.source_rpm_${target} PROPERTIES LABELS rpm)
@@ -135,7 +135,7 @@ foreach(file IN LISTS release_files)
     set(expected tarball)
   endif()
   add_test(NAME notices.${name}
-    COMMAND ${CMAKE_COMMAND} -Dbuild=${expected} -Dnotices=${notices} -P ${CMAKE_CURRENT_SOURCE_DIR}/check_notices.cmake)
+    COMMAND ${CMAKE_COMMAND} -Dbuild=${expected} -Dnotices=${notices} -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check_notices.cmake)
   set_tests_properties(notices.${name} PROPERTIES LABELS notices)
 endforeach()
 
@@ -145,7 +145,7 @@ add_test(NAME release.contents
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DUNPACKED=${unpacked}
           -DDIST=${CMAKE_BINARY_DIR}/dist -DVERSION=${PROJECT_VERSION} -DEPOCH=${epoch}
           "-DFILES=${release_files}" "-DNOTICES=${notices}"
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/release_contents.cmake)
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release_contents.cmake)
 set_tests_properties(release.contents PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
 
 # The MSI under Wine's msiexec, in a prefix of its own: installed and on
@@ -163,7 +163,7 @@ foreach(file IN LISTS release_files)
   posneg_release_file_name(zip ${version} ${platform} "" zip)
   posneg_release_entries(msi "" entries)
   add_test(NAME msi.install_${target}
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/msi_install.sh ${posneg_tool_wine} ${posneg_tool_wineserver}
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/msi_install.sh ${posneg_tool_wine} ${posneg_tool_wineserver}
             ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/doc/guide.md ${path}
             ${CMAKE_BINARY_DIR}/dist/${zip} ${epoch} ${version}
             $<TARGET_FILE:posneg> ${CMAKE_BINARY_DIR}/msi-${target} ${entries})
@@ -178,7 +178,7 @@ list(REMOVE_DUPLICATES debian_architectures)
 list(JOIN debian_architectures " " debian_architectures)
 if(found AND exe)
   add_test(NAME release.hardening
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/hardening.sh ${PROJECT_SOURCE_DIR}/cmake/modules/hardening.cmake
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/hardening.sh ${PROJECT_SOURCE_DIR}/cmake/modules/hardening.cmake
             ${posneg_tool_x86_64_w64_mingw32_objdump} ${exe} "${debian_architectures}" ${linux_programs})
   set_tests_properties(release.hardening PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
 endif()
@@ -186,7 +186,7 @@ endif()
 # The tarballs' programs need libc alone, and of it no more than glibc 2.17 has.
 if(tarball_programs)
   add_test(NAME release.tarballs_need_only_libc
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/needs_only_libc.sh ${tarball_programs})
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/needs_only_libc.sh ${tarball_programs})
   set_tests_properties(release.tarballs_need_only_libc PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
 endif()
 
@@ -211,9 +211,9 @@ foreach(file IN LISTS release_files)
     endif()
   endforeach()
   add_test(NAME release.buildinfo
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/buildinfo.sh ${buildinfo} ${root} "${made_with}" ${made_there})
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/buildinfo.sh ${buildinfo} ${root} "${made_with}" ${made_there})
   add_test(NAME debian11.plain_build
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/debian11_plain_build.sh ${PROJECT_SOURCE_DIR}/cmake/scripts/in_debian11.sh
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/debian11_plain_build.sh ${PROJECT_SOURCE_DIR}/cmake/scripts/in_debian11.sh
             ${root} ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/debian11-plain-build)
   set_tests_properties(release.buildinfo PROPERTIES LABELS release)
   set_tests_properties(debian11.plain_build PROPERTIES LABELS debian11 TIMEOUT 600)
@@ -224,7 +224,7 @@ endforeach()
 posneg_release_file_name(tarball ${PROJECT_VERSION} linux-x86_64 "" tarball)
 if(tarball IN_LIST release_files)
   add_test(NAME release.unpack_into_prefix
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/unpack_into_prefix.sh ${CMAKE_BINARY_DIR}/dist/${tarball}
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/unpack_into_prefix.sh ${CMAKE_BINARY_DIR}/dist/${tarball}
             ${PROJECT_SOURCE_DIR}/doc/guide.md ${CMAKE_BINARY_DIR}/unpack-into-prefix)
   set_tests_properties(release.unpack_into_prefix PROPERTIES LABELS release)
 endif()
@@ -241,7 +241,7 @@ if(TEST windows.start_wine)
   set(properties FIXTURES_REQUIRED unpacked_wine RESOURCE_LOCK wine_drive_m)
 endif()
 add_test(NAME release.user_commands
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/user_commands.sh ${PROJECT_SOURCE_DIR}/doc/guide.md
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/user_commands.sh ${PROJECT_SOURCE_DIR}/doc/guide.md
           ${unpacked}/${tarball_folder}/${tarball_folder}/share/man/man1/posneg.1 ${CMAKE_BINARY_DIR}/dist
           ${unpacked} ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/user-commands ${wine_args})
 set_tests_properties(release.user_commands PROPERTIES LABELS release ${properties})
@@ -306,7 +306,7 @@ if(found)
   elseif(windows_zip IN_LIST release_files)
     set(manifests_python ${posneg_tool_python3})
     add_test(NAME release.manifests
-      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/manifests.sh ${CMAKE_COMMAND} ${posneg_tool_python3}
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/manifests.sh ${CMAKE_COMMAND} ${posneg_tool_python3}
               ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/dist ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/manifests)
     set_tests_properties(release.manifests PROPERTIES LABELS release)
   endif()
@@ -319,7 +319,7 @@ posneg_find_tools(have_signers FOR "The signatures' checks" TOOLS gpg gpgv gpgco
                   PACKAGES gnupg gpgv minisign osslsigncode openssl unzip)
 if(have_signers)
   add_test(NAME release.signatures
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/signatures.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/signatures.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
             ${CMAKE_BINARY_DIR}/dist ${PROJECT_SOURCE_DIR}/doc/guide.md ${PROJECT_VERSION}
             ${CMAKE_BINARY_DIR}/signatures)
   set_tests_properties(release.signatures PROPERTIES LABELS release)
@@ -330,7 +330,7 @@ endif()
 # repository; dpkg-buildpackage makes the very same packages from it.
 posneg_release_file_name(source ${PROJECT_VERSION} "" "" source_archive)
 add_test(NAME release.source_archive
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/source_archive.sh ${CMAKE_COMMAND}
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/source_archive.sh ${CMAKE_COMMAND}
           ${CMAKE_BINARY_DIR}/dist/${source_archive} ${POSNEG_DEBIAN11_CACHE})
 set_tests_properties(release.source_archive PROPERTIES LABELS release TIMEOUT 1800 COST 70)
 
@@ -341,12 +341,12 @@ if(rpm_tools)
   set(from_source ${CMAKE_BINARY_DIR}/rpm-from-source)
   posneg_release_file_name(rpm ${PROJECT_VERSION} "" ${CMAKE_HOST_SYSTEM_PROCESSOR} rpm_of_source)
   add_test(NAME rpm.from_source
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/rpm_package.sh from_source ${CMAKE_BINARY_DIR}/dist/${source_archive}
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/rpm_package.sh from_source ${CMAKE_BINARY_DIR}/dist/${source_archive}
             ${PROJECT_SOURCE_DIR}/doc/guide.md ${from_source})
   add_test(NAME rpm.license_from_source
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DRPM=${from_source}/${rpm_of_source}
             -DNOTICES=${from_source}/unpacked/usr/share/doc/posneg/NOTICES
-            -P ${CMAKE_CURRENT_SOURCE_DIR}/rpm_license.cmake)
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/rpm_license.cmake)
   set_tests_properties(rpm.from_source PROPERTIES LABELS rpm FIXTURES_SETUP rpm_from_source TIMEOUT 600
                        ENVIRONMENT "${rpm_environment}")
   set_tests_properties(rpm.license_from_source PROPERTIES LABELS rpm FIXTURES_REQUIRED rpm_from_source)
@@ -361,7 +361,7 @@ posneg_find_tools(found FOR "The reproducibility check" TOOLS reprotest diffosco
                   PACKAGES reprotest diffoscope-minimal faketime disorderfs)
 if(found)
   add_test(NAME release.reprotest
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/reprotest.sh ${CMAKE_BINARY_DIR}/dist/${source_archive}
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/reprotest.sh ${CMAKE_BINARY_DIR}/dist/${source_archive}
             ${POSNEG_DEBIAN11_CACHE} ${CMAKE_BINARY_DIR}/reprotest)
   set_tests_properties(release.reprotest PROPERTIES LABELS release TIMEOUT 3600 COST 50)
 endif()
@@ -369,7 +369,7 @@ endif()
 # Built again, the release rewrites nothing; after a change to the
 # program's source, every file that holds a program is made anew.
 add_test(NAME release.rebuild
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/rebuild.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}/dist/${source_archive}
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/rebuild.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}/dist/${source_archive}
           ${POSNEG_DEBIAN11_CACHE} ${CMAKE_BINARY_DIR}/rebuild)
 set_tests_properties(release.rebuild PROPERTIES LABELS release TIMEOUT 1800 COST 30)
 
@@ -380,7 +380,7 @@ set_tests_properties(release.rebuild PROPERTIES LABELS release TIMEOUT 1800 COST
 if(have_signers)
   set(signed ${CMAKE_BINARY_DIR}/signed-release)
   add_test(NAME release.refusals
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/release_refusals.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release_refusals.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
             ${PROJECT_VERSION} ${POSNEG_DEBIAN11_CACHE} ${signed} ${manifests_python})
   set_tests_properties(release.refusals PROPERTIES LABELS release SKIP_RETURN_CODE 77 TIMEOUT 1800 COST 30)
   # Only a checkout makes the signed release.
@@ -415,9 +415,9 @@ foreach(file IN LISTS release_files)
   set_tests_properties(deb.lintian_${target} PROPERTIES FAIL_REGULAR_EXPRESSION "(^|\n)[A-Z]: "
                        LABELS deb TIMEOUT 300)
   if(target STREQUAL "x86_64")
-    add_test(NAME deb.copyright COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/deb_copyright.sh ${path}
+    add_test(NAME deb.copyright COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/deb_copyright.sh ${path}
              ${PROJECT_SOURCE_DIR}/LICENSE)
-    add_test(NAME deb.scratch_root COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/deb_scratch_root.sh ${path}
+    add_test(NAME deb.scratch_root COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/deb_scratch_root.sh ${path}
              ${CMAKE_BINARY_DIR}/deb-scratch-root)
     set_tests_properties(deb.copyright deb.scratch_root PROPERTIES LABELS deb)
   endif()

@@ -11,7 +11,7 @@
 set -euo pipefail
 archive=$(realpath "$1") cache=$2 work=$(realpath -m "$3")
 
-source "$(dirname "$0")/work_folder.sh"
+source "$(dirname "$0")/../lib/work_folder.sh"
 fresh_work_folder "$work"
 tar -xzf "$archive" -C "$work"
 cd "$work/$(basename "$archive" .tar.gz)"

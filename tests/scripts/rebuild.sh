@@ -8,7 +8,7 @@
 set -euo pipefail
 cmake=$1 archive=$(realpath "$2") cache=$3 work=$(realpath -m "$4")
 
-source "$(dirname "$0")/work_folder.sh"
+source "$(dirname "$0")/../lib/work_folder.sh"
 fresh_work_folder "$work"
 tar -xzf "$archive" -C "$work"
 name=$(basename "$archive" .tar.gz)

@@ -92,7 +92,7 @@ changelog)
     ;;
 install)
     rpm=$(realpath "$2") root=$(realpath -m "$3")
-    source "$(dirname "$0")/work_folder.sh"
+    source "$(dirname "$0")/../lib/work_folder.sh"
     fresh_work_folder "$(dirname "$root")"
     for folder in usr/bin usr/share/doc usr/share/licenses usr/share/man/man1 var/lib/rpm; do
         mkdir -p "$root/$folder"
@@ -131,8 +131,8 @@ source_rpm)
     ;;
 from_source)
     archive=$(realpath "$2") guide=$(realpath "$3") work=$(realpath -m "$4")
-    source "$(dirname "$0")/work_folder.sh"
-    source "$(dirname "$0")/doc_blocks.sh"
+    source "$(dirname "$0")/../lib/work_folder.sh"
+    source "$(dirname "$0")/../lib/doc_blocks.sh"
     fresh_work_folder "$work"
     version=$(basename "$archive" .tar.gz)
     version=${version#posneg-}

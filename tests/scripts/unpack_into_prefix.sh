@@ -10,8 +10,8 @@
 set -euo pipefail
 tarball=$(realpath "$1") guide=$(realpath "$2") work=$(realpath -m "$3")
 
-source "$(dirname "$0")/work_folder.sh"
-source "$(dirname "$0")/doc_blocks.sh"
+source "$(dirname "$0")/../lib/work_folder.sh"
+source "$(dirname "$0")/../lib/doc_blocks.sh"
 fresh_work_folder "$work"
 export HOME="$work/a home"
 prefix=$HOME/.local

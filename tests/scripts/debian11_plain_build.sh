@@ -7,7 +7,7 @@
 set -euo pipefail
 in_debian11=$1 root=$2 source=$3 work=$(realpath -m "$4")
 
-source "$(dirname "$0")/work_folder.sh"
+source "$(dirname "$0")/../lib/work_folder.sh"
 fresh_work_folder "$work"
 
 # Run in the root, /posneg/build being the work folder.

@@ -7,7 +7,7 @@
 # the projects below, each with the parts listed for it and its own text,
 # and name a licence for every part unless the build expects otherwise.
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/../cmake/modules/notices.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/modules/notices.cmake)
 
 # expect(BUILD PROJECT SAYS phrase... PARTS part...): the project's section,
 # a phrase its text must hold, and parts it must list: an object file, an
@@ -64,7 +64,7 @@ if(NOT DEFINED ${build})
 endif()
 if(map)
   execute_process(COMMAND ${CMAKE_COMMAND} -Dmap=${map} -Dnotices=${notices} -Dtitle=posneg
-                          -Dbuild_dir=/build/posneg -P ${CMAKE_CURRENT_LIST_DIR}/../cmake/scripts/write_notices.cmake
+                          -Dbuild_dir=/build/posneg -P ${CMAKE_CURRENT_LIST_DIR}/../../cmake/scripts/write_notices.cmake
                   RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "making NOTICES from ${map} failed")

@@ -14,9 +14,9 @@ cmake=$1 source_dir=$(realpath "$2") dist=$(realpath "$3") guide=$(realpath "$4"
 work=$(realpath -m "$6")
 
 here=$(dirname "$0")
-source "$here/work_folder.sh"
-source "$here/doc_blocks.sh"
-source "$here/throwaway_keys.sh"
+source "$here/../lib/work_folder.sh"
+source "$here/../lib/doc_blocks.sh"
+source "$here/../lib/throwaway_keys.sh"
 fresh_work_folder "$work"
 trap forget_throwaway_keys EXIT
 throwaway_keys

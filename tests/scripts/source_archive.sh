@@ -13,8 +13,8 @@
 set -euo pipefail
 cmake=$1 archive=$(realpath "$2") cache=$3
 release=$(dirname "$archive")
-source "$(dirname "$0")/path_without.sh"
-source "$(dirname "$0")/doc_blocks.sh"
+source "$(dirname "$0")/../lib/path_without.sh"
+source "$(dirname "$0")/../lib/doc_blocks.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/posneg-source-XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -27,10 +27,10 @@ cmake=$1 source=$(realpath "$2") version=$3 cache=$4 signed=${5:-} python=${6:-}
 here=$(cd "$(dirname "$0")" && pwd)
 [ -e "$source/.git" ] || { echo "the source is no git checkout"; exit 77; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/posneg-refusals-XXXXXX")
-source "$(dirname "$0")/throwaway_keys.sh"
-source "$(dirname "$0")/doc_blocks.sh"
-source "$(dirname "$0")/path_without.sh"
-check_signature=$(doc_block "$(dirname "$0")/../doc/guide.md" check-signature)
+source "$(dirname "$0")/../lib/throwaway_keys.sh"
+source "$(dirname "$0")/../lib/doc_blocks.sh"
+source "$(dirname "$0")/../lib/path_without.sh"
+check_signature=$(doc_block "$(dirname "$0")/../../doc/guide.md" check-signature)
 trap 'forget_throwaway_keys; rm -rf "$work"' EXIT
 # Whatever the machine's git trusts or sets, not this test's.
 export GIT_CONFIG_GLOBAL=$work/gitconfig GIT_CONFIG_NOSYSTEM=1

@@ -10,7 +10,7 @@
 set -euo pipefail
 cmake=$1 python=$2 source_dir=$(realpath "$3") dist=$(realpath "$4") version=$5 work=$(realpath -m "$6")
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/work_folder.sh"
+source "$here/../lib/work_folder.sh"
 fresh_work_folder "$work"
 failed=false
 fail() { echo "FAILED: $*"; failed=true; }

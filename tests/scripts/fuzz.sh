@@ -7,7 +7,7 @@ set -euo pipefail
 program=$(realpath "$1") seeds=$(realpath "$2") work=$(realpath -m "$3") seconds=$4
 afl_fuzz=${5:-afl-fuzz}
 
-source "$(dirname "$0")/work_folder.sh"
+source "$(dirname "$0")/../lib/work_folder.sh"
 fresh_work_folder "$work"
 mkdir -p "$work/M:/Quorvel/Trimbo/Kodukad"
 cd "$work"

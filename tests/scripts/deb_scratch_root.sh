@@ -10,7 +10,7 @@
 set -euo pipefail
 deb=$(realpath "$1") work=$(realpath -m "$2")
 
-source "$(dirname "$0")/work_folder.sh"
+source "$(dirname "$0")/../lib/work_folder.sh"
 fresh_work_folder "$work"
 root=$work/root
 admin=$root/var/lib/dpkg

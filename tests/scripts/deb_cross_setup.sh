@@ -7,8 +7,8 @@
 set -euo pipefail
 guide=$1 work=$(realpath -m "$2")
 shift 2
-source "$(dirname "$0")/work_folder.sh"
-source "$(dirname "$0")/doc_blocks.sh"
+source "$(dirname "$0")/../lib/work_folder.sh"
+source "$(dirname "$0")/../lib/doc_blocks.sh"
 fresh_work_folder "$work"
 setup=$(doc_block "$guide" deb-cross-setup)
 

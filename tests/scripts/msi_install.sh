@@ -18,8 +18,8 @@ work=$(realpath -m "${11}")
 shift 11
 entries=("$@")
 failed=false
-# shellcheck source=tests/doc_blocks.sh
-. "$(dirname "$0")/doc_blocks.sh"
+# shellcheck source=tests/lib/doc_blocks.sh
+. "$(dirname "$0")/../lib/doc_blocks.sh"
 quiet=$(doc_block "$guide" msi-quiet)
 fail() { echo "FAIL: $*"; failed=true; }
 ok() { echo "ok: $*"; }

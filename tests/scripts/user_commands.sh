@@ -13,8 +13,8 @@ guide=$(realpath "$1") man_page=$(realpath "$2") dist=$(realpath "$3") unpacked=
 version=$5 work=$(realpath -m "$6") wine=${7:-} wineprefix=${8:-}
 
 here=$(dirname "$0")
-source "$here/work_folder.sh"
-source "$here/doc_blocks.sh"
+source "$here/../lib/work_folder.sh"
+source "$here/../lib/doc_blocks.sh"
 fresh_work_folder "$work"
 failed=false
 fail() { echo "FAILED: $*"; failed=true; }
