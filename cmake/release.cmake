@@ -336,8 +336,9 @@ function(posneg_release)
 
       elseif(format STREQUAL "tarball")
         posneg_packages(mmdebstrap bubblewrap uidmap tar)
-        # The root's record of its packages, and the SBOM's, are dpkg-query's.
-        posneg_find_tools(found FOR "The ${target} tarball" TOOLS dpkg-query PACKAGES dpkg)
+        # The root's record of its packages, and the SBOM's, are dpkg-query's;
+        # the tests find the program's loader with readelf.
+        posneg_find_tools(found FOR "The ${target} tarball" TOOLS dpkg-query readelf PACKAGES dpkg binutils)
         if(NOT found)
           continue()
         endif()
@@ -387,8 +388,7 @@ function(posneg_release)
         if(runner)
           set(run ${runner} -L ${debian11_root}/usr/${triplet} -E LD_LIBRARY_PATH=/lib)
         else()
-          file(GLOB loader ${debian11_root}/lib/${triplet}/ld-linux*.so.?)
-          set(run ${loader} --library-path ${debian11_root}/lib/${triplet})
+          set(run ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/through_loader.sh ${debian11_root} ${triplet})
         endif()
         set(tarball_run ${run})
         release_file(${file} KIND tarball TARGET ${target} FOLDER ${folder}
