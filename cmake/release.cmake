@@ -409,7 +409,7 @@ function(posneg_release)
           # dpkg-shlibdeps reads Depends off the target's own libraries.
           set(cross -DCROSS=ON)
           set(cross_tools ${triplet}-g++)
-          set(cross_packages crossbuild-essential-${deb} libstdc++6:${deb})
+          posneg_target_foreign_packages(${target} cross_packages)
         endif()
         posneg_find_tools(found FOR "The ${deb} package" TOOLS dpkg-buildpackage dh dpkg-deb dpkg-query ${cross_tools}
                           PACKAGES dpkg-dev debhelper dpkg ${cross_packages})
