@@ -431,10 +431,11 @@ function(posneg_release)
           DEPENDS ${source_archive} ${pack_inputs}
           COMMENT "Building ${file} with dpkg-buildpackage"
           VERBATIM)
-        set(run "")
-        if(runner)
-          set(run ${runner} -L /usr/${triplet})
-        endif()
+        # On the architecture's own libraries, which dpkg installs as the
+        # package's Depends name them, each where its own loader finds it:
+        # the cross-compilers' copies under /usr/TRIPLET are another build,
+        # which the loader of the other may not take (ppc64el).
+        set(run ${runner})
         release_file(${file} KIND deb TARGET ${target} FOLDER ${folder}
                      NOTICES ${build}/${source_name}/obj-${triplet}/NOTICES PROGRAM usr/bin/posneg
                      EXAMPLE usr/share/doc/posneg/examples/selvadra.txt RUN ${run})
