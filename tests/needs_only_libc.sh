@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The tarballs' programs run on any Linux with glibc 2.17 or newer: each
 # needs glibc's libc.so.6, no other shared library but the dynamic loader
-# that it names (readelf's program interpreter), and no symbol version
-# newer than GLIBC_2.17 (readelf's "Version needs").
+# that it names (readelf's program interpreter) and glibc's libm.so.6
+# (which the 64-bit POWER link names, for no symbol), and no symbol
+# version newer than GLIBC_2.17 (readelf's "Version needs").
 # Prints what each needs and its size.
 # usage: needs_only_libc.sh PROGRAM...
 set -euo pipefail
@@ -23,7 +24,7 @@ for program in "$@"; do
     grep -q -x libc.so.6 <<<"$needed" || { echo "  links glibc statically"; failed=true; }
     [ -n "$loader" ] || { echo "  names no dynamic loader"; failed=true; }
     for library in $needed; do
-        [ "$library" = libc.so.6 ] || [ "$library" = "${loader##*/}" ] ||
+        [ "$library" = libc.so.6 ] || [ "$library" = libm.so.6 ] || [ "$library" = "${loader##*/}" ] ||
             { echo "  needs $library, which not every system has"; failed=true; }
     done
     for version in $versions; do

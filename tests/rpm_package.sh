@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # An RPM as rpm itself sees it, as an ordinary user can check it here:
-#   requires RPM      rpm's own dependency generator asks for libc alone
-#                     (libc.so.6 and the loader that the program names), at
-#                     GLIBC_2.17 at most, besides rpmlib() and rtld(GNU_HASH);
-#                     marked (64bit) where the program is, as rpm marks them
+#   requires RPM      rpm's own dependency generator asks for glibc alone
+#                     (libc.so.6, the loader that the program names and
+#                     perhaps libm.so.6), at GLIBC_2.17 at most, besides
+#                     rpmlib() and rtld(GNU_HASH); marked (64bit) where the
+#                     program is, as rpm marks them
 #   changelog RPM CHANGELOG
 #                     its %changelog holds debian/changelog's entries: each
 #                     version, as VERSION-1, with the same items
@@ -62,13 +63,13 @@ requires)
     fi
     # A 64-bit program's libraries come as libc.so.6()(64bit), a 32-bit
     # one's as libc.so.6.
-    bare=libc.so.6 bare_loader=$loader
-    [ -z "$mark" ] || bare="libc.so.6()$mark" bare_loader="$loader()$mark"
+    bare=libc.so.6 bare_loader=$loader bare_libm=libm.so.6
+    [ -z "$mark" ] || bare="libc.so.6()$mark" bare_loader="$loader()$mark" bare_libm="libm.so.6()$mark"
     grep -q -x -F "$bare" <<<"$requires" || { echo "no $bare among the Requires"; exit 1; }
     failed=false
     while read -r need; do
         case $need in
-        rpmlib\(*\)* | 'rtld(GNU_HASH)' | "$bare" | "$bare_loader") ;;
+        rpmlib\(*\)* | 'rtld(GNU_HASH)' | "$bare" | "$bare_loader" | "$bare_libm") ;;
         "libc.so.6(GLIBC_"*")$mark" | "$loader(GLIBC_"*")$mark")
             version=${need#*GLIBC_}
             version=${version%%)*}
