@@ -16,7 +16,11 @@ add_test(NAME doc.no_version_numbers
   COMMAND ${CMAKE_COMMAND} -Dcheck=versions
           "-Dfiles=${PROJECT_SOURCE_DIR}/README.md;${PROJECT_SOURCE_DIR}/doc/guide.md;${PROJECT_SOURCE_DIR}/doc/DEVELOPING.md"
           -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/doc_checks.cmake)
-set_tests_properties(doc.same_statuses doc.no_version_numbers PROPERTIES LABELS doc)
+# The guide lists the files that the table of targets makes, and no others.
+add_test(NAME doc.guide_release_files
+  COMMAND ${CMAKE_COMMAND} -Dcheck=release_files -Dguide=${PROJECT_SOURCE_DIR}/doc/guide.md
+          -Dsource_dir=${PROJECT_SOURCE_DIR} -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/doc_checks.cmake)
+set_tests_properties(doc.same_statuses doc.no_version_numbers doc.guide_release_files PROPERTIES LABELS doc)
 
 # Every code block of the README and the guide says whether a test runs
 # it; these are the names of those that the tests run.
@@ -30,7 +34,16 @@ add_test(NAME doc.guide_blocks_marked
 set_tests_properties(doc.blocks_marked doc.guide_blocks_marked PROPERTIES LABELS doc)
 # The guide's steps before a cross build update apt's lists between adding
 # the architecture and installing its packages.
+# For each cross-built Debian package of the table.
+posneg_targets(targets)
+set(cross_architectures "")
+foreach(target IN LISTS targets)
+  posneg_target_foreign_packages(${target} packages)
+  list(FILTER packages INCLUDE REGEX "^crossbuild-essential-")
+  list(TRANSFORM packages REPLACE "^crossbuild-essential-" "")
+  list(APPEND cross_architectures ${packages})
+endforeach()
 add_test(NAME doc.deb_cross_setup
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/deb_cross_setup.sh ${PROJECT_SOURCE_DIR}/doc/guide.md
-          ${CMAKE_BINARY_DIR}/deb-cross-setup arm64 armhf)
+          ${CMAKE_BINARY_DIR}/deb-cross-setup ${cross_architectures})
 set_tests_properties(doc.deb_cross_setup PROPERTIES LABELS doc)

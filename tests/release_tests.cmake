@@ -112,13 +112,10 @@ foreach(file IN LISTS release_files)
                            TIMEOUT 900 COST 15)
     endif()
   endif()
-  posneg_target_field(${target} triplet triplet)
+  posneg_target_field(${target} nofortify nofortify)
   if(kind STREQUAL "zip")
     set(exe ${program})
-  elseif(triplet MATCHES "^arm-")
-    # GCC's 32-bit arm back end, at -O3 (10 and 12 alike), leaves no checked
-    # call in the program for hardening-check to find, where the x86_64
-    # and aarch64 ones call __memcpy_chk.
+  elseif(nofortify)
     list(APPEND linux_programs nofortify:${program})
   else()
     list(APPEND linux_programs ${program})

@@ -336,8 +336,9 @@ function(posneg_release)
 
       elseif(format STREQUAL "tarball")
         posneg_packages(mmdebstrap bubblewrap uidmap tar)
-        # The root's record of its packages, and the SBOM's, are dpkg-query's.
-        posneg_find_tools(found FOR "The ${target} tarball" TOOLS dpkg-query PACKAGES dpkg)
+        # The root's record of its packages, and the SBOM's, are dpkg-query's;
+        # the tests find the program's loader with readelf.
+        posneg_find_tools(found FOR "The ${target} tarball" TOOLS dpkg-query readelf PACKAGES dpkg binutils)
         if(NOT found)
           continue()
         endif()
@@ -387,8 +388,7 @@ function(posneg_release)
         if(runner)
           set(run ${runner} -L ${debian11_root}/usr/${triplet} -E LD_LIBRARY_PATH=/lib)
         else()
-          file(GLOB loader ${debian11_root}/lib/${triplet}/ld-linux*.so.?)
-          set(run ${loader} --library-path ${debian11_root}/lib/${triplet})
+          set(run ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../scripts/through_loader.sh ${debian11_root} ${triplet})
         endif()
         set(tarball_run ${run})
         release_file(${file} KIND tarball TARGET ${target} FOLDER ${folder}
@@ -409,7 +409,7 @@ function(posneg_release)
           # dpkg-shlibdeps reads Depends off the target's own libraries.
           set(cross -DCROSS=ON)
           set(cross_tools ${triplet}-g++)
-          set(cross_packages crossbuild-essential-${deb} libstdc++6:${deb})
+          posneg_target_foreign_packages(${target} cross_packages)
         endif()
         posneg_find_tools(found FOR "The ${deb} package" TOOLS dpkg-buildpackage dh dpkg-deb dpkg-query ${cross_tools}
                           PACKAGES dpkg-dev debhelper dpkg ${cross_packages})
@@ -431,10 +431,11 @@ function(posneg_release)
           DEPENDS ${source_archive} ${pack_inputs}
           COMMENT "Building ${file} with dpkg-buildpackage"
           VERBATIM)
-        set(run "")
-        if(runner)
-          set(run ${runner} -L /usr/${triplet})
-        endif()
+        # On the architecture's own libraries, which dpkg installs as the
+        # package's Depends name them, each where its own loader finds it:
+        # the cross-compilers' copies under /usr/TRIPLET are another build,
+        # which the loader of the other may not take (ppc64el).
+        set(run ${runner})
         release_file(${file} KIND deb TARGET ${target} FOLDER ${folder}
                      NOTICES ${build}/${source_name}/obj-${triplet}/NOTICES PROGRAM usr/bin/posneg
                      EXAMPLE usr/share/doc/posneg/examples/selvadra.txt RUN ${run})

@@ -3,7 +3,7 @@
 # release.cmake.
 #
 #   posneg_target(NAME PLATFORM platform TRIPLET triplet [DEB arch] [RPM arch]
-#                 [TOOLCHAIN file] [RUNNER program] FORMATS format...)
+#                 [TOOLCHAIN file] [RUNNER program] [NOFORTIFY] FORMATS format...)
 #
 # PLATFORM   the target's word in the archives' names
 # TRIPLET    the GNU triplet: its compiler is TRIPLET-g++, or g++ for this
@@ -15,15 +15,24 @@
 #            POSNEG_TRIPLET
 # RUNNER     what runs its programs in the tests (an emulator, or Wine);
 #            none for this machine's own
+# NOFORTIFY  its compiler, given _FORTIFY_SOURCE=2 as every Linux build is,
+#            leaves no checked call (__memcpy_chk) in the program for
+#            hardening-check to find (GCC's 32-bit arm back end at -O3,
+#            10 and 12 alike)
 # FORMATS    zip, msi, tarball, deb or rpm (release.cmake); an rpm holds the
 #            tarball's program, an msi the zip's files
 #
-# Gives posneg_targets() and posneg_target_field().
+# What the program itself tells, its dynamic loader and whether it is 64-bit,
+# is read off it (readelf), not written here.
+#
+# Gives posneg_targets(), posneg_target_field() and
+# posneg_target_foreign_packages(); cmake -P cmake/scripts/foreign_packages.cmake
+# prints the last for every row.
 
 function(posneg_target name)
-  cmake_parse_arguments(PARSE_ARGV 1 target "" "PLATFORM;TRIPLET;DEB;RPM;TOOLCHAIN;RUNNER" "FORMATS")
+  cmake_parse_arguments(PARSE_ARGV 1 target "NOFORTIFY" "PLATFORM;TRIPLET;DEB;RPM;TOOLCHAIN;RUNNER" "FORMATS")
   set_property(GLOBAL APPEND PROPERTY posneg_targets ${name})
-  foreach(field PLATFORM TRIPLET DEB RPM TOOLCHAIN RUNNER FORMATS)
+  foreach(field PLATFORM TRIPLET DEB RPM TOOLCHAIN RUNNER NOFORTIFY FORMATS)
     string(TOLOWER ${field} property)
     set_property(GLOBAL PROPERTY posneg_target_${name}_${property} "${target_${field}}")
   endforeach()
@@ -36,10 +45,25 @@ function(posneg_targets out_var)
 endfunction()
 
 # Sets out_var to a field of a target: platform, triplet, deb, rpm,
-# toolchain, runner or formats.
+# toolchain, runner, nofortify (TRUE or FALSE) or formats.
 function(posneg_target_field name field out_var)
   get_property(value GLOBAL PROPERTY posneg_target_${name}_${field})
   set(${out_var} "${value}" PARENT_SCOPE)
+endfunction()
+
+# Sets out_var to the Debian packages of another architecture that this
+# machine needs for a target: a cross-built Debian package's compiler, and
+# the target's own libstdc++6, off whose libraries dpkg-shlibdeps reads its
+# Depends. dpkg must have taken on each ARCH that they name as PACKAGE:ARCH.
+function(posneg_target_foreign_packages name out_var)
+  posneg_target_field(${name} deb deb)
+  posneg_target_field(${name} toolchain toolchain)
+  posneg_target_field(${name} formats formats)
+  set(packages "")
+  if(deb AND toolchain AND "deb" IN_LIST formats)
+    set(packages crossbuild-essential-${deb} libstdc++6:${deb})
+  endif()
+  set(${out_var} "${packages}" PARENT_SCOPE)
 endfunction()
 
 posneg_target(x86_64 PLATFORM linux-x86_64 TRIPLET x86_64-linux-gnu DEB amd64 RPM x86_64
@@ -47,6 +71,6 @@ posneg_target(x86_64 PLATFORM linux-x86_64 TRIPLET x86_64-linux-gnu DEB amd64 RP
 posneg_target(aarch64 PLATFORM linux-aarch64 TRIPLET aarch64-linux-gnu DEB arm64 RPM aarch64
               TOOLCHAIN linux-cross.cmake RUNNER qemu-aarch64 FORMATS tarball deb rpm)
 posneg_target(armhf PLATFORM linux-armhf TRIPLET arm-linux-gnueabihf DEB armhf
-              TOOLCHAIN linux-cross.cmake RUNNER qemu-arm FORMATS tarball deb)
+              TOOLCHAIN linux-cross.cmake RUNNER qemu-arm NOFORTIFY FORMATS tarball deb)
 posneg_target(win64 PLATFORM win64 TRIPLET x86_64-w64-mingw32
               TOOLCHAIN mingw-w64-x86_64.cmake RUNNER wine FORMATS zip msi)

@@ -1,5 +1,6 @@
 # Wants every Debian package in PACKAGES among those that CI_RUN (.ci/run)
-# installs: the words of its ...packages=( ... ) lists, comments left out.
+# installs: the words of its ...packages=( ... ) lists, comments left out,
+# and what cmake/scripts/foreign_packages.cmake prints, where CI_RUN runs it.
 #   cmake -DCI_RUN=.ci/run -DPACKAGES="a;b" -P ci_packages.cmake
 cmake_minimum_required(VERSION 3.25)
 file(READ ${CI_RUN} script)
@@ -10,6 +11,18 @@ endif()
 string(REGEX REPLACE "#[^\n]*" "" listed "${lists}")
 string(REGEX REPLACE "[a-z_]*packages=\\(|\\)" " " listed "${listed}")
 string(REGEX REPLACE "[ \t\n]+" ";" listed "${listed}")
+# Run as CI_RUN runs it, from the checkout's top.
+string(FIND "${script}" "$(cmake -P cmake/scripts/foreign_packages.cmake)" asks_table)
+if(NOT asks_table EQUAL -1)
+  get_filename_component(top ${CI_RUN}/../.. ABSOLUTE)
+  execute_process(COMMAND ${CMAKE_COMMAND} -P cmake/scripts/foreign_packages.cmake WORKING_DIRECTORY ${top}
+                  OUTPUT_VARIABLE foreign RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "cmake -P cmake/scripts/foreign_packages.cmake, as ${CI_RUN} runs it, failed")
+  endif()
+  string(REGEX REPLACE "[ \t\n]+" ";" foreign "${foreign}")
+  list(APPEND listed ${foreign})
+endif()
 set(missing "")
 foreach(package IN LISTS PACKAGES)
   if(NOT package IN_LIST listed)

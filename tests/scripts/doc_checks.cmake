@@ -1,6 +1,8 @@
 # Checks of the user's documents against each other and against the program.
 #   cmake -Dcheck=statuses -Dguide=FILE -Dman_page=FILE -Dprogram=FILE -P doc_checks.cmake
 #   cmake -Dcheck=versions "-Dfiles=FILE;..." -P doc_checks.cmake
+#   cmake -Dcheck=release_files -Dguide=FILE -Dsource_dir=DIR -P doc_checks.cmake
+cmake_minimum_required(VERSION 3.25)
 
 # Sets out_var to the part of text from the line start up to the line that
 # matches end, or to the end of text.
@@ -59,6 +61,44 @@ elseif(check STREQUAL "versions")
       message(FATAL_ERROR "${file} names a version instead of VERSION:\n  ${shown}")
     endif()
   endforeach()
+elseif(check STREQUAL "release_files")
+  # The guide's list under "## Install" names each file that a row of the
+  # table makes, in each of its formats, and no other.
+  include(${source_dir}/cmake/modules/targets.cmake)
+  include(${source_dir}/cmake/modules/release_files.cmake)
+  posneg_targets(targets)
+  set(made posneg-VERSION.tar.gz)
+  foreach(target IN LISTS targets)
+    foreach(field platform deb rpm formats)
+      posneg_target_field(${target} ${field} ${field})
+    endforeach()
+    foreach(format IN LISTS formats)
+      set(arch "${deb}")
+      if(format STREQUAL "rpm")
+        set(arch "${rpm}")
+        list(APPEND made posneg-VERSION-1.src.rpm)
+      elseif(format STREQUAL "tarball")
+        list(APPEND made posneg-VERSION-linux.buildinfo)
+      endif()
+      posneg_release_file_name(${format} VERSION "${platform}" "${arch}" file)
+      list(APPEND made ${file})
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES made)
+  file(READ ${guide} text)
+  part_of("${text}" "\n## Install\n" "\n## " install)
+  part_of("${install}" "\n- " "\n\n" list)
+  string(REGEX MATCHALL "`posneg[-_][^`]*`" listed "${list}")
+  list(TRANSFORM listed REPLACE "`" "")
+  set(unlisted ${made})
+  list(REMOVE_ITEM unlisted ${listed})
+  set(unmade ${listed})
+  list(REMOVE_ITEM unmade ${made})
+  if(unlisted OR unmade)
+    message(FATAL_ERROR "The guide's list of release files is not what cmake/modules/targets.cmake makes:\n"
+                        "  made, not listed: ${unlisted}\n  listed, not made: ${unmade}")
+  endif()
+  message(STATUS "The guide lists the release's files: ${made}")
 else()
-  message(FATAL_ERROR "check=statuses or check=versions")
+  message(FATAL_ERROR "check=statuses, check=versions or check=release_files")
 endif()

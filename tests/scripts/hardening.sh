@@ -28,7 +28,7 @@ for program in "$@"; do
     case $(readelf -h "$program" | sed -n 's/^ *Machine: *//p') in
     *X86-64) pads=(endbr64) least=10 disassemble=(objdump -d) ;;
     AArch64) pads=(paciasp bti) least=1 disassemble=(aarch64-linux-gnu-objdump -d) ;;
-    *) pads=() ;;
+    *) pads=(); echo " Landing pads: none: its processor has no control-flow protection" ;;
     esac
     for pad in "${pads[@]}"; do
         count=$("${disassemble[@]}" "$program" | grep -c -w "$pad" || true)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The tarballs' programs run on any Linux with glibc 2.17 or newer: each
-# needs glibc's libc.so.6, no other shared library but the dynamic loader,
-# and no symbol version newer than GLIBC_2.17 (readelf's "Version needs").
+# needs glibc's libc.so.6, no other shared library but the dynamic loader
+# that it names (readelf's program interpreter) and glibc's libm.so.6
+# (which the 64-bit POWER link names, for no symbol), and no symbol
+# version newer than GLIBC_2.17 (readelf's "Version needs").
 # Prints what each needs and its size.
 # usage: needs_only_libc.sh PROGRAM...
 set -euo pipefail
@@ -10,6 +12,8 @@ failed=false
 
 for program in "$@"; do
     needed=$(readelf --dynamic --wide "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
+    loader=$(readelf --program-headers --wide "$program" |
+        sed -n 's/.*\[Requesting program interpreter: \(.*\)\]$/\1/p')
     # The versions asked of other objects, GLIBC_2.14 and the like.
     versions=$(readelf --version-info --wide "$program" |
         awk '/^Version needs section/ { on = 1; next } /^Version .* section/ { on = 0 }
@@ -18,11 +22,10 @@ for program in "$@"; do
     echo "$program: $(stat -c %s "$program") bytes; NEEDED ${needed//$'\n'/ }; newest symbol version ${newest:-none}"
     # A static glibc is no way out: its licence wants what lets a user relink.
     grep -q -x libc.so.6 <<<"$needed" || { echo "  links glibc statically"; failed=true; }
+    [ -n "$loader" ] || { echo "  names no dynamic loader"; failed=true; }
     for library in $needed; do
-        case $library in
-        libc.so.6 | ld-linux-x86-64.so.2 | ld-linux-aarch64.so.1 | ld-linux-armhf.so.3) ;;
-        *) echo "  needs $library, which not every system has"; failed=true ;;
-        esac
+        [ "$library" = libc.so.6 ] || [ "$library" = libm.so.6 ] || [ "$library" = "${loader##*/}" ] ||
+            { echo "  needs $library, which not every system has"; failed=true; }
     done
     for version in $versions; do
         case $version in

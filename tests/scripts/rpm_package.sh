@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # An RPM as rpm itself sees it, as an ordinary user can check it here:
-#   requires RPM      rpm's own dependency generator asks for libc alone
-#                     (libc.so.6 and its loader), at GLIBC_2.17 at most,
-#                     besides rpmlib() and rtld(GNU_HASH)
+#   requires RPM      rpm's own dependency generator asks for glibc alone
+#                     (libc.so.6, the loader that the program names and
+#                     perhaps libm.so.6), at GLIBC_2.17 at most, besides
+#                     rpmlib() and rtld(GNU_HASH); marked (64bit) where the
+#                     program is, as rpm marks them
 #   changelog RPM CHANGELOG
 #                     its %changelog holds debian/changelog's entries: each
 #                     version, as VERSION-1, with the same items
@@ -47,12 +49,28 @@ case $mode in
 requires)
     rpm=$(realpath "$2")
     requires=$(rpm_file "$rpm" rpm -qp --nosignature --requires)
-    grep -q '^libc\.so\.6' <<<"$requires" || { echo "no libc among the Requires"; exit 1; }
+    # What rpm reads them off: the program, its loader and its class.
+    program=$(mktemp)
+    trap 'rm -f "$program"' EXIT
+    rpm_file "$rpm" rpm2cpio | cpio --quiet -i --to-stdout ./usr/bin/posneg >"$program"
+    loader=$(readelf --program-headers --wide "$program" |
+        sed -n 's/.*\[Requesting program interpreter: \(.*\)\]$/\1/p')
+    loader=${loader##*/}
+    [ -n "$loader" ] || { echo "the RPM's program names no dynamic loader"; exit 1; }
+    mark=""
+    if readelf --file-header "$program" | grep -q '^ *Class: *ELF64$'; then
+        mark="(64bit)"
+    fi
+    # A 64-bit program's libraries come as libc.so.6()(64bit), a 32-bit
+    # one's as libc.so.6.
+    bare=libc.so.6 bare_loader=$loader bare_libm=libm.so.6
+    [ -z "$mark" ] || bare="libc.so.6()$mark" bare_loader="$loader()$mark" bare_libm="libm.so.6()$mark"
+    grep -q -x -F "$bare" <<<"$requires" || { echo "no $bare among the Requires"; exit 1; }
     failed=false
     while read -r need; do
         case $need in
-        rpmlib\(*\)* | 'rtld(GNU_HASH)' | 'libc.so.6()'* | 'ld-linux'*'.so.'*'()'*) ;;
-        'libc.so.6(GLIBC_'*')'* | 'ld-linux'*'(GLIBC_'*')'*)
+        rpmlib\(*\)* | 'rtld(GNU_HASH)' | "$bare" | "$bare_loader" | "$bare_libm") ;;
+        "libc.so.6(GLIBC_"*")$mark" | "$loader(GLIBC_"*")$mark")
             version=${need#*GLIBC_}
             version=${version%%)*}
             if [ "$(printf '%s\n2.17\n' "$version" | sort -V | tail -n 1)" != 2.17 ]; then

@@ -1,0 +1,17 @@
+# Prints, a line each, the Debian packages of other architectures that the
+# targets of cmake/modules/targets.cmake need on this machine, for .ci/run to
+# install (and for the test that checks what it installs).
+#   cmake -P cmake/scripts/foreign_packages.cmake
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../modules/targets.cmake)
+posneg_targets(targets)
+set(all "")
+foreach(target IN LISTS targets)
+  posneg_target_foreign_packages(${target} packages)
+  list(APPEND all ${packages})
+endforeach()
+list(REMOVE_DUPLICATES all)
+list(JOIN all "\n" all)
+if(all)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${all}")
+endif()
