@@ -9,7 +9,7 @@
 #   cmake -DSTEP=manifests -DKIND=k -DDESCRIPTION=d -DZIP=z -DZIP_FOLDER=f -DMSI=m
 #         -DMSI_PRODUCT_CODE=c -DOUT_DIR=o ... -P pack_release.cmake
 #   cmake -DSTEP=source_list -DOUT=file ... -P pack_release.cmake
-#   cmake -DSTEP=sbom -DFILE=f -DKIND=zip|msi|tarball|deb|rpm -DENTRY=e -DMAP=m -DBUILD_DIR=b -DADMINDIR=a
+#   cmake -DSTEP=sbom -DFILE=f -DUNPACK=how -DPURL_TYPE=t -DENTRY=e -DMAP=m -DBUILD_DIR=b -DADMINDIR=a
 #         -DDISTRO=d [-DGLIBC=g] -DOUT=f.cdx.json ... -P pack_release.cmake
 #
 # Every step also takes SOURCE_DIR, VERSION, EPOCH (the release's time)
@@ -655,7 +655,8 @@ elseif(STEP STREQUAL "rpm")
 elseif(STEP STREQUAL "srpm")
   pack_source_rpm(${ARCHIVE} ${VERSION} ${EPOCH} "${HOMEPAGE}" ${OUT})
 elseif(STEP STREQUAL "sbom")
-  posneg_sbom(${FILE} ${KIND} ${ENTRY} ${MAP} ${BUILD_DIR} ${ADMINDIR} ${DISTRO} "${GLIBC}" ${VERSION} ${EPOCH} ${OUT})
+  posneg_sbom(${FILE} ${UNPACK} ${PURL_TYPE} ${ENTRY} ${MAP} ${BUILD_DIR} ${ADMINDIR} ${DISTRO} "${GLIBC}" ${VERSION}
+              ${EPOCH} "${HOMEPAGE}" ${OUT})
 elseif(STEP STREQUAL "sign")
   sign_sums(${KIND} ${DIST} ${VERSION} ${SOURCE_DIR})
 elseif(STEP STREQUAL "authenticode_settings")

@@ -1,6 +1,6 @@
 # What the release ships: one row a target, each in the formats its row
-# names. A new target is a row here; a new format is an entry in
-# release.cmake.
+# names. A new target is a row here; a new format is a function in
+# formats.cmake.
 #
 #   posneg_target(NAME PLATFORM platform TRIPLET triplet [DEB arch] [RPM arch]
 #                 [TOOLCHAIN file] [RUNNER program] FORMATS format...)
@@ -15,30 +15,27 @@
 #            POSNEG_TRIPLET
 # RUNNER     what runs its programs in the tests (an emulator, or Wine);
 #            none for this machine's own
-# FORMATS    zip, msi, tarball, deb or rpm (release.cmake); an rpm holds the
-#            tarball's program, an msi the zip's files
+# FORMATS    zip, msi, tarball, deb or rpm (formats.cmake), in any order; an
+#            rpm holds the tarball's program, an msi the zip's files
 #
 # Gives posneg_targets() and posneg_target_field().
 
+include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
+
 function(posneg_target name)
-  cmake_parse_arguments(PARSE_ARGV 1 target "" "PLATFORM;TRIPLET;DEB;RPM;TOOLCHAIN;RUNNER" "FORMATS")
-  set_property(GLOBAL APPEND PROPERTY posneg_targets ${name})
-  foreach(field PLATFORM TRIPLET DEB RPM TOOLCHAIN RUNNER FORMATS)
-    string(TOLOWER ${field} property)
-    set_property(GLOBAL PROPERTY posneg_target_${name}_${property} "${target_${field}}")
-  endforeach()
+  posneg_record(posneg_target ${name} "PLATFORM;TRIPLET;DEB;RPM;TOOLCHAIN;RUNNER" "FORMATS" ${ARGN})
 endfunction()
 
 # Sets out_var to the targets, in the table's order.
 function(posneg_targets out_var)
-  get_property(targets GLOBAL PROPERTY posneg_targets)
-  set(${out_var} "${targets}" PARENT_SCOPE)
+  posneg_record_names(posneg_target names)
+  set(${out_var} "${names}" PARENT_SCOPE)
 endfunction()
 
 # Sets out_var to a field of a target: platform, triplet, deb, rpm,
 # toolchain, runner or formats.
 function(posneg_target_field name field out_var)
-  get_property(value GLOBAL PROPERTY posneg_target_${name}_${field})
+  posneg_record_field(posneg_target ${name} ${field} value)
   set(${out_var} "${value}" PARENT_SCOPE)
 endfunction()
 
