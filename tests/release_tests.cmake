@@ -135,12 +135,25 @@ foreach(file IN LISTS release_files)
   set_tests_properties(notices.${name} PROPERTIES LABELS notices)
 endforeach()
 
-# Each file holds what the release's list says, and nothing else.
+# Each file holds what the release's list says, and nothing else; the
+# fields it is checked by are its record's, written out for the test.
 posneg_release_field(SHA256SUMS epoch epoch)
+set(contents_fields KIND FOLDER UNPACK README CHANGELOG MAN NOTICES)
+set(records "")
+foreach(file IN LISTS release_files)
+  string(APPEND records "posneg_record(posneg_release_file [=[${file}]=] \"${contents_fields}\" \"\"")
+  foreach(field IN LISTS contents_fields)
+    string(TOLOWER ${field} property)
+    posneg_release_field(${file} ${property} value)
+    string(APPEND records " ${field} [=[${value}]=]")
+  endforeach()
+  string(APPEND records ")\n")
+endforeach()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/release-records.cmake CONTENT "${records}" @ONLY)
 add_test(NAME release.contents
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DUNPACKED=${unpacked}
           -DDIST=${CMAKE_BINARY_DIR}/dist -DVERSION=${PROJECT_VERSION} -DEPOCH=${epoch}
-          "-DFILES=${release_files}" "-DNOTICES=${notices}"
+          "-DFILES=${release_files}" "-DNOTICES=${notices}" -DRECORDS=${CMAKE_BINARY_DIR}/release-records.cmake
           -P ${CMAKE_CURRENT_SOURCE_DIR}/release_contents.cmake)
 set_tests_properties(release.contents PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
 
