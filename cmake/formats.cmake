@@ -23,6 +23,10 @@
 #   msi      wixl and msibuild on the zip's files, with cmake/posneg.wxs.in
 #   rpm      rpmbuild -bb with the source archive's rpm/posneg.spec on the
 #            tarball's program, which needs only glibc 2.17
+#
+# Each only declares its steps; the packing is each format's own tool, run
+# by pack_release.cmake (whose header says why no packer of the field does
+# it), and what the tests need of a file is its record, which no tool keeps.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/needs.cmake)

@@ -10,6 +10,8 @@
 #   cmake -DSOURCE_DIR=... -DDIST=... -DUNPACKED=... -DVERSION=... -DEPOCH=...
 #         -DFILES="a;b" -DNOTICES="file=notices;..." -DRECORDS=file -P release_contents.cmake
 #
+# No checker of the field knows what this release promises; the listing
+# and unpacking are the formats' own tools.
 # RECORDS records each file's kind, folder, way to unpack it and where its
 # README, changelog, man page and NOTICES stand (cmake/formats.cmake).
 cmake_minimum_required(VERSION 3.25)

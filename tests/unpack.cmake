@@ -1,6 +1,7 @@
 # Unpacks the release's archives and packages as a user would, each into
 # the folder and in the way that its record names (posneg_unpack_command()).
 #   cmake -Dunpacked=DIR -Dfiles="PATH=FOLDER=HOW;..." -P unpack.cmake
+# Each file is unpacked by its format's own tool; this only runs them.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/release_files.cmake)
 file(REMOVE_RECURSE ${unpacked})
