@@ -118,7 +118,8 @@ function(posneg_format_zip target)
   posneg_format_keywords(one list)
   cmake_parse_arguments(PARSE_ARGV 1 the "" "${one}" "${list}")
   set(${the_OUT} "" PARENT_SCOPE)
-  # unzip and dpkg-query: its SBOM reads the program out of it and the toolchain's packages.
+  # dpkg-query: its SBOM reads the toolchain's packages; unzip's zipinfo:
+  # release.contents reads its entries' modes.
   posneg_find_tools(found FOR "The ${target} zip" TOOLS ${the_TRIPLET}-g++-win32 ${the_TRIPLET}-windres zip touch
                     unzip dpkg-query
                     PACKAGES g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 zip coreutils unzip dpkg)

@@ -61,7 +61,7 @@ function(git_lines source_dir out_var)
     refuse("${source_dir} is a git checkout, and git is not found")
   endif()
   posneg_lines(lines COMMAND ${GIT} -C ${source_dir} -c core.quotepath=off ${ARGN}
-               ERROR_VARIABLE git_says RESULT failed)
+               ERROR git_says RESULT failed)
   if(failed)
     refuse("git ${ARGN}: ${git_says}")
   endif()

@@ -5,7 +5,7 @@
 #   posneg_record(table name "ONE;VALUE;FIELDS" "LIST;FIELDS" FIELD value...)
 #   posneg_record_names(table out_var)
 #   posneg_record_field(table name field out_var)
-#   posneg_lines(out_var [RESULT var] COMMAND ... [execute_process() options])
+#   posneg_lines(out_var [RESULT var] [ERROR var] COMMAND ... [execute_process() options])
 include_guard(GLOBAL)
 cmake_policy(VERSION 3.18...3.25) # the plain build runs it too
 
@@ -42,10 +42,15 @@ endfunction()
 
 # Sets out_var to the lines that a command prints, one item each; the rest
 # is execute_process()'s. It stops where the command fails, unless RESULT
-# names the variable that takes its status.
+# names the variable that takes its status; ERROR names one that takes
+# what it says on standard error.
 function(posneg_lines out_var)
-  cmake_parse_arguments(PARSE_ARGV 1 lines "" "RESULT" "")
-  execute_process(${lines_UNPARSED_ARGUMENTS} OUTPUT_VARIABLE text RESULT_VARIABLE failed)
+  cmake_parse_arguments(PARSE_ARGV 1 lines "" "RESULT;ERROR" "")
+  set(error "")
+  if(lines_ERROR)
+    set(error ERROR_VARIABLE says)
+  endif()
+  execute_process(${lines_UNPARSED_ARGUMENTS} OUTPUT_VARIABLE text RESULT_VARIABLE failed ${error})
   if(failed AND NOT lines_RESULT)
     list(JOIN lines_UNPARSED_ARGUMENTS " " command)
     message(FATAL_ERROR "${command}: ${failed}")
@@ -55,5 +60,8 @@ function(posneg_lines out_var)
   set(${out_var} "${text}" PARENT_SCOPE)
   if(lines_RESULT)
     set(${lines_RESULT} "${failed}" PARENT_SCOPE)
+  endif()
+  if(lines_ERROR)
+    set(${lines_ERROR} "${says}" PARENT_SCOPE)
   endif()
 endfunction()

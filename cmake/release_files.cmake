@@ -44,7 +44,7 @@ function(posneg_source_files source_dir tracked out_var)
       message(FATAL_ERROR "${source_dir} is a git checkout, and git is not found")
     endif()
     posneg_lines(files COMMAND ${GIT} -C ${source_dir} -c core.quotepath=off ls-files
-                 ERROR_VARIABLE git_says RESULT failed)
+                 ERROR git_says RESULT failed)
     if(failed)
       message(FATAL_ERROR "git ls-files: ${git_says}")
     endif()
