@@ -20,10 +20,11 @@ include(${SOURCE_DIR}/cmake/release_version.cmake)
 include(${SOURCE_DIR}/cmake/guide.cmake)
 include(${RECORDS})
 
-set(failures "")
-macro(fail)
-  string(APPEND failures "\n  " ${ARGN})
-endmacro()
+# Each failure is kept until every file is checked.
+function(fail)
+  string(CONCAT text "\n  " ${ARGN})
+  set_property(GLOBAL APPEND_STRING PROPERTY release_contents_failures "${text}")
+endfunction()
 
 # Sets out_var to a text file that an archive or package holds, unzipped
 # where it is gzipped, with LF line ends.
@@ -87,9 +88,10 @@ if(problem)
   fail(${problem})
 endif()
 
-# The notices that shipped in file are those that its own build made.
-macro(own_notices file shipped)
-  foreach(pair IN LISTS NOTICES)
+# The notices that shipped in file are those that its own build made,
+# as notices (FILE=NOTICES pairs) names them.
+function(own_notices file shipped notices)
+  foreach(pair IN LISTS notices)
     string(REGEX MATCH "^(.*)=(.*)$" unused ${pair})
     if(CMAKE_MATCH_1 STREQUAL ${file})
       file(READ ${CMAKE_MATCH_2} built)
@@ -98,7 +100,7 @@ macro(own_notices file shipped)
       endif()
     endif()
   endforeach()
-endmacro()
+endfunction()
 
 posneg_format_time(${EPOCH} "%Y-%m-%d" date)
 set(man_header ".TH POSNEG 1 ${date} \"posneg ${VERSION}\"")
@@ -234,7 +236,7 @@ foreach(file IN LISTS FILES)
     endforeach()
     file(READ ${unpacked}/${folder}/NOTICES.txt shipped)
     string(REPLACE "\r\n" "\n" shipped "${shipped}")
-    own_notices(${file} "${shipped}")
+    own_notices(${file} "${shipped}" "${NOTICES}")
     # The version resource's fixed part: its signature, then the file's
     # and the product's version as major << 16 | minor and patch << 16.
     file(READ ${unpacked}/${folder}/posneg.exe exe HEX)
@@ -275,9 +277,10 @@ foreach(file IN LISTS FILES)
     endif()
   endif()
   shipped_text(${unpacked}/${shipped_notices} shipped)
-  own_notices(${file} "${shipped}")
+  own_notices(${file} "${shipped}" "${NOTICES}")
 endforeach()
 
+get_property(failures GLOBAL PROPERTY release_contents_failures)
 if(failures)
   message(FATAL_ERROR "The release does not hold what it must:${failures}")
 endif()
