@@ -162,19 +162,19 @@ set_tests_properties(release.contents PROPERTIES LABELS release FIXTURES_REQUIRE
 # replace, and uninstalled; its tables read with msiinfo.
 posneg_find_tools(found FOR "The MSI's check" TOOLS msiinfo wine wineserver PACKAGES msitools wine wine64)
 foreach(file IN LISTS release_files)
-  foreach(field kind path target version epoch)
+  foreach(field kind path target version epoch same_program)
     posneg_release_field(${file} ${field} ${field})
   endforeach()
   if(NOT found OR NOT kind STREQUAL "msi")
     continue()
   endif()
-  posneg_target_field(${target} platform platform)
-  posneg_release_file_name(zip ${version} ${platform} "" zip)
+  # The zip it is made of.
+  posneg_release_field(${same_program} path zip)
   posneg_release_entries(msi "" entries)
   add_test(NAME msi.install_${target}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/msi_install.sh ${posneg_tool_wine} ${posneg_tool_wineserver}
             ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/doc/guide.md ${path}
-            ${CMAKE_BINARY_DIR}/dist/${zip} ${epoch} ${version}
+            ${zip} ${epoch} ${version}
             $<TARGET_FILE:posneg> ${CMAKE_BINARY_DIR}/msi-${target} ${entries})
   set_tests_properties(msi.install_${target} PROPERTIES LABELS msi TIMEOUT 600)
 endforeach()
