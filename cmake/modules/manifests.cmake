@@ -15,6 +15,7 @@
 # winget's own (wingetcreate) runs on Windows alone; the few fields are
 # written by rule, every string quoted.
 include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
 
 # posneg's name in winget, Publisher.Package, and its publisher, as
 # debian/control names the maintainer.
@@ -58,9 +59,7 @@ function(remove_other_files out_dir written)
     if(NOT IS_DIRECTORY ${folder})
       continue()
     endif()
-    execute_process(COMMAND find ${folder} -type f OUTPUT_VARIABLE files)
-    string(REGEX REPLACE "\n$" "" files "${files}")
-    string(REPLACE "\n" ";" files "${files}")
+    posneg_lines(files COMMAND find ${folder} -type f)
     foreach(file IN LISTS files)
       if(NOT file IN_LIST written)
         file(REMOVE ${file})

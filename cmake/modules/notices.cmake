@@ -7,6 +7,7 @@
 # posneg_notices_inputs() and posneg_notices_complete().
 include_guard(GLOBAL)
 cmake_policy(VERSION 3.18...3.25) # the plain build runs it too
+include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
 
 # The table: one call a project. CLAIMS names object files (crt2.o), whole
 # archives (libgcc.a: every member that no project names), and archive
@@ -58,14 +59,10 @@ function(notice_project)
     list(APPEND claims "${claim}")
     list(APPEND owners ${id})
   endforeach()
-  list(APPEND projects ${id})
-  set_property(GLOBAL PROPERTY notice_projects "${projects}")
   set_property(GLOBAL PROPERTY notice_claims "${claims}")
   set_property(GLOBAL PROPERTY notice_claim_owners "${owners}")
-  set_property(GLOBAL PROPERTY notice_project_${id}_name "${project_NAME}")
-  set_property(GLOBAL PROPERTY notice_project_${id}_licence "${project_LICENCE}")
-  set_property(GLOBAL PROPERTY notice_project_${id}_spdx "${project_SPDX}")
-  set_property(GLOBAL PROPERTY notice_project_${id}_text "${project_TEXT}")
+  posneg_record(notice_project ${id} "NAME;LICENCE;SPDX" "TEXT" NAME "${project_NAME}" LICENCE "${project_LICENCE}"
+                SPDX "${project_SPDX}" TEXT ${project_TEXT})
 endfunction()
 
 # The licences are as Debian's copyright files of glibc, GCC and mingw-w64

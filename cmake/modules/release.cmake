@@ -14,16 +14,9 @@
 # test      for the tests: any tree, changes and all; a file whose tools
 #           are missing is left out, unless every build is required
 #
-# The formats, an entry each in posneg_release():
-#   zip      the program cross-built with the target's toolchain file
-#   tarball  the program built in the Debian 11 root, GCC's runtime linked
-#            in, so that it needs only glibc 2.17
-#   deb      dpkg-buildpackage -b on the source archive, cross-built with
-#            -a ARCH -Pcross,nocheck as Debian cross-builds
-#   rpm      rpmbuild -bb with the source archive's rpm/posneg.spec on the
-#            tarball's program, which needs only glibc 2.17; and once, the
-#            source RPM that they name, rpmbuild -ts of the source archive
-#   msi      wixl and msibuild on the zip's files, with cmake/templates/posneg.wxs.in
+# The formats are the functions of formats.cmake, each called with all it
+# takes; the rest are made here: the source RPM, rpmbuild -ts of the source
+# archive, once, where an RPM names it as its source.
 #
 # Gives the targets release and release_checks, and posneg_release_files()
 # and posneg_release_field() for the tests.
@@ -34,24 +27,12 @@ include(${CMAKE_CURRENT_LIST_DIR}/release_version.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/authenticode.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/formats.cmake)
 
 # Sets out_var to the release's files, in the order they are made.
 function(posneg_release_files out_var)
-  get_property(files GLOBAL PROPERTY posneg_release_files)
+  posneg_record_names(posneg_release_file files)
   set(${out_var} "${files}" PARENT_SCOPE)
-endfunction()
-
-# Sets out_var to a field of a release file: path, kind (zip, msi, tarball,
-# deb, rpm, srpm, source, buildinfo, sums), target, folder (what it unpacks into,
-# named as the file), program and example (their places in that folder),
-# run (how the tests run its program: nothing for directly, else a command
-# that takes the program after it), notices (those its build made),
-# version, epoch (the release's time), or for the buildinfo root and
-# packages (the Debian 11 root, and what it was made with), for an SBOM
-# root (the root whose packages linked its program, "" for this machine).
-function(posneg_release_field file field out_var)
-  get_property(value GLOBAL PROPERTY posneg_release_${file}_${field})
-  set(${out_var} "${value}" PARENT_SCOPE)
 endfunction()
 
 # Sets version_var to the snapshot version of the commit that the checkout
@@ -91,45 +72,6 @@ function(posneg_snapshot_version source_dir version version_var commit_var)
   set(${commit_var} ${commit} PARENT_SCOPE)
 endfunction()
 
-# Sets out_var to the Debian release of a root ("" for this machine) by its
-# code name (bookworm), as purls name it.
-function(debian_of root out_var)
-  file(STRINGS ${root}/etc/os-release name REGEX "^VERSION_CODENAME=")
-  string(REGEX REPLACE "^VERSION_CODENAME=\"?([^\"]*)\"?$" "\\1" name "${name}")
-  set(${out_var} "${name}" PARENT_SCOPE)
-endfunction()
-
-# Records a release file and its fields.
-function(release_file file)
-  set(fields KIND TARGET FOLDER NOTICES PROGRAM EXAMPLE ROOT)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "${fields}" "RUN;PACKAGES")
-  set_property(GLOBAL APPEND PROPERTY posneg_release_files ${file})
-  foreach(field IN LISTS fields ITEMS RUN PACKAGES)
-    string(TOLOWER ${field} property)
-    set_property(GLOBAL PROPERTY posneg_release_${file}_${property} "${arg_${field}}")
-  endforeach()
-endfunction()
-
-# The SBOM of the release file out, out.cdx.json, made of its program (entry
-# in it) and the program's link map, as its NOTICES are, with the packages
-# of the Debian root that linked it ("" for this machine); GLIBC, where
-# given, is the oldest glibc that the program runs on. PACK and SCRIPT are
-# the packing command and its script, DEPENDS what the packing reads.
-function(add_sbom out target kind entry map build_dir root)
-  cmake_parse_arguments(PARSE_ARGV 7 sbom "" "GLIBC" "PACK;SCRIPT;DEPENDS")
-  get_filename_component(file ${out} NAME)
-  debian_of("${root}" distro)
-  posneg_notices_inputs(texts)
-  add_custom_command(OUTPUT ${out}.cdx.json
-    COMMAND ${sbom_PACK} -DSTEP=sbom -DFILE=${out} -DKIND=${kind} -DENTRY=${entry} -DMAP=${map}
-            -DBUILD_DIR=${build_dir} -DADMINDIR=${root}/var/lib/dpkg -DDISTRO=${distro} -DGLIBC=${sbom_GLIBC}
-            -DOUT=${out}.cdx.json ${sbom_SCRIPT}
-    DEPENDS ${out} ${sbom_DEPENDS} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/sbom.cmake ${texts}
-    COMMENT "Writing ${file}.cdx.json"
-    VERBATIM)
-  release_file(${file}.cdx.json KIND sbom TARGET ${target} ROOT "${root}")
-endfunction()
-
 function(posneg_release)
   cmake_parse_arguments(PARSE_ARGV 0 release "" "KIND;VERSION;COMMIT;DEBIAN11_CACHE;DEBIAN_MIRROR;HOMEPAGE;DESCRIPTION" "")
   set(source_dir ${PROJECT_SOURCE_DIR})
@@ -162,6 +104,7 @@ function(posneg_release)
   set(pack_script -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../scripts/pack_release.cmake)
   set(pack_inputs ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../scripts/pack_release.cmake
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/release_files.cmake
+                  ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/records.cmake
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/notices.cmake
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/authenticode.cmake
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/manifests.cmake)
@@ -207,13 +150,6 @@ function(posneg_release)
     COMMAND ${CMAKE_COMMAND} -E touch ${work}/source.stamp
     DEPENDS ${source_archive}
     VERBATIM)
-  set(files "")
-
-  # Each file that holds a program gets its SBOM (add_sbom()).
-  set(sbom_packing PACK ${pack} SCRIPT ${pack_script} DEPENDS ${pack_inputs})
-  # The oldest glibc that the tarballs' programs run on: none of their
-  # symbols is newer (release.tarballs_need_only_libc).
-  set(tarball_glibc 2.17)
   # Which Authenticode pair signs the Windows programs, written at every
   # build from its environment (target release_authenticode); they are
   # signed anew when it changes.
@@ -221,16 +157,11 @@ function(posneg_release)
   if(NOT EXISTS ${authenticode_settings})
     file(WRITE ${authenticode_settings} "unsigned\n")
   endif()
-  # The manifests list the zip, and the MSI where its entry sets these: its
-  # file and its ProductCode.
-  set(windows_zip "")
-  set(msi "")
-  set(msi_product_code "")
-  set(rpm_files "")
 
   # The tarballs' root holds every target's compiler.
   posneg_targets(targets)
   set(debian11_packages cmake make)
+  set(tarballs FALSE)
   foreach(target IN LISTS targets)
     posneg_target_field(${target} formats formats)
     posneg_target_field(${target} triplet triplet)
@@ -240,242 +171,89 @@ function(posneg_release)
     elseif("tarball" IN_LIST formats)
       list(APPEND debian11_packages g++)
     endif()
+    if("tarball" IN_LIST formats)
+      set(tarballs TRUE)
+    endif()
   endforeach()
   set(debian11_root "")
-  set(debian11_why "")
-  set(debian11_files "")
+  if(tarballs)
+    posneg_packages(mmdebstrap bubblewrap uidmap tar)
+    # The root's record of its packages, and the SBOM's, are dpkg-query's;
+    # the tests find the program's loader with readelf.
+    posneg_find_tools(found FOR "The tarballs" TOOLS dpkg-query readelf PACKAGES dpkg binutils)
+    if(found)
+      posneg_debian11_root(CACHE ${release_DEBIAN11_CACHE} PACKAGES ${debian11_packages}
+                           MIRROR "${release_DEBIAN_MIRROR}" ROOT debian11_root WHY debian11_why)
+      if(debian11_why)
+        posneg_missing("The tarballs' Debian 11 root ${debian11_why}" "mmdebstrap bubblewrap uidmap")
+      endif()
+    endif()
+  endif()
 
+  # Each row's formats, each after the one it is made of.
+  set(files "")
+  posneg_formats(known)
   foreach(target IN LISTS targets)
     foreach(field platform triplet deb rpm toolchain runner formats)
       posneg_target_field(${target} ${field} ${field})
     endforeach()
     foreach(format IN LISTS formats)
-      set(arch "${deb}")
-      if(format STREQUAL "rpm")
-        set(arch "${rpm}")
+      if(NOT format IN_LIST known)
+        message(FATAL_ERROR "The ${target} target names the format ${format}, which cmake/modules/formats.cmake has no function for")
       endif()
-      posneg_release_file_name(${format} ${version} "${platform}" "${arch}" file)
-      string(REGEX REPLACE "\\.(zip|tar\\.gz|deb|rpm)$" "" folder ${file})
-      set(out ${dist}/${file})
-      set(runner_packages "")
-      if(runner STREQUAL "wine")
-        set(runner_packages wine wine64)
-      elseif(runner)
-        set(runner_packages qemu-user)
+    endforeach()
+    if(runner STREQUAL "wine")
+      posneg_packages(wine wine64)
+    elseif(runner)
+      posneg_packages(qemu-user)
+    endif()
+    posneg_release_file_name(zip ${version} "${platform}" "" zip)
+    posneg_release_file_name(tarball ${version} "${platform}" "" tarball)
+    foreach(format IN LISTS known)
+      if(NOT format IN_LIST formats)
+        continue()
       endif()
-      posneg_packages(${runner_packages})
-
-      if(format STREQUAL "zip")
-        # unzip and dpkg-query: its SBOM reads the program out of it and the toolchain's packages.
-        posneg_find_tools(found FOR "The ${target} zip" TOOLS ${triplet}-g++-win32 ${triplet}-windres zip touch
-                          unzip dpkg-query
-                          PACKAGES g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 zip coreutils unzip dpkg)
-        if(NOT found)
-          continue()
-        endif()
-        # The environment's compilers and flags are a developer's: the
-        # release's builds are its own.
-        set(build ${work}/${target})
-        # Each build is made anew from each new copy of the source.
-        add_custom_command(OUTPUT ${build}/posneg.exe ${build}/NOTICES ${build}/README.md
-          COMMAND ${CMAKE_COMMAND} -E rm -rf ${build}
-          COMMAND ${CMAKE_COMMAND} -E env --unset=CC --unset=CXX --unset=CFLAGS --unset=CXXFLAGS
-                  --unset=CPPFLAGS --unset=LDFLAGS
-                  ${CMAKE_COMMAND} -S ${source} -B ${build} --toolchain ${source}/cmake/toolchains/${toolchain}
-                  -DCMAKE_BUILD_TYPE=Release -DPOSNEG_VERSION=${version} -DCMAKE_COMPILE_WARNING_AS_ERROR=${werror}
-          COMMAND ${CMAKE_COMMAND} --build ${build} --parallel ${cores}
-          DEPENDS ${work}/source.stamp
-          COMMENT "Building posneg.exe"
-          VERBATIM)
-        # Signed before anything packs it: the zip, and the MSI.
-        set(windows_program ${work}/${target}-signed/posneg.exe)
-        posneg_authenticode_command(IN ${build}/posneg.exe OUT ${windows_program} SETTINGS ${authenticode_settings}
-                                    NAME posneg URL "${release_HOMEPAGE}" PACK ${pack} SCRIPT ${pack_script}
-                                    DEPENDS ${pack_inputs})
-        add_custom_command(OUTPUT ${out}
-          COMMAND ${pack} -DSTEP=zip -DOUT=${out} -DSTAGE=${work}/${folder}-stage -DFOLDER=${folder}
-                  -DTEXTS=${source} -DPROGRAM=${windows_program} -DNOTICES=${build}/NOTICES
-                  -DGUIDE=${build}/README.md ${pack_script}
-          DEPENDS ${windows_program} ${build}/NOTICES ${build}/README.md ${pack_inputs}
-          COMMENT "Packing ${file}"
-          VERBATIM)
-        release_file(${file} KIND zip TARGET ${target} FOLDER ${folder} NOTICES ${build}/NOTICES
-                     PROGRAM ${folder}/posneg.exe EXAMPLE ${folder}/selvadra.txt RUN wine)
-        add_sbom(${out} ${target} zip ${folder}/posneg.exe ${build}/posneg.exe.map ${build} "" ${sbom_packing})
-        set(windows_zip ${out})
-        set(windows_zip_folder ${folder})
-
-      elseif(format STREQUAL "msi")
-        posneg_find_tools(found FOR "The ${target} MSI" TOOLS wixl msibuild msiextract faketime touch
-                          PACKAGES wixl msitools faketime coreutils)
-        # The zip's files, as its entry packed them.
-        if(NOT found OR NOT "zip" IN_LIST formats)
-          continue()
-        endif()
-        posneg_release_file_name(zip ${version} "${platform}" "" zip)
-        set(build ${work}/${target})
-        # Made unsigned beside the release, then signed into it.
-        set(unsigned ${work}/${file})
-        add_custom_command(OUTPUT ${unsigned}
-          COMMAND ${pack} -DSTEP=msi -DOUT=${unsigned} -DSTAGE=${work}/${folder}-stage -DZIP=${dist}/${zip}
-                  -DTEMPLATE=${source}/cmake/templates/posneg.wxs.in ${pack_script}
-          DEPENDS ${dist}/${zip} ${work}/source.stamp ${pack_inputs}
-          COMMENT "Building ${file} with wixl and msibuild"
-          VERBATIM)
-        posneg_authenticode_command(IN ${unsigned} OUT ${out} SETTINGS ${authenticode_settings}
-                                    NAME posneg URL "${release_HOMEPAGE}" PACK ${pack} SCRIPT ${pack_script}
-                                    DEPENDS ${pack_inputs})
-        set(msi ${out})
-        posneg_msi_product_code(${source_dir}/cmake/templates/posneg.wxs.in ${version} msi_code)
-        set(msi_product_code "{${msi_code}}")
-        # As msiextract unpacks it: the installed folder, posneg/, in a
-        # folder named as the whole file (without its ending, it is the zip's).
-        release_file(${file} KIND msi TARGET ${target} FOLDER ${file} NOTICES ${build}/NOTICES
-                     PROGRAM posneg/posneg.exe EXAMPLE posneg/selvadra.txt RUN wine)
-        add_sbom(${out} ${target} msi posneg/posneg.exe ${build}/posneg.exe.map ${build} "" ${sbom_packing})
-
-      elseif(format STREQUAL "tarball")
-        posneg_packages(mmdebstrap bubblewrap uidmap tar)
-        # The root's record of its packages, and the SBOM's, are dpkg-query's;
-        # the tests find the program's loader with readelf.
-        posneg_find_tools(found FOR "The ${target} tarball" TOOLS dpkg-query readelf PACKAGES dpkg binutils)
-        if(NOT found)
-          continue()
-        endif()
-        if(NOT debian11_root AND NOT debian11_why)
-          posneg_debian11_root(CACHE ${release_DEBIAN11_CACHE} PACKAGES ${debian11_packages}
-                               MIRROR "${release_DEBIAN_MIRROR}" ROOT debian11_root WHY debian11_why)
-          if(debian11_why)
-            posneg_missing("The tarballs' Debian 11 root ${debian11_why}" "mmdebstrap bubblewrap uidmap")
-          endif()
-        endif()
-        if(NOT debian11_root)
-          continue()
-        endif()
-        set(build ${work}/${target})
-        set(toolchain_setting "")
-        if(toolchain)
-          set(toolchain_setting -DCMAKE_TOOLCHAIN_FILE=/posneg/source/cmake/toolchains/${toolchain} -DPOSNEG_TRIPLET=${triplet})
-        endif()
-        # The root's build takes nothing of this environment: the time too is given.
-        set(in_root bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../scripts/in_debian11.sh ${debian11_root} ${source} ${build}
-                    env SOURCE_DATE_EPOCH=${epoch})
-        # GCC 10 may warn where this build's compiler does not: as errors
-        # where the release takes them so. CMake 3.18 has no setting for it.
-        set(werror_setting "")
-        if(werror)
-          set(werror_setting -DCMAKE_CXX_FLAGS=-Werror)
-        endif()
-        add_custom_command(OUTPUT ${build}/install/bin/posneg
-          COMMAND ${CMAKE_COMMAND} -E rm -rf ${build}
-          COMMAND ${in_root} cmake -S /posneg/source -B /posneg/build -DCMAKE_BUILD_TYPE=Release
-                  -DBUILD_TESTING=OFF -DPOSNEG_HARDEN=ON -DPOSNEG_STATIC_RUNTIME=ON -DPOSNEG_VERSION=${version}
-                  ${toolchain_setting} ${werror_setting}
-          COMMAND ${in_root} cmake --build /posneg/build --parallel ${cores}
-          COMMAND ${in_root} env DESTDIR=/posneg/build/install cmake --install /posneg/build --prefix / --strip
-          DEPENDS ${work}/source.stamp ${debian11_root}/posneg/packages
-          COMMENT "Building the ${target} program in the Debian 11 root"
-          VERBATIM)
-        add_custom_command(OUTPUT ${out}
-          COMMAND ${pack} -DSTEP=tarball -DOUT=${out} -DSTAGE=${work}/${folder}-stage -DFOLDER=${folder}
-                  -DINSTALLED=${build}/install ${pack_script}
-          DEPENDS ${build}/install/bin/posneg ${pack_inputs}
-          COMMENT "Packing ${file}"
-          VERBATIM)
-        # Run on the root's glibc: through its loader, or under the
-        # emulator on its libraries for that target, which the loader must
-        # find ahead of this machine's own for it.
-        if(runner)
-          set(run ${runner} -L ${debian11_root}/usr/${triplet} -E LD_LIBRARY_PATH=/lib)
-        else()
-          set(run ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../scripts/through_loader.sh ${debian11_root} ${triplet})
-        endif()
-        set(tarball_run ${run})
-        release_file(${file} KIND tarball TARGET ${target} FOLDER ${folder}
-                     NOTICES ${build}/install/share/doc/posneg/NOTICES PROGRAM ${folder}/bin/posneg
-                     EXAMPLE ${folder}/share/doc/posneg/selvadra.txt RUN ${run})
-        # The map names the files as the root has them.
-        add_sbom(${out} ${target} tarball ${folder}/bin/posneg ${build}/posneg.map /posneg/build ${debian11_root}
-                 GLIBC ${tarball_glibc} ${sbom_packing})
-        list(APPEND debian11_files ${file})
-
-      elseif(format STREQUAL "deb")
-        set(cross "")
-        set(cross_packages "")
-        execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE host_deb
-                        OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-        set(cross_tools "")
-        if(NOT deb STREQUAL host_deb)
-          # dpkg-shlibdeps reads Depends off the target's own libraries.
-          set(cross -DCROSS=ON)
-          set(cross_tools ${triplet}-g++)
-          posneg_target_foreign_packages(${target} cross_packages)
-        endif()
-        posneg_find_tools(found FOR "The ${deb} package" TOOLS dpkg-buildpackage dh dpkg-deb dpkg-query ${cross_tools}
-                          PACKAGES dpkg-dev debhelper dpkg ${cross_packages})
-        if(NOT found)
-          continue()
-        elseif(cross)
-          execute_process(COMMAND dpkg-query -W -f "$\{db:Status-Abbrev}" libstdc++6:${deb}
-                          OUTPUT_VARIABLE status ERROR_QUIET)
-          if(NOT status STREQUAL "ii ")
-            posneg_missing("The ${deb} package needs libstdc++6:${deb} installed, with ${deb} a dpkg architecture"
-                           "${cross_packages}")
-            continue()
-          endif()
-        endif()
-        set(build ${work}/deb-${deb})
-        add_custom_command(OUTPUT ${out}
-          COMMAND ${pack} -DSTEP=deb -DOUT=${out} -DARCHIVE=${source_archive} -DFOLDER=${source_name}
-                  -DWORK=${build} -DARCH=${deb} ${cross} ${pack_script}
-          DEPENDS ${source_archive} ${pack_inputs}
-          COMMENT "Building ${file} with dpkg-buildpackage"
-          VERBATIM)
-        # On the architecture's own libraries, which dpkg installs as the
-        # package's Depends name them, each where its own loader finds it:
-        # the cross-compilers' copies under /usr/TRIPLET are another build,
-        # which the loader of the other may not take (ppc64el).
-        set(run ${runner})
-        release_file(${file} KIND deb TARGET ${target} FOLDER ${folder}
-                     NOTICES ${build}/${source_name}/obj-${triplet}/NOTICES PROGRAM usr/bin/posneg
-                     EXAMPLE usr/share/doc/posneg/examples/selvadra.txt RUN ${run})
-        add_sbom(${out} ${target} deb usr/bin/posneg ${build}/${source_name}/obj-${triplet}/posneg.map
-                 ${build}/${source_name}/obj-${triplet} "" ${sbom_packing})
-      elseif(format STREQUAL "rpm")
-        # rpm2cpio and cpio: its SBOM reads the program out of it.
-        posneg_find_tools(found FOR "The ${rpm} RPM" TOOLS rpmbuild rpm rpm2cpio cpio PACKAGES rpm rpm2cpio cpio)
-        # The tarball's program, as its entry built it.
-        if(NOT found OR NOT debian11_root OR NOT "tarball" IN_LIST formats)
-          continue()
-        endif()
-        set(build ${work}/${target})
-        add_custom_command(OUTPUT ${out}
-          COMMAND ${pack} -DSTEP=rpm -DOUT=${out} -DINSTALLED=${build}/install -DARCH=${rpm}
-                  -DSPEC=${source}/rpm/posneg.spec ${pack_script}
-          DEPENDS ${build}/install/bin/posneg ${work}/source.stamp ${pack_inputs}
-          COMMENT "Building ${file} with rpmbuild"
-          VERBATIM)
-        release_file(${file} KIND rpm TARGET ${target} FOLDER ${folder}
-                     NOTICES ${build}/install/share/doc/posneg/NOTICES PROGRAM usr/bin/posneg
-                     EXAMPLE usr/share/doc/posneg/selvadra.txt RUN ${tarball_run})
-        add_sbom(${out} ${target} rpm usr/bin/posneg ${build}/posneg.map /posneg/build ${debian11_root}
-                 GLIBC ${tarball_glibc} ${sbom_packing})
-        list(APPEND rpm_files ${file})
-      else()
-        message(FATAL_ERROR "The ${target} target names the format ${format}, which cmake/modules/release.cmake has no entry for")
-      endif()
-      list(APPEND files ${file})
+      cmake_language(CALL posneg_format_${format} ${target} OUT made
+        PLATFORM "${platform}" TRIPLET "${triplet}" DEB "${deb}" RPM "${rpm}" TOOLCHAIN "${toolchain}"
+        RUNNER "${runner}" VERSION ${version} EPOCH ${epoch} DIST ${dist} WORK ${work} SOURCE ${source}
+        SOURCE_DIR ${source_dir} SOURCE_ARCHIVE ${source_archive} SOURCE_NAME ${source_name}
+        HOMEPAGE "${release_HOMEPAGE}" CORES ${cores} WERROR ${werror} AUTHENTICODE ${authenticode_settings}
+        DEBIAN11_ROOT "${debian11_root}" ZIP ${zip} TARBALL ${tarball}
+        PACK ${pack} SCRIPT ${pack_script} INPUTS ${pack_inputs})
+      list(APPEND files ${made})
     endforeach()
   endforeach()
-  release_file(${source_name}.tar.gz KIND source FOLDER ${source_name})
-  list(APPEND files ${source_name}.tar.gz)
-  posneg_release_files(recorded)
-  foreach(recorded_file IN LISTS recorded)
-    posneg_release_field(${recorded_file} kind recorded_kind)
-    if(recorded_kind STREQUAL "sbom")
-      list(APPEND files ${recorded_file})
+  # The files that the others are made of, and that the manifests name.
+  set(sboms "")
+  set(rpm_files "")
+  set(debian11_files "")
+  set(windows_zip "")
+  set(windows_zip_folder "")
+  set(msi "")
+  set(msi_product_code "")
+  foreach(file IN LISTS files)
+    foreach(field path folder program source_rpm made_in manifest product_code)
+      posneg_release_field(${file} ${field} ${field})
+    endforeach()
+    if(program)
+      list(APPEND sboms ${file}.cdx.json)
+    endif()
+    if(source_rpm)
+      list(APPEND rpm_files ${file})
+    endif()
+    if(made_in)
+      list(APPEND debian11_files ${file})
+    endif()
+    if(manifest STREQUAL "zip")
+      set(windows_zip ${path})
+      set(windows_zip_folder ${folder})
+    elseif(manifest STREQUAL "msi")
+      set(msi ${path})
+      set(msi_product_code ${product_code})
     endif()
   endforeach()
+  release_file(${source_name}.tar.gz KIND source PATH ${source_archive} FOLDER ${source_name})
+  list(APPEND files ${source_name}.tar.gz ${sboms})
 
   # The source RPM, which the RPMs name as theirs.
   if(rpm_files)
@@ -488,7 +266,7 @@ function(posneg_release)
       DEPENDS ${source_archive} ${pack_inputs}
       COMMENT "Building ${file} with rpmbuild -ts"
       VERBATIM)
-    release_file(${file} KIND srpm)
+    release_file(${file} KIND srpm PATH ${dist}/${file})
     list(APPEND files ${file})
   endif()
 
@@ -503,7 +281,7 @@ function(posneg_release)
       DEPENDS ${made_there} ${pack_inputs}
       COMMENT "Packing ${file}"
       VERBATIM)
-    release_file(${file} KIND buildinfo ROOT ${debian11_root} PACKAGES ${debian11_packages})
+    release_file(${file} KIND buildinfo PATH ${dist}/${file} ROOT ${debian11_root} PACKAGES ${debian11_packages})
     list(APPEND files ${file})
   endif()
 
@@ -514,12 +292,11 @@ function(posneg_release)
     DEPENDS ${outputs} ${pack_inputs}
     COMMENT "Listing the release's files in SHA256SUMS"
     VERBATIM)
-  release_file(SHA256SUMS KIND sums)
+  release_file(SHA256SUMS KIND sums PATH ${dist}/SHA256SUMS)
   list(APPEND files SHA256SUMS)
   foreach(file IN LISTS files)
-    set_property(GLOBAL PROPERTY posneg_release_${file}_path ${dist}/${file})
-    set_property(GLOBAL PROPERTY posneg_release_${file}_version ${version})
-    set_property(GLOBAL PROPERTY posneg_release_${file}_epoch ${epoch})
+    set_property(GLOBAL PROPERTY posneg_release_file_${file}_version ${version})
+    set_property(GLOBAL PROPERTY posneg_release_file_${file}_epoch ${epoch})
   endforeach()
 
   # Run first by every build of the release: the commit, the tree and the

@@ -3,6 +3,8 @@
 # files from it, and the tests check the files against it. Included by
 # release.cmake, by the packing script and by the tests; reads nothing of
 # theirs.
+include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
 
 # Sets out_var to the name of the release file of a kind (zip, msi, tarball,
 # deb, rpm, srpm, source, buildinfo or sums) for a version, a platform and a
@@ -41,20 +43,18 @@ function(posneg_source_files source_dir tracked out_var)
     if(NOT GIT)
       message(FATAL_ERROR "${source_dir} is a git checkout, and git is not found")
     endif()
-    execute_process(COMMAND ${GIT} -C ${source_dir} -c core.quotepath=off ls-files
-                    OUTPUT_VARIABLE files ERROR_VARIABLE git_says RESULT_VARIABLE failed)
+    posneg_lines(files COMMAND ${GIT} -C ${source_dir} -c core.quotepath=off ls-files
+                 ERROR git_says RESULT failed)
     if(failed)
       message(FATAL_ERROR "git ls-files: ${git_says}")
     endif()
   else()
     # file(GLOB) would take a [ in the folder's path for a pattern. The npm
     # packages that the tests install are no part of the source.
-    execute_process(COMMAND find . -path ./build -prune -o -path ./.git -prune -o -path ./tests/sbom/node_modules
-                            -prune -o -type f -printf "%P\n"
-                    WORKING_DIRECTORY ${source_dir} OUTPUT_VARIABLE files)
+    posneg_lines(files COMMAND find . -path ./build -prune -o -path ./.git -prune -o -path ./tests/sbom/node_modules
+                               -prune -o -type f -printf "%P\n"
+                 WORKING_DIRECTORY ${source_dir})
   endif()
-  string(REGEX REPLACE "\n$" "" files "${files}")
-  string(REPLACE "\n" ";" files "${files}")
   # A build tree inside the source is no part of it.
   foreach(cache IN LISTS files)
     if(cache MATCHES "(^|/)CMakeCache\\.txt$")
@@ -126,4 +126,22 @@ function(posneg_msi_product_code template version out_var)
   string(REGEX MATCH "UpgradeCode=\"([^\"]+)\"" unused "${wxs}")
   string(UUID code NAMESPACE ${CMAKE_MATCH_1} NAME "posneg ${version}" TYPE SHA1 UPPER)
   set(${out_var} ${code} PARENT_SCOPE)
+endfunction()
+
+# Sets out_var to the command that unpacks file into the folder it runs in,
+# as a release file's record names the way (UNPACK): tar (a zip or a
+# tarball, with CMake's own), dpkg-deb, rpm2cpio or msiextract.
+function(posneg_unpack_command how file out_var)
+  if(how STREQUAL "tar")
+    set(command ${CMAKE_COMMAND} -E tar xf ${file})
+  elseif(how STREQUAL "dpkg-deb")
+    set(command dpkg-deb -x ${file} .)
+  elseif(how STREQUAL "rpm2cpio")
+    set(command rpm2cpio ${file} COMMAND cpio --quiet -i -d -m)
+  elseif(how STREQUAL "msiextract")
+    set(command msiextract -C . ${file})
+  else()
+    message(FATAL_ERROR "${file}: no way to unpack it is known as '${how}'")
+  endif()
+  set(${out_var} ${command} PARENT_SCOPE)
 endfunction()

@@ -12,6 +12,7 @@
 # on another machine; this one has that single job.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)
 
 # Sets out_var to value as a JSON string.
 function(json_quote value out_var)
@@ -104,46 +105,41 @@ function(tool_version tool out_var)
   set(${out_var} ${CMAKE_MATCH_1} PARENT_SCOPE)
 endfunction()
 
-# Writes out, the SBOM of release_file (of kind zip, msi, tarball, deb or rpm), whose
-# program is at program_entry in it and was linked with map_file, its own
-# parts made in build_dir; admindir is the dpkg database that owns the
-# toolchain's files, of the Debian release distro (its code name: bookworm).
-# glibc is the oldest glibc that the program runs on, where it needs one
-# and is no package of Debian's.
-function(posneg_sbom release_file kind program_entry map_file build_dir admindir distro glibc version epoch out)
+# Writes out, the SBOM of release_file, unpacked as its record's UNPACK
+# says (posneg_unpack_command()), whose program is at program_entry in what
+# it unpacks into, and whose own component has purl_type; the program was
+# linked with map_file, its own parts made in build_dir; admindir is the
+# dpkg database that owns the toolchain's files, of the Debian release
+# distro (its code name: bookworm). glibc is the oldest glibc that the
+# program runs on, where it needs one and is no package of Debian's;
+# homepage, where given, the project's address.
+function(posneg_sbom release_file unpack purl_type program_entry map_file build_dir admindir distro glibc version
+                     epoch homepage out)
   # The program as the file ships it.
   get_filename_component(name ${release_file} NAME)
-  set(program ${out}.program)
-  if(kind STREQUAL "zip")
-    set(extract COMMAND unzip -p ${release_file} ${program_entry})
-  elseif(kind STREQUAL "msi")
-    # msiextract writes only into a folder.
-    file(REMOVE_RECURSE ${out}.files)
-    execute_process(COMMAND msiextract -C ${out}.files ${release_file} OUTPUT_QUIET)
-    set(extract COMMAND ${CMAKE_COMMAND} -E cat ${out}.files/${program_entry})
-  elseif(kind STREQUAL "tarball")
-    set(extract COMMAND tar -xOzf ${release_file} ${program_entry})
-  elseif(kind STREQUAL "rpm")
-    set(extract COMMAND rpm2cpio ${release_file} COMMAND cpio --quiet -i --to-stdout ./${program_entry})
-  else()
-    set(extract COMMAND dpkg-deb --fsys-tarfile ${release_file} COMMAND tar -xO ./${program_entry})
+  set(program ${out}.files/${program_entry})
+  file(REMOVE_RECURSE ${out}.files)
+  file(MAKE_DIRECTORY ${out}.files)
+  posneg_unpack_command(${unpack} ${release_file} unpack_command)
+  execute_process(COMMAND ${unpack_command} WORKING_DIRECTORY ${out}.files RESULTS_VARIABLE results OUTPUT_QUIET)
+  if(NOT results MATCHES "^0(;0)*$" OR NOT EXISTS ${program})
+    message(FATAL_ERROR "${name} holds no ${program_entry}")
   endif()
-  execute_process(${extract} OUTPUT_FILE ${program} RESULTS_VARIABLE results)
   file(SIZE ${program} size)
   if(NOT results MATCHES "^0(;0)*$" OR size EQUAL 0)
     message(FATAL_ERROR "${name} holds no ${program_entry}")
   endif()
   file(SHA256 ${program} program_sum)
-  file(REMOVE_RECURSE ${program} ${out}.files)
+  file(REMOVE_RECURSE ${out}.files)
 
   set(purl "pkg:generic/posneg@${version}")
   set(deb_arch "")
-  if(kind STREQUAL "deb")
+  if(purl_type STREQUAL "deb")
     execute_process(COMMAND dpkg-deb -f ${release_file} Architecture OUTPUT_VARIABLE deb_arch
                     OUTPUT_STRIP_TRAILING_WHITESPACE)
     # posneg's own package, not one that Debian distributes.
     package_url(deb posneg posneg ${version} "arch=${deb_arch}" purl)
-  elseif(kind STREQUAL "rpm")
+  elseif(purl_type STREQUAL "rpm")
     # rpm takes a [ in a path for a pattern: the file goes by its name alone.
     get_filename_component(folder ${release_file} DIRECTORY)
     execute_process(COMMAND rpm -qp --nosignature --qf "%{ARCH}" ${name} WORKING_DIRECTORY ${folder}
@@ -171,6 +167,10 @@ function(posneg_sbom release_file kind program_entry map_file build_dir admindir
     \"type\": \"application\", \"bom-ref\": \"posneg\", \"name\": \"posneg\", \"version\": \"${version}\",
     \"description\": ${description}, \"licenses\": [{\"expression\": \"MIT\"}], \"purl\": \"${purl}\",
     \"hashes\": [{\"alg\": \"SHA-256\", \"content\": \"${program_sum}\"}]}}")
+  if(homepage)
+    json_quote("${homepage}" address)
+    string(JSON doc SET "${doc}" metadata component externalReferences "[{\"type\": \"website\", \"url\": ${address}}]")
+  endif()
 
   # What the link put into the program, as NOTICES has it, package by
   # package: one project may come from two (GCC's runtime), and one package
@@ -240,7 +240,7 @@ function(posneg_sbom release_file kind program_entry map_file build_dir admindir
 
   # What the program needs at run time. CycloneDX 1.6 has no version range
   # for a component: each stands without a version, its range in vers.
-  if(kind STREQUAL "deb")
+  if(purl_type STREQUAL "deb")
     # As the package's Depends words it.
     execute_process(COMMAND dpkg-deb -f ${release_file} Depends OUTPUT_VARIABLE depends
                     OUTPUT_STRIP_TRAILING_WHITESPACE)

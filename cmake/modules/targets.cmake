@@ -1,6 +1,6 @@
 # What the release ships: one row a target, each in the formats its row
-# names. A new target is a row here; a new format is an entry in
-# release.cmake.
+# names. A new target is a row here; a new format is a function in
+# formats.cmake.
 #
 #   posneg_target(NAME PLATFORM platform TRIPLET triplet [DEB arch] [RPM arch]
 #                 [TOOLCHAIN file] [RUNNER program] [NOFORTIFY] FORMATS format...)
@@ -19,8 +19,8 @@
 #            leaves no checked call (__memcpy_chk) in the program for
 #            hardening-check to find (GCC's 32-bit arm back end at -O3,
 #            10 and 12 alike)
-# FORMATS    zip, msi, tarball, deb or rpm (release.cmake); an rpm holds the
-#            tarball's program, an msi the zip's files
+# FORMATS    zip, msi, tarball, deb or rpm (formats.cmake), in any order;
+#            an rpm holds the tarball's program, an msi the zip's files
 #
 # What the program itself tells, its dynamic loader and whether it is 64-bit,
 # is read off it (readelf), not written here.
@@ -29,25 +29,25 @@
 # posneg_target_foreign_packages(); cmake -P cmake/scripts/foreign_packages.cmake
 # prints the last for every row.
 
+include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
+
 function(posneg_target name)
-  cmake_parse_arguments(PARSE_ARGV 1 target "NOFORTIFY" "PLATFORM;TRIPLET;DEB;RPM;TOOLCHAIN;RUNNER" "FORMATS")
-  set_property(GLOBAL APPEND PROPERTY posneg_targets ${name})
-  foreach(field PLATFORM TRIPLET DEB RPM TOOLCHAIN RUNNER NOFORTIFY FORMATS)
-    string(TOLOWER ${field} property)
-    set_property(GLOBAL PROPERTY posneg_target_${name}_${property} "${target_${field}}")
-  endforeach()
+  # A flag is recorded as a field of TRUE or FALSE.
+  cmake_parse_arguments(PARSE_ARGV 1 target "NOFORTIFY" "" "")
+  posneg_record(posneg_target ${name} "PLATFORM;TRIPLET;DEB;RPM;TOOLCHAIN;RUNNER;NOFORTIFY" "FORMATS"
+                ${target_UNPARSED_ARGUMENTS} NOFORTIFY ${target_NOFORTIFY})
 endfunction()
 
 # Sets out_var to the targets, in the table's order.
 function(posneg_targets out_var)
-  get_property(targets GLOBAL PROPERTY posneg_targets)
-  set(${out_var} "${targets}" PARENT_SCOPE)
+  posneg_record_names(posneg_target names)
+  set(${out_var} "${names}" PARENT_SCOPE)
 endfunction()
 
 # Sets out_var to a field of a target: platform, triplet, deb, rpm,
 # toolchain, runner, nofortify (TRUE or FALSE) or formats.
 function(posneg_target_field name field out_var)
-  get_property(value GLOBAL PROPERTY posneg_target_${name}_${field})
+  posneg_record_field(posneg_target ${name} ${field} value)
   set(${out_var} "${value}" PARENT_SCOPE)
 endfunction()
 

@@ -9,7 +9,7 @@
 #   cmake -DSTEP=manifests -DKIND=k -DDESCRIPTION=d -DZIP=z -DZIP_FOLDER=f -DMSI=m
 #         -DMSI_PRODUCT_CODE=c -DOUT_DIR=o ... -P pack_release.cmake
 #   cmake -DSTEP=source_list -DOUT=file ... -P pack_release.cmake
-#   cmake -DSTEP=sbom -DFILE=f -DKIND=zip|msi|tarball|deb|rpm -DENTRY=e -DMAP=m -DBUILD_DIR=b -DADMINDIR=a
+#   cmake -DSTEP=sbom -DFILE=f -DUNPACK=how -DPURL_TYPE=t -DENTRY=e -DMAP=m -DBUILD_DIR=b -DADMINDIR=a
 #         -DDISTRO=d [-DGLIBC=g] -DOUT=f.cdx.json ... -P pack_release.cmake
 #
 # Every step also takes SOURCE_DIR, VERSION, EPOCH (the release's time)
@@ -60,13 +60,11 @@ function(git_lines source_dir out_var)
   if(NOT GIT)
     refuse("${source_dir} is a git checkout, and git is not found")
   endif()
-  execute_process(COMMAND ${GIT} -C ${source_dir} -c core.quotepath=off ${ARGN}
-                  OUTPUT_VARIABLE lines ERROR_VARIABLE git_says RESULT_VARIABLE failed)
+  posneg_lines(lines COMMAND ${GIT} -C ${source_dir} -c core.quotepath=off ${ARGN}
+               ERROR git_says RESULT failed)
   if(failed)
     refuse("git ${ARGN}: ${git_says}")
   endif()
-  string(REGEX REPLACE "\n$" "" lines "${lines}")
-  string(REPLACE "\n" ";" lines "${lines}")
   set(${out_var} "${lines}" PARENT_SCOPE)
 endfunction()
 
@@ -170,10 +168,8 @@ endfunction()
 # folder's own entry ending in /. (file(GLOB) would take a [ in the
 # folder's path for a pattern.)
 function(folder_entries folder out_var)
-  execute_process(COMMAND find . -mindepth 1 ( -type d -printf "%P/\n" -o -printf "%P\n" )
-                  WORKING_DIRECTORY ${folder} OUTPUT_VARIABLE entries)
-  string(REGEX REPLACE "\n$" "" entries "${entries}")
-  string(REPLACE "\n" ";" entries "${entries}")
+  posneg_lines(entries COMMAND find . -mindepth 1 ( -type d -printf "%P/\n" -o -printf "%P\n" )
+               WORKING_DIRECTORY ${folder})
   list(SORT entries)
   set(${out_var} "${entries}" PARENT_SCOPE)
 endfunction()
@@ -501,10 +497,8 @@ endfunction()
 # Stops unless the RPM made holds the entries that the release's list
 # names for kind, then copies it to out.
 function(take_rpm work made kind version out)
-  execute_process(COMMAND rpm -qpl --nosignature --dbpath ${work}/home/rpmdb ${made}
-                  OUTPUT_VARIABLE listed ERROR_QUIET)
-  string(REGEX REPLACE "\n$" "" listed "${listed}")
-  string(REPLACE "\n" ";" listed "${listed}")
+  # A file rpm can't read lists nothing, which the check refuses.
+  posneg_lines(listed COMMAND rpm -qpl --nosignature --dbpath ${work}/home/rpmdb ${made} ERROR_QUIET RESULT failed)
   if(kind STREQUAL "rpm")
     list(TRANSFORM listed PREPEND .)
   endif()
@@ -655,7 +649,8 @@ elseif(STEP STREQUAL "rpm")
 elseif(STEP STREQUAL "srpm")
   pack_source_rpm(${ARCHIVE} ${VERSION} ${EPOCH} "${HOMEPAGE}" ${OUT})
 elseif(STEP STREQUAL "sbom")
-  posneg_sbom(${FILE} ${KIND} ${ENTRY} ${MAP} ${BUILD_DIR} ${ADMINDIR} ${DISTRO} "${GLIBC}" ${VERSION} ${EPOCH} ${OUT})
+  posneg_sbom(${FILE} ${UNPACK} ${PURL_TYPE} ${ENTRY} ${MAP} ${BUILD_DIR} ${ADMINDIR} ${DISTRO} "${GLIBC}" ${VERSION}
+              ${EPOCH} "${HOMEPAGE}" ${OUT})
 elseif(STEP STREQUAL "sign")
   sign_sums(${KIND} ${DIST} ${VERSION} ${SOURCE_DIR})
 elseif(STEP STREQUAL "authenticode_settings")

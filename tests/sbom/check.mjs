@@ -11,14 +11,17 @@
 // holds the files that its parts came from; the projects, with the parts
 // linked in, are those of the file's NOTICES; a Debian package's
 // requirements are its Depends, and a tarball's or an RPM's program needs
-// a glibc no older than its symbols ask for. Each of these faults, put
-// into a good document, must be refused.
+// a glibc no older than its symbols ask for; posneg's purl is of the
+// file's purl type, and its website the project's address, where it has
+// one. Each of these faults, put into a good document, must be refused.
 //
 //   node check.mjs --modules=NODE_MODULES --epoch=SECONDS --version=VERSION --cmake-version=VERSION
-//                  SBOM=NOTICES=PROGRAM=ROOT...
+//                  --homepage=URL SBOM=NOTICES=PROGRAM=ROOT=PURL_TYPE=GLIBC...
 //
 // ROOT is the root whose dpkg database linked the program, empty for this
-// machine's. NODE_MODULES holds the npm packages of this folder's lockfile.
+// machine's; GLIBC the oldest glibc that it runs on, where it needs one;
+// each as the release file's record has it. An empty URL is no address.
+// NODE_MODULES holds the npm packages of this folder's lockfile.
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { existsSync, readFileSync } from 'node:fs';
@@ -276,7 +279,14 @@ async function problems(doc, context) {
 
   // What the program needs at run time.
   const required = (doc.components ?? []).filter((c) => c.scope === 'required');
-  if (context.kind === 'deb') {
+  if (!component.purl?.startsWith(`pkg:${context.purlType}/`))
+    found.push(`posneg's purl is ${component.purl}, not of the type ${context.purlType}`);
+  const websites = (component.externalReferences ?? []).filter((each) => each.type === 'website').map((each) => each.url);
+  const homepage = options.homepage ? [options.homepage] : [];
+  if (JSON.stringify(websites) !== JSON.stringify(homepage))
+    found.push(`posneg's website is ${JSON.stringify(websites)}, the project's address ${JSON.stringify(homepage)}`);
+
+  if (context.needs === 'depends') {
     const told = required.map((c) => property(c, 'posneg:debian-depends'));
     if (JSON.stringify(told) !== JSON.stringify(context.depends))
       found.push(`its requirements are ${JSON.stringify(told)}, the package's Depends ${JSON.stringify(context.depends)}`);
@@ -287,7 +297,7 @@ async function problems(doc, context) {
       if (property(each, 'posneg:version-range') !== range)
         found.push(`${each.name}'s range is ${property(each, 'posneg:version-range')}, its Depends' ${range}`);
     }
-  } else if (context.kind === 'tarball' || context.kind === 'rpm') {
+  } else if (context.needs === 'glibc') {
     const glibc = required.filter((c) => c.purl === 'pkg:generic/glibc');
     const floor = /^vers:generic\/>=([0-9.]+)$/.exec(glibc.length === 1 ? property(glibc[0], 'posneg:version-range') : '')?.[1];
     if (glibc.length !== 1 || required.length !== 1 || !floor)
@@ -302,61 +312,66 @@ const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 const releaseTime = new Date(Number(options.epoch) * 1000).toISOString().replace('.000Z', 'Z');
 const good = new Map();
 for (const argument of process.argv.slice(2).filter((argument) => !argument.startsWith('--'))) {
-  const [sbomFile, noticesFile, programFile, root] = argument.split('=');
+  const [sbomFile, noticesFile, programFile, root, purlType, glibc] = argument.split('=');
   const doc = JSON.parse(readFileSync(sbomFile, 'utf8'));
   const releaseFile = sbomFile.slice(0, -'.cdx.json'.length);
-  const kind = /\.zip$/.test(releaseFile) ? 'zip' : /\.msi$/.test(releaseFile) ? 'msi'
-    : /\.deb$/.test(releaseFile) ? 'deb'
-    : /\.rpm$/.test(releaseFile) ? 'rpm' : 'tarball';
+  // What the program needs at run time: a Debian package's Depends, or glibc.
+  const needs = purlType === 'deb' ? 'depends' : glibc ? 'glibc' : 'nothing';
   let notices = readFileSync(noticesFile);
   if (noticesFile.endsWith('.gz')) notices = gunzipSync(notices);
-  const context = { kind, root, releaseTime, programSum: sha256(readFileSync(programFile)),
+  const context = { needs, purlType, root, releaseTime, programSum: sha256(readFileSync(programFile)),
                     ...noticesProjects(notices.toString('utf8').replace(/\r\n/g, '\n')) };
-  if (kind === 'deb') {
+  if (needs === 'depends') {
     const field = (name) => execFileSync('dpkg-deb', ['-f', releaseFile, name]).toString().trim();
     context.depends = field('Depends').split(', ');
     context.debArch = field('Architecture');
-  } else if (kind === 'tarball' || kind === 'rpm') {
+  } else if (needs === 'glibc') {
     context.glibcNeeded = newestGlibc(programFile);
   }
   const found = await problems(doc, context);
   for (const problem of found) fail(`${sbomFile}: ${problem}`);
   if (!found.length) {
     console.log(`ok: ${sbomFile}: ${context.projects.size} projects, as NOTICES has them`);
-    if (!good.has(kind)) good.set(kind, [doc, context]);
+    if (!good.has(needs)) good.set(needs, [doc, context]);
   }
 }
 
-// Each fault, put into a good document of its kind, must be refused with
-// its own words.
+// Each fault, put into a good document whose program needs what it names,
+// must be refused with its own words.
 const packagesOf = (doc) => doc.components.filter((c) => c.purl?.startsWith('pkg:deb/debian/') && c.version);
 const withText = (doc) => packagesOf(doc).flatMap((c) => c.components)
   .find((c) => c.licenses?.some((choice) => choice.license?.text));
 const faults = [
-  ['a broken document', 'zip', /not valid CycloneDX/, (doc) => { doc.components[0].type = 'a kind of its own'; delete doc.bomFormat; }],
-  ['an unknown licence', 'zip', /Not-A-Licence/, (doc) => {
+  ['a broken document', 'nothing', /not valid CycloneDX/, (doc) => { doc.components[0].type = 'a kind of its own'; delete doc.bomFormat; }],
+  ['a purl of another type', 'nothing', /not of the type/, (doc) => {
+    doc.metadata.component.purl = doc.metadata.component.purl.replace(/^pkg:[a-z]+\//, 'pkg:npm/');
+  }],
+  ['a website that is not the project\'s address', 'nothing', /website is/, (doc) => {
+    doc.metadata.component.externalReferences = [{ type: 'website', url: 'https://posneg.invalid/' }];
+  }],
+  ['an unknown licence', 'nothing', /Not-A-Licence/, (doc) => {
     doc.metadata.component.licenses = [{ expression: 'Not-A-Licence' }];
   }],
-  ['an unknown exception', 'zip', /No-Such-Exception/, (doc) => {
+  ['an unknown exception', 'nothing', /No-Such-Exception/, (doc) => {
     packagesOf(doc)[0].components[0].licenses = [{ expression: 'GPL-3.0-or-later WITH No-Such-Exception' }];
   }],
   ['no tools', 'deb', /tools name no/, (doc) => { delete doc.metadata.tools; }],
-  ['two components with one purl', 'zip', /two components carry/, (doc) => {
+  ['two components with one purl', 'nothing', /two components carry/, (doc) => {
     const [first, second] = packagesOf(doc);
     second.purl = first.purl;
   }],
-  ['a package without its version', 'tarball', /no version/, (doc) => { delete packagesOf(doc)[0].version; }],
-  ['one of two packages of a project left out', 'tarball', /projects differ/, (doc) => {
+  ['a package without its version', 'glibc', /no version/, (doc) => { delete packagesOf(doc)[0].version; }],
+  ['one of two packages of a project left out', 'glibc', /projects differ/, (doc) => {
     const gone = packagesOf(doc).find((c) => c.name.startsWith('libstdc++'));
     doc.components.splice(doc.components.indexOf(gone), 1);
     doc.dependencies[0].dependsOn = doc.dependencies[0].dependsOn.filter((ref) => ref !== gone['bom-ref']);
   }],
-  ['parts under a package that does not hold them', 'tarball', /from none of/, (doc) => {
+  ['parts under a package that does not hold them', 'glibc', /from none of/, (doc) => {
     const [from, to] = ['libstdc++', 'libgcc'].map((name) => packagesOf(doc).find((c) => c.name.startsWith(name)));
     to.components.push(...from.components);
     from.components = [];
   }],
-  ['parts outside a package', 'zip', /outside a Debian package/, (doc) => {
+  ['parts outside a package', 'nothing', /outside a Debian package/, (doc) => {
     doc.components.push(packagesOf(doc).at(-1).components.pop());
   }],
   ['a dependency on no component', 'deb', /which no component is/, (doc) => {
@@ -371,34 +386,34 @@ const faults = [
     pkg.version = `${pkg.version}.1`;
     pkg.purl = pkg.purl.replace(/@[^?]*/, `@${encodeURIComponent(pkg.version)}`);
   }],
-  ['a LicenseRef- without its text', 'zip', /carries no text/, (doc) => {
+  ['a LicenseRef- without its text', 'nothing', /carries no text/, (doc) => {
     delete withText(doc).licenses.find((choice) => choice.license?.text).license.text;
   }],
-  ['a LicenseRef- in an expression', 'zip', /stands in an expression/, (doc) => {
+  ['a LicenseRef- in an expression', 'nothing', /stands in an expression/, (doc) => {
     const project = withText(doc);
     project.licenses = [{ expression: project.licenses.map((c) => c.license.name ?? c.license.id).join(' AND ') }];
   }],
-  ['no glibc', 'tarball', /names no glibc/, (doc) => {
+  ['no glibc', 'glibc', /names no glibc/, (doc) => {
     doc.components = doc.components.filter((c) => c.name !== 'glibc');
     doc.dependencies[0].dependsOn = doc.dependencies[0].dependsOn.filter((ref) => ref !== 'requires-glibc');
   }],
-  ['a glibc older than the program asks for', 'rpm', /asks for/, (doc) => {
+  ['a glibc older than the program asks for', 'glibc', /asks for/, (doc) => {
     doc.components.find((c) => c.name === 'glibc').properties[0].value = 'vers:generic/>=2.0';
   }],
-  ['a Depends left out', 'deb', /the package's Depends/, (doc) => {
+  ['a Depends left out', 'depends', /the package's Depends/, (doc) => {
     const gone = doc.components.findLast((c) => c.scope === 'required');
     doc.components.splice(doc.components.indexOf(gone), 1);
     doc.dependencies[0].dependsOn = doc.dependencies[0].dependsOn.filter((ref) => ref !== gone['bom-ref']);
   }],
 ];
-for (const [what, kind, words, put] of faults) {
-  if (!good.has(kind)) continue;
-  const [doc, context] = good.get(kind);
+for (const [what, needs, words, put] of faults) {
+  if (!good.has(needs)) continue;
+  const [doc, context] = good.get(needs);
   const broken = structuredClone(doc);
   put(broken);
   const found = await problems(broken, context);
   if (!found.some((problem) => words.test(problem)))
-    fail(`${what} passed the check of a ${kind}'s SBOM${found.length ? `, but for: ${found.join('; ')}` : ''}`);
+    fail(`${what} passed the check of an SBOM whose program needs ${needs}${found.length ? `, but for: ${found.join('; ')}` : ''}`);
   else console.log(`ok: refused: ${what}`);
 }
 process.exit(failed ? 1 : 0);

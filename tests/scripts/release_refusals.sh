@@ -229,7 +229,18 @@ for file in build/snapshot/dist/*.zip build/snapshot/dist/*-linux-*.tar.gz build
     case $file in *.src.rpm) continue ;; esac # the source RPM holds no program
     [ -e "$file" ] && shipped+=("$PWD/$file") # no RPMs without rpm's tools
 done
-(IFS=';' && "$cmake" -Dunpacked="$work/snapshot-files" "-Dfiles=${shipped[*]}" -P "$(dirname "$0")/unpack.cmake")
+# The snapshot's own build has the records; these are its formats' ways.
+ways=()
+for file in "${shipped[@]}"; do
+    folder=$(basename "$file")
+    folder=${folder%.*}
+    case $file in
+        *.deb) ways+=("$file=$folder=dpkg-deb") ;;
+        *.rpm) ways+=("$file=$folder=rpm2cpio") ;;
+        *) ways+=("$file=${folder%.tar}=tar") ;;
+    esac
+done
+(IFS=';' && "$cmake" -Dunpacked="$work/snapshot-files" "-Dfiles=${ways[*]}" -P "$(dirname "$0")/unpack.cmake")
 for file in "${shipped[@]}"; do
     unpacked=$(basename "$file")
     unpacked=$work/snapshot-files/${unpacked%.*}

@@ -1,22 +1,18 @@
-# Unpacks the release's archives and packages as a user would, each into a
-# folder named as the file without its ending.
-#   cmake -Dunpacked=DIR -Dfiles="A;B" -P unpack.cmake
+# Unpacks the release's archives and packages as a user would, each into
+# the folder and in the way that its record names (posneg_unpack_command()).
+#   cmake -Dunpacked=DIR -Dfiles="PATH=FOLDER=HOW;..." -P unpack.cmake
+# Each file is unpacked by its format's own tool; this only runs them.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/modules/release_files.cmake)
 file(REMOVE_RECURSE ${unpacked})
-foreach(file IN LISTS files)
-  get_filename_component(name ${file} NAME)
-  string(REGEX REPLACE "\\.(zip|tar\\.gz|deb|rpm)$" "" folder ${name})
-  file(MAKE_DIRECTORY ${unpacked}/${folder})
-  if(file MATCHES "\\.deb$")
-    find_program(DPKG_DEB dpkg-deb REQUIRED)
-    set(command ${DPKG_DEB} -x ${file} .)
-  elseif(file MATCHES "\\.msi$")
-    set(command msiextract -C . ${file})
-  elseif(file MATCHES "\\.rpm$")
-    set(command rpm2cpio ${file} COMMAND cpio --quiet -i -d -m)
-  else()
-    set(command ${CMAKE_COMMAND} -E tar xf ${file})
+foreach(entry IN LISTS files)
+  if(NOT entry MATCHES "^(.+)=(.+)=(.+)$")
+    message(FATAL_ERROR "not PATH=FOLDER=HOW: ${entry}")
   endif()
+  set(file ${CMAKE_MATCH_1})
+  set(folder ${CMAKE_MATCH_2})
+  posneg_unpack_command(${CMAKE_MATCH_3} ${file} command)
+  file(MAKE_DIRECTORY ${unpacked}/${folder})
   execute_process(COMMAND ${command} WORKING_DIRECTORY ${unpacked}/${folder} RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "can't unpack ${file}")
