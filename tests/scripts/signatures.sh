@@ -57,7 +57,9 @@ check=$(doc_block "$guide" check-signature)
 # A changed SHA256SUMS: each signature check refuses it on its own.
 changed="$work/changed sums"
 cp -r "$release" "$changed"
-sed -i '1s/^./0/; 1s/^00/11/' "$changed/SHA256SUMS"
+# The first digit of the first sum, whatever it is, made another.
+sed -i '1{s/^0/x/; s/^[1-9a-f]/0/; s/^x/1/}' "$changed/SHA256SUMS"
+cmp -s "$release/SHA256SUMS" "$changed/SHA256SUMS" && fail "SHA256SUMS was not changed"
 while IFS= read -r command; do
     case $command in sha256sum*) continue ;; esac
     if (cd "$changed" && bash -e -c "$command") >/dev/null 2>&1; then
