@@ -165,6 +165,9 @@ from_source)
         echo "$command --nodeps failed"
         exit 1
     fi
+    # Its %check ran the build's own checks of the program.
+    grep -q -E "plain\.example .*Passed" "$work/log" ||
+        { tail -n 40 "$work/log"; echo "$command ran no check of the program it built"; exit 1; }
     shopt -s nullglob
     made=("$home"/rpmbuild/RPMS/*/*.rpm)
     [ ${#made[@]} = 1 ] || { echo "rpmbuild -ta made ${#made[@]} RPMs: ${made[*]##*/}"; exit 1; }
