@@ -144,4 +144,6 @@ esac
 
 $failed && exit 1
 echo "the MSI installs, upgrades and uninstalls as it must"
+# The server is found by its prefix: ended before the prefix goes.
+"$wineserver" -k </dev/null >/dev/null 2>&1 || true
 rm -rf "$work"
