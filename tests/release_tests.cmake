@@ -74,7 +74,7 @@ foreach(file IN LISTS release_files)
     add_test(NAME rpm.requires_${target} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/rpm_package.sh requires ${path})
     add_test(NAME rpm.changelog_${target}
       COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/rpm_package.sh changelog ${path} ${PROJECT_SOURCE_DIR}/debian/changelog)
-    # With the source RPM, whose spec it checks too: each filter is used by one of them.
+    # With the source RPM, whose recipe it checks too: each filter is used by one of them.
     posneg_release_file_name(srpm ${PROJECT_VERSION} "" "" srpm)
     add_test(NAME rpm.lint_${target}
       COMMAND ${posneg_tool_rpmlint} -r ${PROJECT_SOURCE_DIR}/rpm/posneg.rpmlintrc ${path} ${CMAKE_BINARY_DIR}/dist/${srpm})

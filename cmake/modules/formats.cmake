@@ -345,7 +345,7 @@ function(posneg_format_rpm target)
   set(out ${the_DIST}/${file})
   add_custom_command(OUTPUT ${out}
     COMMAND ${the_PACK} -DSTEP=rpm -DOUT=${out} -DINSTALLED=${tarball_installed} -DARCH=${the_RPM}
-            -DSPEC=${the_SOURCE}/rpm/posneg.spec ${the_SCRIPT}
+            -DRECIPE=${the_SOURCE}/rpm/posneg.spec ${the_SCRIPT}
     DEPENDS ${tarball_installed}/bin/posneg ${the_WORK}/source.stamp ${the_INPUTS}
     COMMENT "Building ${file} with rpmbuild"
     VERBATIM)

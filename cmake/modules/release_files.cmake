@@ -100,7 +100,7 @@ function(posneg_release_entries kind folder out_var)
                 ./usr/share/licenses/posneg/LICENSE ./usr/share/man/man1/posneg.1.gz)
     set(folder "")
   elseif(kind STREQUAL "srpm")
-    # The source archive and the spec that rpmbuild -ts took out of it.
+    # The source archive and the recipe that rpmbuild -ts took out of it.
     set(entries posneg-${ARGV3}.tar.gz posneg.spec)
     set(folder "")
   else()

@@ -360,7 +360,7 @@ function(pack_source source_dir version commit epoch folder stage out)
     file(WRITE ${changelog} "posneg (${version}) UNRELEASED; urgency=medium\n\n"
                "  * A snapshot of commit ${commit}.\n\n -- ${CMAKE_MATCH_1}  ${date}\n\n${releases}")
   endif()
-  rpm_spec_of_changelog(${stage}/${folder}/rpm/posneg.spec ${changelog} ${version})
+  rpm_recipe_of_changelog(${stage}/${folder}/rpm/posneg.spec ${changelog} ${version})
   folder_entries(${stage} entries)
   pack_tarball(${stage} ${epoch} ${out} "${entries}")
   file(REMOVE_RECURSE ${stage})
@@ -439,21 +439,21 @@ function(rpm_changelog changelog out_var)
   set(${out_var} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Writes into the source archive's RPM spec its version and, after its
+# Writes into the source archive's RPM recipe its version and, after its
 # %changelog line, debian/changelog's entries, so that rpmbuild -ta on the
 # archive needs nothing else. Written anew each time, so packing an
-# archive's own source gives the same spec.
-function(rpm_spec_of_changelog spec changelog version)
-  file(READ ${spec} text)
+# archive's own source gives the same recipe.
+function(rpm_recipe_of_changelog recipe changelog version)
+  file(READ ${recipe} text)
   string(FIND "${text}" "\n%changelog\n" at)
   if(at EQUAL -1)
-    message(FATAL_ERROR "${spec} has no %changelog line")
+    message(FATAL_ERROR "${recipe} has no %changelog line")
   endif()
   math(EXPR at "${at} + 12")
   string(SUBSTRING "${text}" 0 ${at} text)
   string(REGEX REPLACE "\nVersion:( +)[^\n]*\n" "\nVersion:\\1${version}\n" text "${text}")
   rpm_changelog(${changelog} entries)
-  file(WRITE ${spec} "${text}${entries}")
+  file(WRITE ${recipe} "${text}${entries}")
 endfunction()
 
 # Runs rpmbuild with ARGN in work, a folder under /tmp, since rpm's scripts
@@ -510,12 +510,12 @@ function(take_rpm work made kind version out)
 endfunction()
 
 # Makes an RPM of installed, a Linux program's install, with rpmbuild -bb
-# and the source archive's spec, for an RPM architecture.
-function(pack_rpm installed spec version epoch arch homepage out)
+# and the source archive's recipe, for an RPM architecture.
+function(pack_rpm installed recipe version epoch arch homepage out)
   execute_process(COMMAND mktemp -d /tmp/posneg-rpm-XXXXXX OUTPUT_VARIABLE work
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
   file(COPY ${installed}/ DESTINATION ${work}/install)
-  file(COPY_FILE ${spec} ${work}/posneg.spec)
+  file(COPY_FILE ${recipe} ${work}/posneg.spec)
   rpm_homepage("${homepage}" address)
   run_rpmbuild(${work} ${work} ${epoch} -bb --target ${arch} --define "posneg_install ${work}/install"
                ${address} ${work}/posneg.spec)
@@ -523,9 +523,9 @@ function(pack_rpm installed spec version epoch arch homepage out)
 endfunction()
 
 # Makes the source RPM with rpmbuild -ts, as a packager makes it of the
-# source archive: the archive and the spec that it holds, owned by root
+# source archive: the archive and the recipe that it holds, owned by root
 # with mode 644 whoever builds it, under whatever umask. Its header keeps
-# the spec as rpm expanded it, with rpm's folders in it: rpmbuild sees its
+# the recipe as rpm expanded it, with rpm's folders in it: rpmbuild sees its
 # work folder at one fixed path, and the number of jobs is fixed.
 function(pack_source_rpm archive version epoch homepage out)
   execute_process(COMMAND mktemp -d /tmp/posneg-rpm-XXXXXX OUTPUT_VARIABLE work
@@ -645,7 +645,7 @@ elseif(STEP STREQUAL "buildinfo")
 elseif(STEP STREQUAL "sums")
   write_sums(${DIST} "${FILES}")
 elseif(STEP STREQUAL "rpm")
-  pack_rpm(${INSTALLED} ${SPEC} ${VERSION} ${EPOCH} ${ARCH} "${HOMEPAGE}" ${OUT})
+  pack_rpm(${INSTALLED} ${RECIPE} ${VERSION} ${EPOCH} ${ARCH} "${HOMEPAGE}" ${OUT})
 elseif(STEP STREQUAL "srpm")
   pack_source_rpm(${ARCHIVE} ${VERSION} ${EPOCH} "${HOMEPAGE}" ${OUT})
 elseif(STEP STREQUAL "sbom")
