@@ -175,6 +175,19 @@ foreach(file IN LISTS release_files)
             $<TARGET_FILE:posneg> ${CMAKE_BINARY_DIR}/msi-${target} ${entries})
   set_tests_properties(msi.install_${target} PROPERTIES LABELS msi TIMEOUT 600)
 endforeach()
+# Each MSI carries the UpgradeCode of the MSIs already published.
+posneg_find_tools(found FOR "The MSI's UpgradeCode check" TOOLS msiinfo PACKAGES msitools)
+foreach(file IN LISTS release_files)
+  posneg_release_field(${file} kind kind)
+  posneg_release_field(${file} path path)
+  posneg_release_field(${file} target target)
+  if(found AND kind STREQUAL "msi")
+    add_test(NAME msi.upgrade_code_${target}
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/msi_upgrade_code.sh ${path}
+              ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/published_upgrade_code.txt)
+    set_tests_properties(msi.upgrade_code_${target} PROPERTIES LABELS msi)
+  endif()
+endforeach()
 
 # Hardened as Debian builds programs.
 posneg_find_tools(found FOR "The hardening check"

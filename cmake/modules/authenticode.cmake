@@ -5,9 +5,11 @@
 #   posneg_authenticode_settings(kind out)
 #       writes to out which pair signs this build: the PEM files that
 #       POSNEG_RELEASE_AUTHENTICODE_CERT and POSNEG_RELEASE_AUTHENTICODE_KEY
-#       name, and POSNEG_RELEASE_TIMESTAMP_URL; or that it is unsigned. A
-#       file changes only when the pair, their contents or the URL do, so
-#       that only then the programs are signed anew.
+#       name, and POSNEG_RELEASE_TIMESTAMP_URL, with the osslsigncode that
+#       signs (the signing step runs only the tools the configure found,
+#       and the pair's are the environment's); or that it is unsigned. A
+#       file changes only when these or the pair's contents do, so that
+#       only then the programs are signed anew.
 #   posneg_authenticode_sign(settings epoch name url in out)
 #       signs in into out as settings says, or copies it unsigned.
 #
@@ -76,6 +78,7 @@ function(posneg_authenticode_settings kind out)
     file(SHA256 "${cert}" cert_sum)
     file(SHA256 "${key}" key_sum)
     set(settings "cert=${cert}\ncert_sha256=${cert_sum}\nkey=${key}\nkey_sha256=${key_sum}\ntimestamp=${timestamp}")
+    string(APPEND settings "\nosslsigncode=${osslsigncode}")
     message(STATUS "The Windows programs are signed with the certificate ${cert}")
     if(NOT timestamp)
       message(STATUS "The signatures have no timestamp: POSNEG_RELEASE_TIMESTAMP_URL is not set")
@@ -97,7 +100,9 @@ function(posneg_authenticode_sign settings epoch name url in out)
     string(REGEX MATCH "^([a-z_0-9]+)=(.*)$" unused "${line}")
     set(${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
   endforeach()
-  authenticode_tool(osslsigncode osslsigncode osslsigncode)
+  if(NOT osslsigncode OR NOT EXISTS ${osslsigncode})
+    message(FATAL_ERROR "${settings} names no osslsigncode that is there ('${osslsigncode}')")
+  endif()
   set(extra "")
   if(url)
     list(APPEND extra -i ${url})

@@ -87,7 +87,8 @@ function(posneg_release)
   if(EXISTS ${source_dir}/.git)
     set(git git)
   endif()
-  posneg_find_tools(found FOR "The release" TOOLS tar gzip find ${git} PACKAGES tar gzip findutils coreutils git)
+  posneg_find_tools(found FOR "The release" TOOLS tar gzip find env mktemp ${git}
+                    PACKAGES tar gzip findutils coreutils git)
   if(NOT CMAKE_HOST_SYSTEM_PROCESSOR STREQUAL "x86_64")
     posneg_missing("The release is made on x86_64" "")
     set(found FALSE)
@@ -99,8 +100,13 @@ function(posneg_release)
   set(changelog ${source_dir}/debian/changelog)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
   posneg_release_epoch(${changelog} epoch)
-  set(pack ${CMAKE_COMMAND} -DSOURCE_DIR=${source_dir} -DEPOCH=${epoch} -DVERSION=${version}
+  # The steps run only the tools that the configure checked for, the links
+  # in tools/; those of the keys, which the build's environment gives, and
+  # their tools are the environment's.
+  set(tools ${work}/tools)
+  set(pack_in_environment ${CMAKE_COMMAND} -DSOURCE_DIR=${source_dir} -DEPOCH=${epoch} -DVERSION=${version}
            -DHOMEPAGE=${release_HOMEPAGE})
+  set(pack ${CMAKE_COMMAND} -E env PATH=${tools} ${pack_in_environment})
   set(pack_script -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../scripts/pack_release.cmake)
   set(pack_inputs ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../scripts/pack_release.cmake
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/release_files.cmake
@@ -303,7 +309,7 @@ function(posneg_release)
   # changelog must be what the release says it is. It rewrites no file; it
   # takes out of the release's folder what is not the release's.
   add_custom_target(release_checks
-    COMMAND ${pack} -DSTEP=checks -DKIND=${release_KIND} -DCOMMIT=${release_COMMIT} -DDIST=${dist}
+    COMMAND ${pack_in_environment} -DSTEP=checks -DKIND=${release_KIND} -DCOMMIT=${release_COMMIT} -DDIST=${dist} -DWORK=${work}
             -DPROJECT_VERSION=${PROJECT_VERSION}
             "-DFILES=${files}" ${pack_script}
     VERBATIM)
@@ -311,21 +317,22 @@ function(posneg_release)
   # environment tells where the release is published.
   set(manifests "")
   if(windows_zip)
-    set(manifests COMMAND ${pack} -DSTEP=manifests -DKIND=${release_KIND} -DDESCRIPTION=${release_DESCRIPTION} -DZIP=${windows_zip} -DZIP_FOLDER=${windows_zip_folder}
+    set(manifests COMMAND ${pack_in_environment} -DSTEP=manifests -DKIND=${release_KIND} -DDESCRIPTION=${release_DESCRIPTION} -DZIP=${windows_zip} -DZIP_FOLDER=${windows_zip_folder}
                   -DMSI=${msi} -DMSI_PRODUCT_CODE=${msi_product_code} -DOUT_DIR=${CMAKE_BINARY_DIR} ${pack_script})
   endif()
   # Signed at every build, with the keys of that build's environment.
   add_custom_target(release ALL
-    COMMAND ${pack} -DSTEP=sign -DKIND=${release_KIND} -DDIST=${dist} ${pack_script}
+    COMMAND ${pack_in_environment} -DSTEP=sign -DKIND=${release_KIND} -DDIST=${dist} -DWORK=${work} ${pack_script}
     ${manifests}
     DEPENDS ${dist}/SHA256SUMS
     VERBATIM)
   add_dependencies(release release_checks release_source_list)
   # The Authenticode pair of this build's environment, after the checks.
   add_custom_target(release_authenticode
-    COMMAND ${pack} -DSTEP=authenticode_settings -DKIND=${release_KIND} -DOUT=${authenticode_settings}
+    COMMAND ${pack_in_environment} -DSTEP=authenticode_settings -DKIND=${release_KIND} -DOUT=${authenticode_settings}
             ${pack_script}
     VERBATIM)
   add_dependencies(release_authenticode release_checks)
   add_dependencies(release release_authenticode)
+  posneg_tools_folder(${tools})
 endfunction()

@@ -1,9 +1,9 @@
 # Makes one file of the release, or checks that a release may be made; run
 # by the target release (cmake/modules/release.cmake) once for each step:
 #
-#   cmake -DSTEP=checks -DKIND=k -DPROJECT_VERSION=v -DCOMMIT=c -DDIST=d -DFILES=f ... -P pack_release.cmake
+#   cmake -DSTEP=checks -DKIND=k -DPROJECT_VERSION=v -DCOMMIT=c -DDIST=d -DFILES=f -DWORK=w ... -P pack_release.cmake
 #   cmake -DSTEP=zip|msi|tarball|deb|rpm|srpm|source|buildinfo|sums -DOUT=file ... -P pack_release.cmake
-#   cmake -DSTEP=sign -DKIND=k -DDIST=d ... -P pack_release.cmake
+#   cmake -DSTEP=sign -DKIND=k -DDIST=d -DWORK=w ... -P pack_release.cmake
 #   cmake -DSTEP=authenticode_settings -DKIND=k -DOUT=settings ... -P pack_release.cmake
 #   cmake -DSTEP=authenticode -DSETTINGS=s -DNAME=n -DURL=u -DIN=program -DOUT=signed ... -P pack_release.cmake
 #   cmake -DSTEP=manifests -DKIND=k -DDESCRIPTION=d -DZIP=z -DZIP_FOLDER=f -DMSI=m
@@ -28,6 +28,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../modules/notices.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../modules/sbom.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../modules/authenticode.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../modules/manifests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../modules/release_keys.cmake)
 
 # Stops the release. A release that the checks refuse leaves no files of an
 # earlier build in the release's folder (DIST, where given) to be taken for
@@ -68,8 +69,9 @@ function(git_lines source_dir out_var)
   set(${out_var} "${lines}" PARENT_SCOPE)
 endfunction()
 
-# A checkout is a folder with .git in it; git is asked only there, so that
-# a source archive unpacked inside another repository is no checkout.
+# A checkout is a folder with .git in it: a folder, or in a worktree or a
+# submodule a file. git is asked only there, so that a source archive
+# unpacked inside another repository is no checkout.
 function(is_checkout source_dir out_var)
   if(EXISTS ${source_dir}/.git)
     set(${out_var} TRUE PARENT_SCOPE)
@@ -116,6 +118,16 @@ function(check_release kind source_dir version epoch commit)
   if(kind STREQUAL "release")
     git_lines(${source_dir} tags tag --points-at HEAD)
     if(NOT "v${version}" IN_LIST tags)
+      # A tag on another commit can't be made again: the advice is which
+      # commit to release, or how to move the tag.
+      find_program(GIT git)
+      execute_process(COMMAND ${GIT} -C ${source_dir} rev-parse --verify -q "refs/tags/v${version}^{commit}"
+                      OUTPUT_VARIABLE tagged OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+      if(tagged)
+        refuse("A release is made at the commit tagged v${version}, which is ${tagged}, not this one: "
+               "make it there (git checkout v${version}), or, where this commit is the release and the tag "
+               "is not yet pushed, move the tag to it with `git tag -f -a v${version} -m \"posneg ${version}\"`")
+      endif()
       refuse("A release is made at the commit tagged v${version}, and this commit is not: "
                           "tag it with `git tag -a v${version} -m \"posneg ${version}\"`, or make a snapshot "
                           "(cmake --workflow --preset snapshot)")
@@ -556,12 +568,13 @@ function(sign_with what variable key tool package signature)
   message(STATUS "Signed SHA256SUMS with the ${what} key ${key}: ${name}")
 endfunction()
 
-# Checks signature with the public key, where the source has it, by the
-# command that follows; a signature that it refuses is removed.
-function(published key signature)
-  get_filename_component(name ${key} NAME)
-  if(NOT EXISTS ${key})
-    message(WARNING "doc/keys has no ${name}: users can't check ${signature} against the project's key")
+# Checks signature with the public key, where the release's commit has it
+# (key, else name alone), by the command that follows; a signature that it
+# refuses is removed.
+function(published key name signature)
+  if(NOT key)
+    message(WARNING "doc/keys has no ${name}: users can't check ${signature} against the project's key "
+                    "(the source is no checkout, so its tree's doc/keys is read)")
     return()
   endif()
   execute_process(COMMAND ${ARGN} INPUT_FILE /dev/null RESULT_VARIABLE failed OUTPUT_QUIET ERROR_VARIABLE says)
@@ -578,10 +591,11 @@ endfunction()
 # POSNEG_RELEASE_MINISIGN_KEY gives). The keys come from the environment of
 # the build that signs, and only their fingerprint and path are ever
 # shown. Each new signature must verify with the project's public key in
-# the source's doc/keys, where one is; without one, it says that users
-# can't check it. A release without keys says it is unsigned; a snapshot
+# the release's commit, read with git (outside a checkout the tree's
+# doc/keys), where one is; without one, it says that users can't check it
+# (in a checkout the checks refused that already). A release without keys says it is unsigned; a snapshot
 # and the tests' release are never signed. Signing again replaces both.
-function(sign_sums kind dist version source_dir)
+function(sign_sums kind dist version source_dir work)
   set(sums ${dist}/SHA256SUMS)
   file(REMOVE ${sums}.asc ${sums}.minisig)
   set(gpg_key "$ENV{POSNEG_RELEASE_GPG_KEY}")
@@ -603,8 +617,9 @@ function(sign_sums kind dist version source_dir)
     endif()
     sign_with(OpenPGP POSNEG_RELEASE_GPG_KEY ${gpg_key} gpg gnupg ${sums}.asc
               --batch --yes --local-user ${gpg_key}! --armor --detach-sign --output ${sums}.asc ${sums})
-    set(key ${source_dir}/doc/keys/posneg-release.gpg)
-    published(${key} ${sums}.asc gpgv --keyring ${key} ${sums}.asc ${sums})
+    is_checkout(${source_dir} checkout)
+    posneg_release_key(${source_dir} ${version} ${checkout} posneg-release.gpg "${work}" key)
+    published("${key}" posneg-release.gpg ${sums}.asc gpgv --keyring ${key} ${sums}.asc ${sums})
   else()
     message(WARNING "SHA256SUMS has no OpenPGP signature: POSNEG_RELEASE_GPG_KEY is not set")
   endif()
@@ -615,8 +630,9 @@ function(sign_sums kind dist version source_dir)
     # Standard input is /dev/null: a key with a password fails at once.
     sign_with(minisign POSNEG_RELEASE_MINISIGN_KEY ${minisign_key} minisign minisign ${sums}.minisig
               -S -s ${minisign_key} -m ${sums} -x ${sums}.minisig -t "posneg ${version}: SHA256SUMS")
-    set(key ${source_dir}/doc/keys/posneg-release.pub)
-    published(${key} ${sums}.minisig minisign -V -q -p ${key} -m ${sums} -x ${sums}.minisig)
+    is_checkout(${source_dir} checkout)
+    posneg_release_key(${source_dir} ${version} ${checkout} posneg-release.pub "${work}" key)
+    published("${key}" posneg-release.pub ${sums}.minisig minisign -V -q -p ${key} -m ${sums} -x ${sums}.minisig)
   else()
     message(WARNING "SHA256SUMS has no minisign signature: POSNEG_RELEASE_MINISIGN_KEY is not set")
   endif()
@@ -625,6 +641,13 @@ endfunction()
 if(STEP STREQUAL "checks")
   check_release(${KIND} ${SOURCE_DIR} ${PROJECT_VERSION} ${EPOCH} "${COMMIT}")
   check_signers(${KIND})
+  if(KIND STREQUAL "release")
+    is_checkout(${SOURCE_DIR} checkout)
+    posneg_release_keys_check(${SOURCE_DIR} ${PROJECT_VERSION} ${checkout} ${WORK} why)
+    if(why)
+      refuse("${why}")
+    endif()
+  endif()
   # What no build of this release made stays out of its folder.
   keep_only(${DIST} "${FILES}")
 elseif(STEP STREQUAL "zip")
@@ -652,7 +675,7 @@ elseif(STEP STREQUAL "sbom")
   posneg_sbom(${FILE} ${UNPACK} ${PURL_TYPE} ${ENTRY} ${MAP} ${BUILD_DIR} ${ADMINDIR} ${DISTRO} "${GLIBC}" ${VERSION}
               ${EPOCH} "${HOMEPAGE}" ${OUT})
 elseif(STEP STREQUAL "sign")
-  sign_sums(${KIND} ${DIST} ${VERSION} ${SOURCE_DIR})
+  sign_sums(${KIND} ${DIST} ${VERSION} ${SOURCE_DIR} ${WORK})
 elseif(STEP STREQUAL "authenticode_settings")
   posneg_authenticode_settings(${KIND} ${OUT})
 elseif(STEP STREQUAL "authenticode")

@@ -104,7 +104,7 @@ while IFS='|' read -r why file expression; do
         ok "the check finds $why"
     fi
 done <<FAULTS
-a zip's hash that is not its own|$winget_folder/posneg.posneg.installer.yaml|s/InstallerSha256: '0/InstallerSha256: '1/; s/InstallerSha256: '\([1-9A-F]\)/InstallerSha256: '0/
+a zip's hash that is not its own|$winget_folder/posneg.posneg.installer.yaml|s/InstallerSha256: '0/InstallerSha256: 'x/; s/InstallerSha256: '[1-9A-F]/InstallerSha256: '0/; s/InstallerSha256: 'x/InstallerSha256: '1/
 another alias|$winget_folder/posneg.posneg.installer.yaml|s/PortableCommandAlias: posneg/PortableCommandAlias: pn/
 a nested file that the zip does not hold|$winget_folder/posneg.posneg.installer.yaml|s/\\\\posneg.exe/\\\\bin\\\\posneg.exe/
 an installer type that winget does not know|$winget_folder/posneg.posneg.installer.yaml|s/InstallerType: zip/InstallerType: tar/

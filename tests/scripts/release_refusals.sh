@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # In a checkout, the release is made only at the commit tagged vVERSION,
-# neither before it nor after it, from a clean tree (a staged change counts; POSNEG_RELEASE_ALLOW_DIRTY=1
+# neither before it nor after it (where the tag is on another commit, the
+# advice names it and how to move the tag), from a clean tree (a staged
+# change counts; POSNEG_RELEASE_ALLOW_DIRTY=1
 # lets one build go on, and the next refuses again), with the changelog's
 # newest entry for the version and the time it was configured with; where
-# git refuses the checkout, git's own words show. Each refusal gives its
+# git refuses the checkout, git's own words show. A worktree and a
+# submodule, whose .git is a file, are refused as a clone is. Each refusal gives its
 # reason on an empty release folder and again over an earlier build's file,
-# and leaves no file there; an allowed one leaves only its own. A missing
-# tool stops the configure, naming its Debian package; a missing signer,
-# where a key is given, stops the build before it builds. The release's one
-# time, the changelog's or a SOURCE_DATE_EPOCH given to the configure
-# alone, is every date in every file. A snapshot of any commit
+# and leaves no file there; an allowed one leaves only its own. Each tool
+# that the configure checks for, hidden in turn, stops the configure, naming
+# it and its Debian packages; a missing signer,
+# where a key is given, stops the build before it builds, and so do keys
+# whose public halves the tagged commit does not hold. The release's one
+# time, the changelog's, is every date in every file, and so is a
+# SOURCE_DATE_EPOCH given to a snapshot's configure alone. A snapshot of any commit
 # carries the commit in its names and orders after the release it follows,
 # and untracked files stay out of its source archive. The release made at
-# its tag with throwaway keys in its environment is signed: gpgv and
+# its tag with throwaway keys in its environment, their public halves and
+# fingerprints committed there, is signed: gpgv and
 # minisign verify its SHA256SUMS, as the guide checks a download; the
 # zip's posneg.exe and the MSI, where the release has one, verify with
 # osslsigncode against the throwaway certificate, posneg.exe without its
@@ -82,16 +88,16 @@ allowed() { # WHY
     echo "ok: a release $1"
 }
 
-try=workflow refused "at a commit without its tag" "v$version" "git tag"
+try=workflow refused "at a commit without its tag" "v$version" "git tag -a v$version"
 branch=$(git symbolic-ref --short HEAD)
 git commit -q --allow-empty -m "the tagged commit"
 git tag -a "v$version" -m "posneg $version"
 git checkout -q HEAD~1
-refused "at a commit before its tag" "v$version" "git tag"
+refused "at a commit before its tag" "git checkout v$version" "git tag -f -a v$version"
 git checkout -q "$branch"
 allowed "at the tagged commit"
 git commit -q --allow-empty -m "after the tag"
-refused "at a commit after its tag" "v$version" "git tag"
+refused "at a commit after its tag" "git checkout v$version" "git tag -f -a v$version"
 git reset -q --hard HEAD~1
 
 echo "a change" >>README.md
@@ -127,31 +133,83 @@ PATH=$(path_without "$work/without-gpgv" gpgv) POSNEG_RELEASE_GPG_KEY=0123456789
 PATH=$(path_without "$work/without-minisign" minisign) POSNEG_RELEASE_MINISIGN_KEY=$work/minisign.key \
     refused "with a minisign key and no minisign" "minisign is not found (Debian: minisign)"
 
-# Each tool that the release names is checked for before anything is
-# built: without it, the configure stops with its Debian package.
-for tool in unzip=unzip rpm2cpio=rpm2cpio cpio=cpio git=git dpkg-query=dpkg; do
-    package=${tool#*=} tool=${tool%=*}
-    bare=$(path_without "$work/without-$tool" "$tool")
+# A worktree and a submodule are checkouts too (their .git is a file): an
+# untagged commit and a changed tree are refused there as in a clone.
+git worktree add -q --detach "$work/worktree"
+git -C "$work/worktree" commit -q --allow-empty -m "in a worktree"
+git -c protocol.file.allow=always clone -q "$work/src" "$work/submodule-origin"
+git init -q "$work/super"
+git -C "$work/super" -c protocol.file.allow=always submodule --quiet add "$work/submodule-origin" posneg
+git -C "$work/super/posneg" commit -q --allow-empty -m "in a submodule"
+for checkout in "$work/worktree" "$work/super/posneg"; do
+    [ -f "$checkout/.git" ] || { echo "$checkout/.git is no file"; exit 1; }
+    (
+        cd "$checkout"
+        "$cmake" --preset release -DPOSNEG_DEBIAN11_CACHE="$cache" >"$log" 2>&1 || { cat "$log"; exit 1; }
+        refused "in ${checkout##*/}'s checkout at a commit without its tag" "v$version"
+        git reset -q --hard HEAD~1
+        echo "a change" >>README.md
+        refused "in ${checkout##*/}'s checkout from a changed tree" "uncommitted changes" README.md
+    )
+done
+git worktree remove --force "$work/worktree"
+
+# Each tool that the configure checks for the release, hidden in turn, stops
+# it before anything is built, naming the tool and its packages: the
+# configure's own list, which is also all that the packing steps may run.
+tools=$(cut -d ' ' -f 1 build/release/release-work/tools.list | sort -u)
+[ -n "$tools" ] || { echo "the configure lists no tool it checks for"; exit 1; }
+# One folder of every program, each hidden in turn by taking its link out.
+bare=$(path_without "$work/every-program" "")
+for tool in $tools; do
+    hidden=$(readlink "$bare/$tool") || { echo "$tool is on no folder of PATH"; exit 1; }
+    rm "$bare/$tool"
     if env PATH="$bare" "$cmake" --preset release -B "$work/build-without-$tool" -DPOSNEG_DEBIAN11_CACHE="$cache" \
         -DCMAKE_IGNORE_PATH="$system_program_folders" >"$log" 2>&1; then
         cat "$log"
         echo "the release was configured without $tool"
         exit 1
     fi
-    words=$(tr -s ' \n' '  ' <"$log")
-    grep -q -E "needs ([^ ]+, )*${tool}[ ,].*\(apt-get install ([^)]* )?${package}[ )]" <<<"$words" ||
-        { cat "$log"; echo "without $tool, the release does not name it and its package $package"; exit 1; }
+    # The error's words: the tool by its name, and a package that the list names for it.
+    words=$(sed -n '/CMake Error/,$p' "$log" | tr -s ' \n' '  ')
+    grep -q -E "(^|[ (,])$(sed 's/[.+]/\\&/g' <<<"$tool")([ ),]|\$)" <<<"$words" ||
+        { cat "$log"; echo "without $tool, the release does not name it"; exit 1; }
+    install=" $(grep -o -E "\(apt-get install [^)]*\)" <<<"$words" | head -n 1 | sed 's/^(apt-get install //; s/)$//') "
+    packaged=false
+    for package in $(awk -v tool="$tool" '$1 == tool { $1 = ""; print }' build/release/release-work/tools.list); do
+        [[ $install != *" $package "* ]] || packaged=true
+    done
+    $packaged || { cat "$log"; echo "without $tool, the release names none of its packages"; exit 1; }
     [ ! -e "$work/build-without-$tool/dist" ] || [ -z "$(ls -A "$work/build-without-$tool/dist")" ] ||
         { echo "without $tool, files were made"; exit 1; }
-    rm -rf "$work/without-$tool" "$work/build-without-$tool"
+    rm -rf "$work/build-without-$tool"
+    ln -s "$hidden" "$bare/$tool"
 done
-echo "ok: without unzip, rpm2cpio, cpio, git or dpkg-query the release stops at once, naming its package"
+echo "ok: without any of" $tools "the release stops at once, naming it and its packages"
+
+# Keys in the environment whose public halves the tagged commit does not
+# hold: refused before anything is built, the keys copied into the tree too.
+throwaway_keys
+cp "$throwaway_gpg_key" doc/keys/posneg-release.gpg
+cp "$throwaway_minisign_public" doc/keys/posneg-release.pub
+signed_workflow() { env "${throwaway_key_settings[@]}" "$cmake" --workflow --preset release >"$log" 2>&1; }
+try=signed_workflow refused "signed with keys that the tagged commit does not hold" \
+    "holds no doc/keys/posneg-release.gpg" "step 3"
+built=$(find build/release/release-work \( -name posneg -o -name posneg.exe -o -name '*.tar.gz' \) -print)
+[ -z "$built" ] || { echo "$built"; echo "built before the keys were refused"; exit 1; }
+# Committed, with their fingerprints in README.md in place of its words that
+# there is none, and the tag moved to that commit.
+KEYS="$throwaway_fingerprint and $(sed -n 2p "$throwaway_minisign_public")" \
+    perl -0 -pi -e 's/no\s+key\s+is\s+committed\s+yet/the keys are $ENV{KEYS}/i' README.md doc/keys/README.md
+git add doc/keys README.md
+git commit -q -m "the release's keys"
+git tag -f -a "v$version" -m "posneg $version" >/dev/null
 
 # The release itself, signed with throwaway keys.
-throwaway_keys
 download_url='https://downloads.example.org/posneg/{version}/'
 env "${throwaway_key_settings[@]}" POSNEG_DOWNLOAD_URL="$download_url" "$cmake" --build --preset release >"$log" 2>&1 ||
     { tail -n 40 "$log"; echo "the signed release failed"; exit 1; }
+! grep -q "doc/keys has no" "$log" || { grep "doc/keys has no" "$log"; echo "the signed release found no committed key"; exit 1; }
 if grep -q -F -e "PRIVATE KEY" -e "$(sed -n 2p "$GNUPGHOME/authenticode.key")" "$log"; then
     echo "the release's log shows the Authenticode key"
     exit 1
@@ -198,20 +256,17 @@ rm build/release/dist/posneg-release.gpg build/release/dist/posneg-release.pub
 echo "ok: the release made with keys is signed, and verifies with gpgv and minisign"
 bash "$(dirname "$0")/release_dates.sh" build/release/dist "$(dpkg-parsechangelog -l debian/changelog -S Timestamp)"
 
-# A maintainer's SOURCE_DATE_EPOCH, given to the configure alone, makes
-# every file anew with its time, the builds in the Debian 11 root too.
-maintainers_time=$(($(dpkg-parsechangelog -l debian/changelog -S Timestamp) - 3 * 86400 - 3601))
-{ SOURCE_DATE_EPOCH=$maintainers_time "$cmake" --preset release && "$cmake" --build --preset release; } >"$log" 2>&1 ||
-    { tail -n 40 "$log"; echo "the release with a SOURCE_DATE_EPOCH failed"; exit 1; }
-bash "$(dirname "$0")/release_dates.sh" build/release/dist "$maintainers_time"
-
-# A snapshot, one commit after the release.
+# A snapshot, one commit after the release. A maintainer's SOURCE_DATE_EPOCH,
+# given to its configure alone, makes every file with its time, the builds
+# in the Debian 11 root too (the packing is the same for every kind).
 git commit -q --allow-empty -m "after the release"
 commit=$(git rev-parse --short=12 HEAD)
 echo "not tracked" >untracked.txt
-{ "$cmake" --preset snapshot -DPOSNEG_DEBIAN11_CACHE="$cache" &&
+maintainers_time=$(($(dpkg-parsechangelog -l debian/changelog -S Timestamp) - 3 * 86400 - 3601))
+{ SOURCE_DATE_EPOCH=$maintainers_time "$cmake" --preset snapshot -DPOSNEG_DEBIAN11_CACHE="$cache" &&
     env "${throwaway_key_settings[@]}" "$cmake" --build --preset snapshot; } >"$log" 2>&1 ||
     { tail -n 40 "$log"; echo "the snapshot failed"; exit 1; }
+bash "$(dirname "$0")/release_dates.sh" build/snapshot/dist "$maintainers_time"
 snapshot_version=$version+git1.g$commit
 for file in "posneg-$snapshot_version-win64.zip" "posneg-$snapshot_version-linux-x86_64.tar.gz" \
     "posneg_${snapshot_version}_amd64.deb" "posneg-$snapshot_version.tar.gz"; do

@@ -29,10 +29,12 @@ sign() { # KIND FOLDER [VARIABLE=VALUE...]: the release's signing step, on FOLDE
     local kind=$1 folder=$2
     shift 2
     env -u POSNEG_RELEASE_GPG_KEY -u POSNEG_RELEASE_MINISIGN_KEY "$@" "$cmake" -DSTEP=sign -DKIND="$kind" \
-        -DDIST="$folder" -DVERSION="$version" -DSOURCE_DIR="$keys_source" -DEPOCH=0 \
+        -DDIST="$folder" -DVERSION="$version" -DSOURCE_DIR="$keys_source" -DEPOCH=0 -DWORK="$work/step-work" \
         -P "$source_dir/cmake/scripts/pack_release.cmake" 2>&1
 }
-keys_source=$source_dir
+# A source without keys, whatever the tree under test holds.
+keys_source="$work/a source without keys"
+mkdir -p "$keys_source"
 copy() { # FOLDER: SHA256SUMS and one release file, as a user downloads them
     mkdir -p "$1"
     cp "$dist/SHA256SUMS" "$dist/$zip" "$1/"
@@ -104,7 +106,117 @@ for other in POSNEG_RELEASE_MINISIGN_KEY="$GNUPGHOME/other.key" POSNEG_RELEASE_G
         ok "refused, a signature by another key than doc/keys's: ${other%%=*}"
     fi
 done
-keys_source=$source_dir
+keys_source="$work/a source without keys"
+
+# In a checkout, the keys and the README that count are those of the commit
+# tagged vVERSION, read before anything is built: a checkout of the
+# release's documents, its keys committed or not as each case says.
+printf 'secret\nsecret\n' | minisign -G -p "$GNUPGHOME/locked.pub" -s "$GNUPGHOME/locked.key" >/dev/null 2>&1
+export GIT_CONFIG_GLOBAL=$work/gitconfig GIT_CONFIG_NOSYSTEM=1
+git config --global user.name tester
+git config --global user.email tester@example.org
+minisign_line=$(sed -n 2p "$throwaway_minisign_public")
+checked() { # STATE: $work/checkout, whose tagged commit holds what STATE says
+    local repo=$work/checkout keys=false readme=false keys_readme=false
+    rm -rf "$repo"
+    mkdir -p "$repo/debian" "$repo/doc/keys"
+    cp "$source_dir/debian/changelog" "$repo/debian/"
+    # The source's own documents, or ones that say what doc/keys holds.
+    cp "$source_dir/README.md" "$repo/"
+    cp "$source_dir/doc/keys/README.md" "$repo/doc/keys/"
+    case $1 in
+        committed | changed-in-tree | no-fingerprint) keys=true readme=true keys_readme=true ;;
+        committed-readme) keys=true ;;
+        keys-readme) keys=true readme=true ;;
+        claimed) readme=true ;;
+    esac
+    if $keys; then
+        cp "$throwaway_gpg_key" "$repo/doc/keys/posneg-release.gpg"
+        cp "$throwaway_minisign_public" "$repo/doc/keys/posneg-release.pub"
+    fi
+    if $readme; then
+        local fingerprints="$throwaway_fingerprint (OpenPGP) and $minisign_line (minisign)"
+        [ "$1" != no-fingerprint ] || fingerprints="$minisign_line (minisign)"
+        [ "$1" != claimed ] || fingerprints="in doc/keys"
+        printf '# posneg\n\n## Release keys\n\nThe keys: %s.\n' "$fingerprints" >"$repo/README.md"
+    fi
+    ! $keys_readme || echo "The public keys of the release." >"$repo/doc/keys/README.md"
+    git -C "$repo" init -q
+    git -C "$repo" add -A
+    git -C "$repo" commit -q -m "the release"
+    git -C "$repo" tag -a "v$version" -m "posneg $version"
+    case $1 in
+        untracked)
+            cp "$throwaway_gpg_key" "$repo/doc/keys/posneg-release.gpg"
+            cp "$throwaway_minisign_public" "$repo/doc/keys/posneg-release.pub" ;;
+        changed-in-tree) cp "$GNUPGHOME/other.pub" "$repo/doc/keys/posneg-release.pub" ;;
+        no-checkout) rm -rf "$repo/.git" ;;
+    esac
+}
+checks() { # [VARIABLE=VALUE...]: the release's checks on $work/checkout
+    rm -rf "$work/dist" && mkdir -p "$work/dist"
+    env -u POSNEG_RELEASE_GPG_KEY -u POSNEG_RELEASE_MINISIGN_KEY -u POSNEG_RELEASE_ALLOW_DIRTY -u SOURCE_DATE_EPOCH \
+        "$@" "$cmake" -DSTEP=checks -DKIND=release -DPROJECT_VERSION="$version" -DVERSION="$version" \
+        -DSOURCE_DIR="$work/checkout" -DDIST="$work/dist" -DFILES= -DEPOCH=0 -DWORK="$work/step-work" \
+        -P "$source_dir/cmake/scripts/pack_release.cmake" 2>&1
+}
+gpg_key=POSNEG_RELEASE_GPG_KEY=$throwaway_fingerprint
+minisign_key=POSNEG_RELEASE_MINISIGN_KEY=$GNUPGHOME/test.key
+while IFS='|' read -r why state settings words; do
+    checked "$state"
+    read -r -a variables <<<"$settings"
+    if checks "${variables[@]}" >"$work/log"; then
+        [ "$words" = ok ] && ok "the checks pass $why" || { cat "$work/log"; fail "the checks passed $why"; }
+    elif [ "$words" = ok ]; then
+        cat "$work/log"
+        fail "the checks refused $why"
+    elif ! tr -s ' \n' '  ' <"$work/log" | grep -q -F -e "$words"; then # CMake wraps its words
+        cat "$work/log"
+        fail "refused $why, but not for it"
+    else
+        ok "refused $why"
+    fi
+done <<CASES
+an unsigned release without keys|none||ok
+a signed release whose keys are not committed|none|$gpg_key $minisign_key|holds no doc/keys/posneg-release.gpg
+a minisign key not committed, with step 3 named|none|$minisign_key|doc/keys/posneg-release.pub, which its signature must verify with: commit the public key there, and its fingerprint into README.md, before the tag (doc/DEVELOPING.md, Release, step 3)
+keys in the tree but not in the tagged commit|untracked|$gpg_key $minisign_key|holds no doc/keys/posneg-release.gpg
+a signed release with its keys and fingerprints committed|committed|$gpg_key $minisign_key|ok
+a key committed while README.md says there is none|committed-readme||README.md of the commit tagged v$version says "no key is committed yet"
+a key committed while doc/keys/README.md says there is none|keys-readme||doc/keys/README.md of the commit tagged v$version says
+no key while README.md says one is committed|claimed||README.md of the commit tagged v$version does not say
+a README without the signing key's fingerprint|no-fingerprint|$gpg_key|does not give the fingerprint of doc/keys/posneg-release.gpg, $throwaway_fingerprint
+a minisign key with a password|committed|POSNEG_RELEASE_MINISIGN_KEY=$GNUPGHOME/locked.key|\`minisign -G -W\` makes
+a minisign key that is not the committed one, although the tree's is|changed-in-tree|POSNEG_RELEASE_ALLOW_DIRTY=1 POSNEG_RELEASE_MINISIGN_KEY=$GNUPGHOME/other.key|is not the project's doc/keys/posneg-release.pub
+an OpenPGP key that is not the committed one|committed|POSNEG_RELEASE_GPG_KEY=$other_fingerprint|is not the project's doc/keys/posneg-release.gpg
+a source that is no checkout, without keys, as before|no-checkout|$gpg_key $minisign_key|ok
+CASES
+checked committed
+signed_here="$work/signed in a checkout"
+copy "$signed_here"
+keys_source=$work/checkout
+if sign release "$signed_here" "${keys[@]}" >"$work/log" && ! grep -q "doc/keys has no" "$work/log"; then
+    ok "signed in a checkout, checked against the tagged commit's keys"
+else
+    cat "$work/log"
+    fail "a release signed in a checkout with its keys committed"
+fi
+checked changed-in-tree
+rm -rf "$signed_here"
+copy "$signed_here"
+if sign release "$signed_here" "${keys[@]}" >"$work/log"; then
+    ok "signed in a checkout whose tree holds another key: the tagged commit's counts"
+else
+    cat "$work/log"
+    fail "the sign step read the tree's key, not the tagged commit's"
+fi
+checked no-checkout
+rm -rf "$signed_here"
+copy "$signed_here"
+sign release "$signed_here" "${keys[@]}" >"$work/log" && tr -s ' \n' '  ' <"$work/log" | grep -q "no checkout, so its tree's doc/keys is read" &&
+    ok "outside a checkout, the tree's doc/keys, and the warning says so" ||
+    { cat "$work/log"; fail "outside a checkout without keys, no warning that says why"; }
+keys_source="$work/a source without keys"
 
 # Never a snapshot; and without keys, a release says it is unsigned.
 snapshot="$work/a snapshot"
