@@ -866,6 +866,16 @@ TEST_P(table, output_and_status)
                               expected.output.end());
     } else {
         r = run_program(scratch, c.kind, program, under_wine(), c.args);
+        // Wine itself can fail a run on a loaded machine: status 1 without a
+        // word (posneg's status 1 always says why), or ld.so's assertion as
+        // the process ends. posneg is deterministic: such a run is made once
+        // more, and a second failure counts.
+        const bool wine_failed = (r.status == 1 && r.output.empty() && r.errors.empty()) ||
+                                 r.errors.find("Inconsistency detected by ld.so") != std::string::npos;
+        if (under_wine() && wine_failed) {
+            std::printf("Wine failed the run with status %d and '%s': run again\n", r.status, shown(r.errors).c_str());
+            r = run_program(scratch, c.kind, program, true, c.args);
+        }
     }
     EXPECT_TRUE(same_bytes(r.output, expected.output));
     EXPECT_EQ(r.status, expected.status);

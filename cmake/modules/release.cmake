@@ -41,13 +41,19 @@ endfunction()
 # back, else VERSION~gitN.gHASH, before VERSION and after every release
 # tagged so far.
 function(posneg_snapshot_version source_dir version version_var commit_var)
-  # A new commit names another snapshot.
-  if(EXISTS ${source_dir}/.git/logs/HEAD)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source_dir}/.git/logs/HEAD)
-  endif()
   find_program(GIT git)
   if(NOT GIT)
     message(FATAL_ERROR "A snapshot is named by its commit, and git is not found")
+  endif()
+  # A new commit names another snapshot. git says where its log of HEAD is:
+  # in a worktree or a submodule, .git is a file naming another folder.
+  execute_process(COMMAND ${GIT} -C ${source_dir} rev-parse --git-path logs/HEAD
+                  OUTPUT_VARIABLE head_log OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(head_log AND NOT IS_ABSOLUTE "${head_log}")
+    set(head_log ${source_dir}/${head_log})
+  endif()
+  if(head_log AND EXISTS "${head_log}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${head_log})
   endif()
   execute_process(COMMAND ${GIT} -C ${source_dir} rev-parse HEAD
                   OUTPUT_VARIABLE commit ERROR_VARIABLE git_says RESULT_VARIABLE failed

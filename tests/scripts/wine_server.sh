@@ -6,6 +6,14 @@
 # Wine gets a HOME of its own, the folder wine-home beside the prefix (the
 # harness runs posneg.exe with the same), and makes no menu entries: it
 # writes nothing into the user's home.
+# On a loaded machine a case must never meet Wine starting up: the first
+# program of a new server starts Wine's own processes (wineboot, services,
+# winedevice, plugplay) beside it, and one run next to them can end with
+# status 1 and no word. So the server starts them here, wineboot waited
+# for, and lasts for the whole run, never ended by an idle timeout that
+# would start them again under a later case: a watchdog ends it when the
+# run that started it (this script's parent, ctest) is gone, however it
+# ends, and stop ends both at once.
 # usage: wine_server.sh WINE WINESERVER PREFIX start|stop
 set -eu
 wine=$1 wineserver=$2
@@ -18,25 +26,39 @@ ready="$WINEPREFIX/.posneg-ready"
 # Wine's background processes must not hold the test runner's pipes.
 # What Wine says goes to a log, shown when starting fails.
 log="$WINEPREFIX.log"
+watchdog="$WINEPREFIX.watchdog"
 mkdir -p "$(dirname "$WINEPREFIX")" "$HOME"
+stop_server() {
+    if [ -f "$watchdog" ]; then
+        kill "$(cat "$watchdog")" 2>/dev/null || true
+        rm -f "$watchdog"
+    fi
+    "$wineserver" -k || true
+    "$wineserver" -w || true
+}
 start_server() {
     if [ "$(cat "$ready" 2>/dev/null || true)" != "$HOME" ]; then
         rm -rf "$WINEPREFIX" && "$wine" wineboot --init && "$wineserver" -w && printf '%s\n' "$HOME" >"$ready" || return 1
     fi
-    # Lasts for the run; should the run be cut short, it ends by itself.
-    "$wineserver" --persistent=600
+    "$wineserver" --persistent
+    "$wine" wineboot
 }
 case "$4" in
 start)
-    "$wineserver" -k </dev/null >/dev/null 2>&1 || true
-    "$wineserver" -w </dev/null >/dev/null 2>&1 || true
+    stop_server </dev/null >/dev/null 2>&1
     if ! start_server </dev/null >"$log" 2>&1; then
         echo "starting Wine failed; it said:"
         cat "$log"
+        stop_server </dev/null >/dev/null 2>&1
         exit 1
     fi
+    run=$PPID
+    # shellcheck disable=SC2016 # expanded by the watchdog's own shell
+    setsid sh -c 'while kill -0 "$1" 2>/dev/null; do sleep 5; done; "$2" -k' watchdog "$run" "$wineserver" \
+        </dev/null >/dev/null 2>&1 &
+    echo $! >"$watchdog"
     ;;
 stop)
-    "$wineserver" -k </dev/null >/dev/null 2>&1 || true
+    stop_server </dev/null >/dev/null 2>&1
     ;;
 esac
