@@ -3,7 +3,12 @@
 # release's own signing step, then checks it as the guide says: gpgv and
 # minisign verify it, and each refuses a changed SHA256SUMS; a changed
 # release file fails the hashes. Where the source's doc/keys holds the
-# project's public keys, a signature by another key is refused. A snapshot
+# project's public keys, a signature by another key is refused. In a
+# checkout, the release's checks read the keys and README.md of the tagged
+# commit, a table of cases: keys not committed there, documents that say
+# otherwise than doc/keys holds, a fingerprint missing, a minisign key with
+# a password, a key that is not the committed one; and the signing step
+# checks against the committed keys, not the tree's. A snapshot
 # is never signed, and a release without keys says it is unsigned and
 # makes no signature. Then posneg.exe's Authenticode signature, by the
 # release's own steps. (A whole release made with such keys is
@@ -121,9 +126,14 @@ checked() { # STATE: $work/checkout, whose tagged commit holds what STATE says
     rm -rf "$repo"
     mkdir -p "$repo/debian" "$repo/doc/keys"
     cp "$source_dir/debian/changelog" "$repo/debian/"
-    # The source's own documents, or ones that say what doc/keys holds.
-    cp "$source_dir/README.md" "$repo/"
-    cp "$source_dir/doc/keys/README.md" "$repo/doc/keys/"
+    # The source's own documents and keys, or documents that say there is no key.
+    if [ "$1" = as-in-the-source ]; then
+        cp "$source_dir/README.md" "$repo/"
+        cp -r "$source_dir/doc/keys/." "$repo/doc/keys/"
+    else
+        printf '# posneg\n\n## Release keys\n\nNo key is committed yet.\n' >"$repo/README.md"
+        echo "The public keys of the release. No key is committed yet." >"$repo/doc/keys/README.md"
+    fi
     case $1 in
         committed | changed-in-tree | no-fingerprint) keys=true readme=true keys_readme=true ;;
         committed-readme) keys=true ;;
@@ -177,6 +187,7 @@ while IFS='|' read -r why state settings words; do
         ok "refused $why"
     fi
 done <<CASES
+an unsigned release with the source's documents and keys|as-in-the-source||ok
 an unsigned release without keys|none||ok
 a signed release whose keys are not committed|none|$gpg_key $minisign_key|holds no doc/keys/posneg-release.gpg
 a minisign key not committed, with step 3 named|none|$minisign_key|doc/keys/posneg-release.pub, which its signature must verify with: commit the public key there, and its fingerprint into README.md, before the tag (doc/DEVELOPING.md, Release, step 3)
