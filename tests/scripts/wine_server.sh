@@ -29,8 +29,13 @@ log="$WINEPREFIX.log"
 watchdog="$WINEPREFIX.watchdog"
 mkdir -p "$(dirname "$WINEPREFIX")" "$HOME"
 stop_server() {
+    # Only the watchdog that this script started, never a process that
+    # took its number since.
     if [ -f "$watchdog" ]; then
-        kill "$(cat "$watchdog")" 2>/dev/null || true
+        pid=$(cat "$watchdog")
+        if tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q -F " -k watchdog "; then
+            kill "$pid" 2>/dev/null || true
+        fi
         rm -f "$watchdog"
     fi
     "$wineserver" -k || true
