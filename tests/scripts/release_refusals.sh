@@ -13,8 +13,9 @@
 # it and its Debian packages; a missing signer,
 # where a key is given, stops the build before it builds, and so do keys
 # whose public halves the tagged commit does not hold. The release's one
-# time, the changelog's, is every date in every file, and so is a
-# SOURCE_DATE_EPOCH given to a snapshot's configure alone. A snapshot of any commit
+# time, the changelog's, is every date in every file; a SOURCE_DATE_EPOCH
+# given to the configure alone makes every file anew (ninja's dry run),
+# and a snapshot made with one carries it in every date. A snapshot of any commit
 # carries the commit in its names and orders after the release it follows,
 # and untracked files stay out of its source archive. The release made at
 # its tag with throwaway keys in its environment, their public halves and
@@ -256,13 +257,34 @@ rm build/release/dist/posneg-release.gpg build/release/dist/posneg-release.pub
 echo "ok: the release made with keys is signed, and verifies with gpgv and minisign"
 bash "$(dirname "$0")/release_dates.sh" build/release/dist "$(dpkg-parsechangelog -l debian/changelog -S Timestamp)"
 
-# A snapshot, one commit after the release. A maintainer's SOURCE_DATE_EPOCH,
-# given to its configure alone, makes every file with its time, the builds
-# in the Debian 11 root too (the packing is the same for every kind).
+# A maintainer's SOURCE_DATE_EPOCH, given to the configure alone, makes
+# every file anew with its time, the builds in the Debian 11 root too: the
+# build that would follow (ninja's dry run) makes each file of the release
+# with it. That they carry it, the snapshot below shows, made with one.
+maintainers_time=$(($(dpkg-parsechangelog -l debian/changelog -S Timestamp) - 3 * 86400 - 3601))
+SOURCE_DATE_EPOCH=$maintainers_time "$cmake" --preset release -DPOSNEG_DEBIAN11_CACHE="$cache" >"$log" 2>&1 ||
+    { cat "$log"; echo "the release with a SOURCE_DATE_EPOCH was not configured"; exit 1; }
+"$cmake" --build --preset release -- -n -v >"$work/dry-run" 2>&1 || { cat "$work/dry-run"; exit 1; }
+for file in build/release/dist/*; do
+    name=${file##*/}
+    case $name in
+        SHA256SUMS.*) continue ;; # signed at every build
+        SHA256SUMS) made_by="-DSTEP=sums " ;;
+        *) made_by="-DOUT=$PWD/$file " ;;
+    esac
+    grep -F -e "$made_by" "$work/dry-run" | grep -q -F -e "-DEPOCH=$maintainers_time " ||
+        { echo "with another SOURCE_DATE_EPOCH, $name would not be made anew with it"; exit 1; }
+done
+grep -F in_debian11.sh "$work/dry-run" | grep -q -F "SOURCE_DATE_EPOCH=$maintainers_time " ||
+    { echo "with another SOURCE_DATE_EPOCH, the Debian 11 root's builds would not take it"; exit 1; }
+echo "ok: a SOURCE_DATE_EPOCH given to the configure makes every file anew with it"
+
+# A snapshot, one commit after the release, made with the maintainer's
+# SOURCE_DATE_EPOCH given to its configure alone: every file carries that
+# time, the builds in the Debian 11 root too.
 git commit -q --allow-empty -m "after the release"
 commit=$(git rev-parse --short=12 HEAD)
 echo "not tracked" >untracked.txt
-maintainers_time=$(($(dpkg-parsechangelog -l debian/changelog -S Timestamp) - 3 * 86400 - 3601))
 { SOURCE_DATE_EPOCH=$maintainers_time "$cmake" --preset snapshot -DPOSNEG_DEBIAN11_CACHE="$cache" &&
     env "${throwaway_key_settings[@]}" "$cmake" --build --preset snapshot; } >"$log" 2>&1 ||
     { tail -n 40 "$log"; echo "the snapshot failed"; exit 1; }
