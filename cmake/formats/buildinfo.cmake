@@ -22,9 +22,7 @@ endfunction()
 # installed in the root; and the source builds there with its CMake 3.18 as
 # a user's would.
 function(posneg_tests_buildinfo file)
-  foreach(field path root root_packages)
-    posneg_release_field(${file} ${field} ${field})
-  endforeach()
+  posneg_release_fields(${file} "" path root root_packages)
   list(JOIN root_packages " " made_with)
   posneg_release_files(files)
   set(made_there "")

@@ -24,15 +24,10 @@ posneg_format(deb SCOPE target STEM posneg_{version}_{arch} ENDING .deb MADE_OF 
 
 # The Debian architecture of a GNU triplet, as dpkg-architecture names it.
 function(posneg_arch_deb triplet out_var)
-  find_program(posneg_dpkg_architecture dpkg-architecture)
-  if(NOT posneg_dpkg_architecture)
-    message(FATAL_ERROR "A Debian package's architecture is named by dpkg-architecture, which is not found "
-                        "(apt-get install dpkg-dev)")
-  endif()
-  execute_process(COMMAND ${posneg_dpkg_architecture} -t ${triplet} -qDEB_HOST_ARCH
-                  OUTPUT_VARIABLE arch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
+  execute_process(COMMAND dpkg-architecture -t ${triplet} -qDEB_HOST_ARCH OUTPUT_VARIABLE arch
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
   if(failed OR NOT arch)
-    message(FATAL_ERROR "dpkg-architecture knows no Debian architecture of ${triplet}")
+    message(FATAL_ERROR "dpkg-architecture (dpkg-dev) names no Debian architecture of ${triplet}: ${failed}")
   endif()
   set(${out_var} ${arch} PARENT_SCOPE)
 endfunction()
@@ -40,8 +35,7 @@ endfunction()
 # A cross-built package's compiler, and the target's own libstdc++6, off
 # whose libraries dpkg-shlibdeps reads its Depends.
 function(posneg_foreign_packages_deb target out_var)
-  posneg_target_field(${target} toolchain toolchain)
-  posneg_target_field(${target} triplet triplet)
+  posneg_record_fields(posneg_target ${target} "" toolchain triplet)
   set(packages "")
   if(toolchain)
     posneg_arch_deb(${triplet} deb)
@@ -50,29 +44,21 @@ function(posneg_foreign_packages_deb target out_var)
   set(${out_var} "${packages}" PARENT_SCOPE)
 endfunction()
 
+# A row with a toolchain file is cross-built.
 function(posneg_format_deb target)
   cmake_parse_arguments(PARSE_ARGV 1 the "" "${posneg_format_settings}" "MADE_OF")
-  posneg_find_tools(found FOR "The ${target} package" TOOLS dpkg-architecture PACKAGES dpkg-dev)
+  posneg_find_tools(found FOR "The ${target} package" TOOLS dpkg-architecture dpkg-query PACKAGES dpkg-dev dpkg)
   if(NOT found)
     return()
   endif()
   posneg_arch_deb(${the_TRIPLET} deb)
-  set(cross "")
   set(cross_tools "")
-  set(cross_packages "")
-  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE host_deb
-                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  if(NOT deb STREQUAL host_deb)
-    # dpkg-shlibdeps reads Depends off the target's own libraries.
-    set(cross ON)
+  posneg_foreign_packages_deb(${target} cross_packages)
+  if(the_TOOLCHAIN)
     set(cross_tools ${the_TRIPLET}-g++)
-    posneg_foreign_packages_deb(${target} cross_packages)
-    posneg_find_tools(found FOR "The ${deb} package" TOOLS ${cross_tools} PACKAGES ${cross_packages})
     execute_process(COMMAND dpkg-query -W -f "$\{db:Status-Abbrev}" libstdc++6:${deb}
                     OUTPUT_VARIABLE status ERROR_QUIET)
-    if(NOT found)
-      return()
-    elseif(NOT status STREQUAL "ii ")
+    if(NOT status STREQUAL "ii ")
       posneg_missing("The ${deb} package needs libstdc++6:${deb} installed, with ${deb} a dpkg architecture"
                      "${cross_packages}")
       return()
@@ -84,10 +70,10 @@ function(posneg_format_deb target)
   # the cross-compilers' copies under /usr/TRIPLET are another build,
   # which the loader of the other may not take (ppc64el).
   set(obj ${build}/${the_SOURCE_NAME}/obj-${the_TRIPLET})
-  posneg_format_file(deb ${target} FOR "The ${deb} package" TOOLS dpkg-buildpackage dh dpkg-deb dpkg-query
-    PACKAGES dpkg-dev debhelper dpkg COMMENT "Building {file} with dpkg-buildpackage"
+  posneg_format_file(deb ${target} FOR "The ${deb} package" TOOLS dpkg-buildpackage dh dpkg-deb ${cross_tools}
+    PACKAGES dpkg-dev debhelper dpkg ${cross_packages} COMMENT "Building {file} with dpkg-buildpackage"
     STEP ARCHIVE ${the_SOURCE_ARCHIVE} FOLDER ${the_SOURCE_NAME} VERSION ${the_VERSION} WORK ${build}
-         ARCH ${deb} CROSS "${cross}" EPOCH ${the_EPOCH}
+         ARCH ${deb} CROSS "${the_TOOLCHAIN}" EPOCH ${the_EPOCH}
     FIELDS RUN ${the_RUNNER} BUILT_NOTICES ${obj}/NOTICES NOTICES_BUILD linux MAP ${obj}/posneg.map
            BUILD_DIR ${obj} DEPENDS dpkg-deb -f {path} Depends)
 endfunction()
@@ -101,9 +87,7 @@ function(posneg_tests_deb file)
   if(NOT found)
     return()
   endif()
-  foreach(field path target)
-    posneg_release_field(${file} ${field} ${field})
-  endforeach()
+  posneg_release_fields(${file} "" path target)
   add_test(NAME deb.lintian_${target}
     COMMAND ${posneg_tool_lintian} --pedantic --display-info --fail-on error,warning,info,pedantic ${path})
   # Any tag fails, whatever its level.

@@ -1,6 +1,6 @@
-# The Windows Installer package: the zip's files as it ships them,
-# installed per machine into C:\Program Files\posneg\, whose folder goes on
-# the system PATH; built by wixl of cmake/templates/posneg.wxs.in, finished
+# The Windows Installer package: the zip's files (its entries) as it ships
+# them, installed per machine into C:\Program Files\posneg\, whose folder
+# goes on the system PATH; built by wixl of cmake/templates/posneg.wxs.in, finished
 # by msibuild, and signed where the release has an Authenticode pair.
 include_guard(GLOBAL)
 
@@ -8,7 +8,6 @@ include_guard(GLOBAL)
 # named as the whole file (without its ending, it is the zip's).
 posneg_format(msi SCOPE target STEM posneg-{version}-{platform} ENDING .msi FOLDER {file} MADE_OF zip
   UNPACK msiextract -C . {path}
-  ENTRIES CHANGELOG.txt LICENSE.txt NOTICES.txt README.txt posneg.exe selvadra.txt
   PROGRAM posneg/posneg.exe NOTICES posneg/NOTICES.txt README posneg/README.txt
   CHANGELOG posneg/CHANGELOG.txt EXAMPLE posneg/selvadra.txt
   PURL pkg:generic/posneg@{version} HARDENING pe DATES none CONTENTS readme changelog notices)
@@ -26,9 +25,7 @@ endfunction()
 function(posneg_format_msi target)
   cmake_parse_arguments(PARSE_ARGV 1 the "" "${posneg_format_settings}" "MADE_OF")
   # The zip's files, as its format packed them.
-  foreach(field path built_notices map build_dir)
-    posneg_release_field(${the_MADE_OF} ${field} zip_${field})
-  endforeach()
+  posneg_release_fields(${the_MADE_OF} "zip_" path built_notices map build_dir)
   set(template ${the_SOURCE_DIR}/cmake/templates/posneg.wxs.in)
   posneg_msi_product_code(${template} ${the_VERSION} code)
   # Made unsigned beside the release, then signed into it.
@@ -52,12 +49,10 @@ function(posneg_tests_msi file)
   if(NOT found)
     return()
   endif()
-  foreach(field path target version epoch same_program)
-    posneg_release_field(${file} ${field} ${field})
-  endforeach()
+  posneg_release_fields(${file} "" path target version epoch same_program)
   # The zip it is made of.
   posneg_release_field(${same_program} path zip)
-  posneg_format_entries(msi ${version} entries)
+  posneg_format_entries(zip ${version} entries)
   add_test(NAME msi.install_${target}
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/msi_install.sh ${posneg_tool_wine} ${posneg_tool_wineserver}
             ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/doc/guide.md ${path}
@@ -82,7 +77,7 @@ function(posneg_pack_msi template zip version epoch stage out)
   string(REGEX REPLACE "\\.zip$" "" folder ${name})
   set(files ${stage}/${folder})
   posneg_folder_entries(${files} entries)
-  posneg_format_entries(msi "" expected)
+  posneg_format_entries(zip "" expected)
   posneg_check_entries(${out} "${expected}" "${entries}")
   posneg_run(${files} touch -d @${epoch} ${entries})
 

@@ -35,9 +35,7 @@ endfunction()
 function(posneg_format_rpm target)
   cmake_parse_arguments(PARSE_ARGV 1 the "" "${posneg_format_settings}" "MADE_OF")
   # The tarball's program, as its format built it.
-  foreach(field installed run built_notices notices_build map build_dir root glibc)
-    posneg_release_field(${the_MADE_OF} ${field} tarball_${field})
-  endforeach()
+  posneg_release_fields(${the_MADE_OF} "tarball_" installed run built_notices notices_build map build_dir root glibc)
   posneg_format_name(srpm ${the_VERSION} "" "" source_rpm unused unused)
   # rpm2cpio and cpio: its SBOM reads the program out of it.
   posneg_format_file(rpm ${target} FOR "The ${target} RPM" TOOLS rpmbuild rpm rpm2cpio cpio
@@ -66,9 +64,7 @@ function(posneg_tests_rpm file program_var fixture_var)
   file(MAKE_DIRECTORY ${rpm_home})
   set(rpm_environment HOME=${rpm_home} XDG_CONFIG_HOME=${rpm_home}/.config XDG_CACHE_HOME=${rpm_home}/.cache
                       XDG_DATA_HOME=${rpm_home}/.local/share)
-  foreach(field path target folder notices source_rpm)
-    posneg_release_field(${file} ${field} ${field})
-  endforeach()
+  posneg_release_fields(${file} "" path target folder notices source_rpm)
   set(unpacked ${CMAKE_BINARY_DIR}/unpacked)
   set(scripts ${PROJECT_SOURCE_DIR}/tests/scripts)
   string(MAKE_C_IDENTIFIER rpm_${target} name)

@@ -17,40 +17,31 @@ posneg_format(tarball SCOPE target STEM posneg-{version}-{platform} ENDING .tar.
   LICENSE share/doc/posneg/LICENSE
   PURL pkg:generic/posneg@{version} HARDENING elf DATES tar CONTENTS entries readme changelog license man notices)
 
-# Sets root_var to the Debian 11 root that builds every row's tarball, made
-# once, with each row's compiler, and packages_var to what it is made of;
-# root_var to "" where it can't be had.
+# Sets root_var to the Debian 11 root that builds every row's tarball, with
+# each row's compiler, made where it is missing, and packages_var to what it
+# is made of; root_var to "" where it can't be had.
 function(posneg_tarball_root cache mirror root_var packages_var)
-  get_property(made GLOBAL PROPERTY posneg_tarball_root SET)
-  if(NOT made)
-    posneg_targets(targets)
-    set(packages cmake make)
-    foreach(target IN LISTS targets)
-      foreach(field formats triplet toolchain)
-        posneg_target_field(${target} ${field} ${field})
-      endforeach()
-      if("tarball" IN_LIST formats AND toolchain)
-        list(APPEND packages g++-${triplet})
-      elseif("tarball" IN_LIST formats)
-        list(APPEND packages g++)
-      endif()
-    endforeach()
-    set(root "")
-    posneg_packages(mmdebstrap bubblewrap uidmap tar)
-    # The root's record of its packages, and the SBOM's, are dpkg-query's;
-    # the tests find the program's loader with readelf.
-    posneg_find_tools(found FOR "The tarballs" TOOLS dpkg-query readelf PACKAGES dpkg binutils)
-    if(found)
-      posneg_debian11_root(CACHE ${cache} PACKAGES ${packages} MIRROR "${mirror}" ROOT root WHY why)
-      if(why)
-        posneg_missing("The tarballs' Debian 11 root ${why}" "mmdebstrap bubblewrap uidmap")
-      endif()
+  posneg_targets(targets)
+  set(packages cmake make)
+  foreach(target IN LISTS targets)
+    posneg_record_fields(posneg_target ${target} "" formats triplet toolchain)
+    if("tarball" IN_LIST formats AND toolchain)
+      list(APPEND packages g++-${triplet})
+    elseif("tarball" IN_LIST formats)
+      list(APPEND packages g++)
     endif()
-    set_property(GLOBAL PROPERTY posneg_tarball_root "${root}")
-    set_property(GLOBAL PROPERTY posneg_tarball_root_packages "${packages}")
+  endforeach()
+  set(root "")
+  posneg_packages(mmdebstrap bubblewrap uidmap tar)
+  # The root's record of its packages, and the SBOM's, are dpkg-query's;
+  # the tests find the program's loader with readelf.
+  posneg_find_tools(found FOR "The tarballs" TOOLS dpkg-query readelf PACKAGES dpkg binutils)
+  if(found)
+    posneg_debian11_root(CACHE ${cache} PACKAGES ${packages} MIRROR "${mirror}" ROOT root WHY why)
+    if(why)
+      posneg_missing("The tarballs' Debian 11 root ${why}" "mmdebstrap bubblewrap uidmap")
+    endif()
   endif()
-  get_property(root GLOBAL PROPERTY posneg_tarball_root)
-  get_property(packages GLOBAL PROPERTY posneg_tarball_root_packages)
   set(${root_var} "${root}" PARENT_SCOPE)
   set(${packages_var} "${packages}" PARENT_SCOPE)
 endfunction()
@@ -109,9 +100,7 @@ endfunction()
 # leaves the prefix as it was; and the commands that the guide and its man
 # page give a user, on the release's own files.
 function(posneg_tests_tarball file)
-  foreach(field path target folder man)
-    posneg_release_field(${file} ${field} ${field})
-  endforeach()
+  posneg_release_fields(${file} "" path target folder man)
   posneg_target_field(${target} toolchain toolchain)
   if(toolchain)
     return()

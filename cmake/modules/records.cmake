@@ -5,6 +5,7 @@
 #   posneg_record(table name "ONE;VALUE;FIELDS" "LIST;FIELDS" FIELD value...)
 #   posneg_record_names(table out_var)
 #   posneg_record_field(table name field out_var)
+#   posneg_record_fields(table name prefix field...)
 #   posneg_lines(out_var [RESULT var] [ERROR var] COMMAND ... [execute_process() options])
 #   posneg_file_command(command path out_var)
 #   posneg_read_records(table file)
@@ -40,6 +41,14 @@ endfunction()
 function(posneg_record_field table name field out_var)
   get_property(value GLOBAL PROPERTY ${table}_${name}_${field})
   set(${out_var} "${value}" PARENT_SCOPE)
+endfunction()
+
+# Sets PREFIXfield to each field (in lower case) of the record name of table.
+function(posneg_record_fields table name prefix)
+  foreach(field IN LISTS ARGN)
+    get_property(value GLOBAL PROPERTY ${table}_${name}_${field})
+    set(${prefix}${field} "${value}" PARENT_SCOPE)
+  endforeach()
 endfunction()
 
 # Sets out_var to the lines that a command prints, one item each; the rest
