@@ -89,7 +89,7 @@ function(posneg_format_tarball target)
   # The map names the files as the root has them. None of the program's
   # symbols is newer than glibc 2.17 (release.tarballs_need_only_libc).
   posneg_format_file(tarball ${target} AFTER ${build}/install/bin/posneg
-    STEP INSTALLED ${build}/install EPOCH ${the_EPOCH} FOLDER {folder} STAGE ${the_WORK}/{folder}-stage
+    STEP INSTALLED ${build}/install EPOCH ${the_EPOCH} FOLDER {stem} STAGE ${the_WORK}/{stem}-stage
     FIELDS RUN ${run} BUILT_NOTICES ${build}/install/share/doc/posneg/NOTICES NOTICES_BUILD tarball
            MAP ${build}/posneg.map BUILD_DIR /posneg/build ROOT ${debian11_root} GLIBC 2.17
            INSTALLED ${build}/install MADE_IN ${debian11_root} ROOT_PACKAGES ${debian11_packages})

@@ -40,7 +40,7 @@ function(posneg_format_zip target)
     TOOLS ${the_TRIPLET}-g++-win32 ${the_TRIPLET}-windres zip touch unzip dpkg-query
     PACKAGES g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 zip coreutils unzip dpkg
     STEP TEXTS ${source} PROGRAM ${windows_program} NOTICES ${build}/NOTICES GUIDE ${build}/README.md
-         EPOCH ${the_EPOCH} FOLDER {folder} STAGE ${the_WORK}/{folder}-stage
+         EPOCH ${the_EPOCH} FOLDER {stem} STAGE ${the_WORK}/{stem}-stage
     FIELDS RUN wine BUILT_NOTICES ${build}/NOTICES NOTICES_BUILD windows MAP ${build}/posneg.exe.map
            BUILD_DIR ${build} MANIFEST zip)
 endfunction()

@@ -8,12 +8,14 @@
 #                 [README entry] [CHANGELOG entry] [MAN entry] [EXAMPLE entry] [LICENSE entry]
 #                 [PURL template] [HARDENING pe|elf] DATES way CONTENTS check...)
 #       records a format. SCOPE: made for each row that names it, or once for
-#       the release. The file is STEM and ENDING, its folder STEM (or FOLDER);
-#       the templates take {version}, {platform} and {arch}, and FOLDER
-#       {file}; the commands (UNPACK, LIST) take the file's path as {path}. MADE_OF: the formats whose files it is made of, made before
-#       it; it is made only where they are. IN_FOLDER: it holds the one
-#       folder, and its entries and documents are named inside it. UNPACK
-#       unpacks {file} into the folder it runs in, LIST lists its entries,
+#       the release. The file is STEM and ENDING, and the tests unpack it
+#       into the folder STEM (or FOLDER); the templates take {version},
+#       {platform} and {arch}, and FOLDER {file}. MADE_OF: the formats whose
+#       files it is made of, made before it; it is made only where they
+#       are. IN_FOLDER: it holds the one folder STEM, and its entries and
+#       documents are named inside it. UNPACK unpacks the file ({path} in
+#       it, its folder {dir}, its name {name}) into the folder it runs in,
+#       LIST lists its entries,
 #       as ENTRIES (sorted; a folder's own ends in /) and TEXTS (text with
 #       CR LF line ends) name them. PROGRAM ... LICENSE: where these stand
 #       (a .gz one is gzipped). PURL: posneg's purl in its SBOM, with
@@ -23,7 +25,7 @@
 #       checks of release_contents.cmake that it takes (or none).
 #   posneg_format_field(word field out_var)
 #   posneg_format_order(out_var)        every format, each after those it is made of
-#   posneg_format_name(word version platform triplet file_var folder_var arch_var)
+#   posneg_format_name(word version platform triplet file_var folder_var arch_var [stem_var])
 #   posneg_format_entries(word version out_var)
 #   posneg_format_file(word target ...) the shared steps of a format's function
 #   posneg_release_file(file FIELD value...), posneg_release_field(file field out_var),
@@ -97,8 +99,8 @@ function(posneg_format_name word version platform triplet file_var folder_var ar
   if(NOT stem)
     message(FATAL_ERROR "No release format '${word}' is known (cmake/formats/${word}.cmake)")
   endif()
-  foreach(word version platform arch)
-    string(REPLACE "{${word}}" "${${word}}" stem "${stem}")
+  foreach(part version platform arch)
+    string(REPLACE "{${part}}" "${${part}}" stem "${stem}")
   endforeach()
   set(${file_var} ${stem}${ending} PARENT_SCOPE)
   string(REPLACE "{file}" "${stem}${ending}" folder "${folder}")
@@ -107,6 +109,9 @@ function(posneg_format_name word version platform triplet file_var folder_var ar
   endif()
   set(${folder_var} ${folder} PARENT_SCOPE)
   set(${arch_var} "${arch}" PARENT_SCOPE)
+  if(ARGV7)
+    set(${ARGV7} ${stem} PARENT_SCOPE)
+  endif()
 endfunction()
 
 function(posneg_format_entries word version out_var)
@@ -223,7 +228,8 @@ endfunction()
 # row's triplet), adds the format's step, run with STEP's inputs and OUT
 # (PACKED, where another step takes the file from there), records the file
 # with its format's fields and FIELDS, and, where it holds a program, adds
-# its SBOM. In the values, {file}, {folder} and {arch} stand for the file's.
+# its SBOM. In the values, {file}, {folder}, {stem} and {arch} stand for
+# the file's.
 # Sets posneg_format_made (the file, or nothing where its tools are
 # missing) and posneg_format_path in the caller.
 function(posneg_format_file word target)
@@ -233,7 +239,7 @@ function(posneg_format_file word target)
   if(NOT found)
     return()
   endif()
-  posneg_format_name(${word} ${the_VERSION} "${the_PLATFORM}" "${the_TRIPLET}" file folder arch)
+  posneg_format_name(${word} ${the_VERSION} "${the_PLATFORM}" "${the_TRIPLET}" file folder arch stem)
   set(path ${the_DIST}/${file})
   if(NOT format_PACKED)
     set(format_PACKED ${path})
@@ -244,6 +250,7 @@ function(posneg_format_file word target)
   foreach(part PACKED COMMENT AFTER STEP FIELDS)
     string(REPLACE "{file}" "${file}" format_${part} "${format_${part}}")
     string(REPLACE "{folder}" "${folder}" format_${part} "${format_${part}}")
+    string(REPLACE "{stem}" "${stem}" format_${part} "${format_${part}}")
     string(REPLACE "{arch}" "${arch}" format_${part} "${format_${part}}")
   endforeach()
   posneg_step_command(${word} OUTPUT ${format_PACKED} AFTER ${format_AFTER} COMMENT "${format_COMMENT}"
@@ -258,7 +265,7 @@ function(posneg_format_file word target)
     posneg_format_field(${word} ${property} value)
     string(REPLACE "{version}" "${the_VERSION}" value "${value}")
     if(in_folder AND value AND field IN_LIST inside)
-      list(TRANSFORM value PREPEND ${folder}/)
+      list(TRANSFORM value PREPEND ${stem}/)
     endif()
     list(APPEND fields ${field} ${value})
   endforeach()
