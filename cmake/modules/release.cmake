@@ -28,6 +28,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/authenticode.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/formats.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/jobs.cmake)
 
 # Sets out_var to the release's files, in the order they are made.
 function(posneg_release_files out_var)
@@ -108,9 +109,9 @@ function(posneg_release)
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/notices.cmake
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/authenticode.cmake
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/manifests.cmake)
-  # The sub-builds run on every core; the files' bytes are the same for any
-  # number of jobs.
-  cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+  # The sub-builds run on every CPU this process may use; the files' bytes
+  # are the same for any number of jobs.
+  posneg_build_jobs(cores)
   # The sub-builds take warnings as errors where this build does.
   set(werror OFF)
   if(CMAKE_COMPILE_WARNING_AS_ERROR)

@@ -28,6 +28,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../modules/notices.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../modules/sbom.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../modules/authenticode.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../modules/manifests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../modules/jobs.cmake)
 
 # Stops the release. A release that the checks refuse leaves no files of an
 # earlier build in the release's folder (DIST, where given) to be taken for
@@ -329,7 +330,10 @@ function(pack_deb archive folder version work arch cross epoch out)
   fresh_folder(${work})
   run(${work} tar -xzf ${archive})
   file(MAKE_DIRECTORY ${work}/home)
-  set(build dpkg-buildpackage -b -us -uc)
+  # dpkg-buildpackage would take every core of the machine, whatever this
+  # process may use.
+  posneg_build_jobs(jobs)
+  set(build dpkg-buildpackage -b -us -uc -J${jobs})
   set(options "")
   if(cross)
     list(APPEND build -a ${arch} -Pcross,nocheck)
