@@ -349,9 +349,9 @@ if(rpm_tools)
                        EXAMPLE ${from_source}/unpacked/usr/share/doc/posneg/selvadra.txt)
 endif()
 
-# reprotest makes the release twice from the source archive, the second
-# time with every variation that it applies as an ordinary user, and wants
-# the same bytes; diffoscope shows what differs.
+# reprotest makes the release from the source archive with every variation
+# that it applies as an ordinary user, and wants the bytes of the release
+# that the archive came from; diffoscope shows what differs.
 posneg_find_tools(found FOR "The reproducibility check" TOOLS reprotest diffoscope faketime disorderfs
                   PACKAGES reprotest diffoscope-minimal faketime disorderfs)
 if(found)
