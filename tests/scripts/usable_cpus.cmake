@@ -1,8 +1,8 @@
 # The job count's rules: the CPUs that cpu.max allows, in a made-up cgroup
 # tree, are the fewest along the group's path up to the top, rounded up,
-# and "max" or a missing file allows any number; and a process held to one
-# CPU by its affinity (taskset) gets one job, whatever its CMAKE_BUILD_PARALLEL_LEVEL
-# says to the usable count, while that setting wins for the builds.
+# and "max" or a missing file allows any number; a process held to one CPU
+# by its affinity (taskset) counts one usable CPU, whatever its
+# CMAKE_BUILD_PARALLEL_LEVEL, and that setting wins for the builds.
 # usage: cmake -DWORK=folder -DTASKSET=taskset -P usable_cpus.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/modules/jobs.cmake)
@@ -33,11 +33,14 @@ foreach(case IN LISTS cases)
   endif()
 endforeach()
 
+# One of the CPUs that this process may use: the first of its list.
+file(STRINGS /proc/self/status allowed REGEX "^Cpus_allowed_list:")
+string(REGEX MATCH "[0-9]+" cpu "${allowed}")
 execute_process(COMMAND ${CMAKE_COMMAND} -E env CMAKE_BUILD_PARALLEL_LEVEL=5
-                        ${TASKSET} -c 0 ${CMAKE_COMMAND} -P ${CMAKE_CURRENT_LIST_DIR}/../../cmake/scripts/usable_cpus.cmake
+                        ${TASKSET} -c ${cpu} ${CMAKE_COMMAND} -P ${CMAKE_CURRENT_LIST_DIR}/../../cmake/scripts/usable_cpus.cmake
                 OUTPUT_VARIABLE one OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT one STREQUAL "1")
-  message(SEND_ERROR "under taskset -c 0: '${one}' usable CPUs (status ${status}), not 1")
+  message(SEND_ERROR "under taskset -c ${cpu}: '${one}' usable CPUs (status ${status}), not 1")
 endif()
 set(ENV{CMAKE_BUILD_PARALLEL_LEVEL} 5)
 posneg_build_jobs(jobs)
