@@ -214,18 +214,18 @@ posneg_format_name(source ${PROJECT_VERSION} "" "" source_archive unused unused)
 add_test(NAME release.source_archive
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/source_archive.sh ${CMAKE_COMMAND}
           ${CMAKE_BINARY_DIR}/dist/${source_archive} ${POSNEG_DEBIAN11_CACHE})
-set_tests_properties(release.source_archive PROPERTIES LABELS release TIMEOUT 1800 COST 70)
+set_tests_properties(release.source_archive PROPERTIES LABELS release TIMEOUT 1800 COST 35)
 
-# reprotest makes the release twice from the source archive, the second
-# time with every variation that it applies as an ordinary user, and wants
-# the same bytes; diffoscope shows what differs.
+# reprotest makes the release from the source archive with every variation
+# that it applies as an ordinary user, and wants the bytes of the release
+# that the archive came from; diffoscope shows what differs.
 posneg_find_tools(found FOR "The reproducibility check" TOOLS reprotest diffoscope faketime disorderfs
                   PACKAGES reprotest diffoscope-minimal faketime disorderfs)
 if(found)
   add_test(NAME release.reprotest
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/reprotest.sh ${CMAKE_BINARY_DIR}/dist/${source_archive}
             ${POSNEG_DEBIAN11_CACHE} ${CMAKE_BINARY_DIR}/reprotest)
-  set_tests_properties(release.reprotest PROPERTIES LABELS release TIMEOUT 3600 COST 50)
+  set_tests_properties(release.reprotest PROPERTIES LABELS release TIMEOUT 3600 COST 25)
 endif()
 
 # Built again, the release rewrites nothing; after a change to the

@@ -6,6 +6,7 @@
 # posneg_arch_deb(), posneg_foreign_packages_deb(), posneg_format_deb(), the
 # step deb, posneg_pack_deb(), and posneg_tests_deb().
 include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/../modules/jobs.cmake)
 
 # As debhelper lays it out: documents over 4 KiB gzipped, the example in
 # examples/, lintian's word on the one tag that is wrong here.
@@ -116,7 +117,10 @@ function(posneg_pack_deb archive folder version work arch cross epoch out)
   posneg_fresh_folder(${work})
   posneg_run(${work} tar -xzf ${archive})
   file(MAKE_DIRECTORY ${work}/home)
-  set(build dpkg-buildpackage -b -us -uc)
+  # dpkg-buildpackage would take every core of the machine, whatever this
+  # process may use.
+  posneg_build_jobs(jobs)
+  set(build dpkg-buildpackage -b -us -uc -J${jobs})
   set(options "")
   if(cross)
     list(APPEND build -a ${arch} -Pcross,nocheck)

@@ -26,6 +26,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/release_checks.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/sign_sums.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/sums.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/manifests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/jobs.cmake)
 
 # Sets version_var to the snapshot version of the commit that the checkout
 # at source_dir is at, and commit_var to that commit. It orders after the
@@ -91,9 +92,9 @@ function(posneg_release)
   set(changelog ${source_dir}/debian/changelog)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
   posneg_release_epoch(${changelog} epoch)
-  # The sub-builds run on every core; the files' bytes are the same for any
-  # number of jobs.
-  cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+  # The sub-builds run on every CPU this process may use; the files' bytes
+  # are the same for any number of jobs.
+  posneg_build_jobs(cores)
   # The sub-builds take warnings as errors where this build does.
   set(werror OFF)
   if(CMAKE_COMPILE_WARNING_AS_ERROR)
