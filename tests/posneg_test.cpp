@@ -18,6 +18,7 @@
 // (1 when unset), and POSNEG_DIFFERENTIAL_SCALE a multiple of --count.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -258,6 +259,23 @@ public:
 
 bool running_as_root() { return ::geteuid() == 0; }
 
+// The user that the cases as_other_user run the program as, from root.
+const uid_t other_user = 65534;
+
+// Whether that user may read path (and enter it, a folder): a checkout in
+// /root or a private temporary folder is out of its reach.
+bool other_user_reaches(const fs::path& path)
+{
+    const int mode = fs::is_directory(path) ? R_OK | X_OK : R_OK;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(other_user) == 0 && ::setuid(other_user) == 0;
+        ::_exit(dropped && ::access(path.c_str(), mode) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Wine's own HOME, beside its prefix, so that it writes nothing into the
 // user's; wine_server.sh makes the prefix with the same.
 fs::path wine_home() { return fs::path(wineprefix).parent_path() / "wine-home"; }
@@ -291,17 +309,28 @@ pid_t start_program(const scratch_folder& scratch, setting kind, const std::stri
     if (windows) {
         args = {wine, build};
     } else {
+        std::vector<std::string> runner = run_with;
         if (as_other_user(kind) && running_as_root()) {
-            args = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-            // That user may not reach the build's folder; an emulator must read the program.
-            program_file = (scratch.root / "program").string();
-            fs::copy_file(build, program_file, fs::copy_options::overwrite_existing);
-            fs::permissions(program_file, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                              fs::perms::others_read | fs::perms::others_exec);
+            const std::string id = std::to_string(other_user);
+            args = {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"};
+            // That user may not reach the build's folder, nor the source's,
+            // where a script that runs the program may lie: each goes into
+            // the scratch folder, open to all. An emulator must read the program.
+            const auto open_copy = [&](const std::string& from, const std::string& name) {
+                const fs::path to = scratch.root / name;
+                fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+                fs::permissions(to, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+                return to.string();
+            };
+            program_file = open_copy(build, "program");
+            for (std::string& word : runner)
+                if (fs::path(word).is_absolute() && fs::is_regular_file(word) && !other_user_reaches(word))
+                    word = open_copy(word, fs::path(word).filename().string());
         }
         // The Linux program is run directly, whatever runs the compared build.
         if (build == program)
-            args.insert(args.end(), run_with.begin(), run_with.end());
+            args.insert(args.end(), runner.begin(), runner.end());
         args.push_back(program_file);
     }
     args.insert(args.end(), arguments.begin(), arguments.end());
@@ -477,6 +506,17 @@ bool place_sequence_file(const scratch_folder& scratch, const run_case& c, std::
     if (as_other_user(c.kind) && running_as_root() && !under_wine() && ::access("/usr/bin/setpriv", X_OK) != 0) {
         why_not = "running as root without setpriv, so every file can be written and read";
         return false;
+    }
+    // A folder that the command that runs the program names (a root's
+    // libraries) can't be copied for that user as the program is.
+    if (as_other_user(c.kind) && running_as_root() && !under_wine()) {
+        std::error_code ignored;
+        for (const std::string& word : run_with)
+            if (fs::path(word).is_absolute() && fs::is_directory(word, ignored) && !other_user_reaches(word)) {
+                why_not = "as root, the case runs the program as user " + std::to_string(other_user) +
+                          ", who can't enter " + word + ", which it runs with";
+                return false;
+            }
     }
     if (c.kind == setting::no_file || c.kind == setting::no_file_write_error) {
         fs::create_directories(scratch.drive_m());

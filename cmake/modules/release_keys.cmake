@@ -3,7 +3,8 @@
 # them: in a checkout the commit tagged vVERSION, read with git, never the
 # work tree, where a key copied in but not committed would stand for one
 # that neither the tag nor its source archive holds; outside a checkout (a
-# source archive) the tree's. Included by pack_release.cmake:
+# source archive) the tree's. Included by release_checks.cmake and
+# sign_sums.cmake:
 #
 #   posneg_release_keys_check(source_dir version checkout work why_var)
 #       run before anything is built, for a release: sets why_var to why
@@ -29,7 +30,7 @@ set(posneg_no_key_words "no key is committed yet")
 
 # Sets out_var to the commit tagged vVERSION, or to "" where there is no
 # such tag (the checks refuse a release there before it signs).
-function(release_keys_commit source_dir version out_var)
+function(posneg_release_keys_commit source_dir version out_var)
   find_program(GIT git)
   posneg_lines(commit COMMAND ${GIT} -C ${source_dir} rev-parse --verify -q "refs/tags/v${version}^{commit}"
                RESULT failed ERROR_QUIET)
@@ -47,7 +48,7 @@ function(posneg_release_key source_dir version checkout name work out_var)
     endif()
     return()
   endif()
-  release_keys_commit(${source_dir} ${version} commit)
+  posneg_release_keys_commit(${source_dir} ${version} commit)
   if(NOT commit)
     return()
   endif()
@@ -69,11 +70,11 @@ function(posneg_release_key source_dir version checkout name work out_var)
 endfunction()
 
 # Sets out_var to a text file of the release's commit (or the tree's).
-function(release_keys_text source_dir version checkout path out_var)
+function(posneg_release_keys_text source_dir version checkout path out_var)
   if(NOT checkout)
     file(READ ${source_dir}/${path} text)
   else()
-    release_keys_commit(${source_dir} ${version} commit)
+    posneg_release_keys_commit(${source_dir} ${version} commit)
     find_program(GIT git)
     execute_process(COMMAND ${GIT} -C ${source_dir} show ${commit}:${path} OUTPUT_VARIABLE text
                     RESULT_VARIABLE failed ERROR_QUIET)
@@ -87,8 +88,8 @@ endfunction()
 # Sets out_var to what README.md must give of a public key: the primary
 # key's fingerprint of an OpenPGP key, the public key's line of a minisign
 # one (what `minisign -P` takes).
-function(release_keys_fingerprint kind key out_var)
-  if(kind STREQUAL "gpg")
+function(posneg_release_keys_fingerprint signer key out_var)
+  if(signer STREQUAL "gpg")
     find_program(release_keys_gpg gpg)
     posneg_lines(lines COMMAND ${release_keys_gpg} --batch --with-colons --show-keys ${key}
                  RESULT failed ERROR_QUIET)
@@ -110,11 +111,11 @@ endfunction()
 # step will, and checks the signature against the committed public key;
 # sets why_var to why not, or "". Standard input is /dev/null, so that a
 # key with a password fails at once instead of asking for it.
-function(release_keys_trial kind secret public work why_var)
+function(posneg_release_keys_trial signer secret public work why_var)
   set(trial ${work}/key-trial/trial.txt)
   file(REMOVE_RECURSE ${work}/key-trial)
   file(WRITE ${trial} "a trial of the release's signing key\n")
-  if(kind STREQUAL "gpg")
+  if(signer STREQUAL "gpg")
     find_program(release_keys_gpg gpg)
     find_program(release_keys_gpgv gpgv)
     set(sign ${release_keys_gpg} --batch --yes --local-user ${secret}! --detach-sign --output ${trial}.sig ${trial})
@@ -152,12 +153,12 @@ function(posneg_release_keys_check source_dir version checkout work why_var)
     set(at "the source (no git checkout: its tree counts)")
     message(STATUS "The source is no git checkout: the signatures are checked against the tree's doc/keys")
   endif()
-  release_keys_text(${source_dir} ${version} "${checkout}" README.md readme)
-  release_keys_text(${source_dir} ${version} "${checkout}" doc/keys/README.md keys_readme)
+  posneg_release_keys_text(${source_dir} ${version} "${checkout}" README.md readme)
+  posneg_release_keys_text(${source_dir} ${version} "${checkout}" doc/keys/README.md keys_readme)
   set(committed "")
   foreach(pair gpg=posneg-release.gpg=POSNEG_RELEASE_GPG_KEY minisign=posneg-release.pub=POSNEG_RELEASE_MINISIGN_KEY)
     string(REPLACE "=" ";" pair ${pair})
-    list(GET pair 0 kind)
+    list(GET pair 0 signer)
     list(GET pair 1 name)
     list(GET pair 2 variable)
     posneg_release_key(${source_dir} ${version} "${checkout}" ${name} ${work} key)
@@ -175,7 +176,7 @@ function(posneg_release_keys_check source_dir version checkout work why_var)
       set(${why_var} "${why}" PARENT_SCOPE)
       return()
     endif()
-    if(kind STREQUAL "gpg")
+    if(signer STREQUAL "gpg")
       # A fingerprint, never a name that gpg would take for another key.
       string(LENGTH "${secret}" length)
       if(NOT secret MATCHES "^[0-9A-Fa-f]+$" OR NOT length MATCHES "^(40|64)$")
@@ -187,13 +188,13 @@ function(posneg_release_keys_check source_dir version checkout work why_var)
       set(${why_var} "POSNEG_RELEASE_MINISIGN_KEY names ${secret}, which is not there" PARENT_SCOPE)
       return()
     endif()
-    release_keys_trial(${kind} "${secret}" "${key}" ${work} why)
+    posneg_release_keys_trial(${signer} "${secret}" "${key}" ${work} why)
     if(why)
       set(${why_var} "${why}" PARENT_SCOPE)
       return()
     endif()
     if(key)
-      release_keys_fingerprint(${kind} ${key} fingerprint)
+      posneg_release_keys_fingerprint(${signer} ${key} fingerprint)
       string(REGEX REPLACE "[ \t\n]" "" folded "${readme}")
       string(TOUPPER "${folded}" folded)
       string(TOUPPER "${fingerprint}" wanted)

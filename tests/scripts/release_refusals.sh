@@ -37,6 +37,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/posneg-refusals-XXXXXX")
 source "$(dirname "$0")/../lib/throwaway_keys.sh"
 source "$(dirname "$0")/../lib/doc_blocks.sh"
 source "$(dirname "$0")/../lib/path_without.sh"
+source "$(dirname "$0")/../lib/records.sh"
 check_signature=$(doc_block "$(dirname "$0")/../../doc/guide.md" check-signature)
 trap 'forget_throwaway_keys; rm -rf "$work"' EXIT
 # Whatever the machine's git trusts or sets, not this test's.
@@ -175,7 +176,7 @@ for tool in $tools; do
     words=$(sed -n '/CMake Error/,$p' "$log" | tr -s ' \n' '  ')
     grep -q -E "(^|[ (,])$(sed 's/[.+]/\\&/g' <<<"$tool")([ ),]|\$)" <<<"$words" ||
         { cat "$log"; echo "without $tool, the release does not name it"; exit 1; }
-    install=" $(grep -o -E "\(apt-get install [^)]*\)" <<<"$words" | head -n 1 | sed 's/^(apt-get install //; s/)$//') "
+    install=" $(grep -o -E "\(apt-get install [^)]*\)" <<<"$words" | head -n 1 | sed 's/^(apt-get install //; s/)$//' || true) "
     packaged=false
     for package in $(awk -v tool="$tool" '$1 == tool { $1 = ""; print }' build/release/release-work/tools.list); do
         [[ $install != *" $package "* ]] || packaged=true
@@ -255,7 +256,8 @@ cp "$throwaway_minisign_public" build/release/dist/posneg-release.pub
     { cat "$log"; echo "the signed release does not verify as the guide checks it"; exit 1; }
 rm build/release/dist/posneg-release.gpg build/release/dist/posneg-release.pub
 echo "ok: the release made with keys is signed, and verifies with gpgv and minisign"
-bash "$(dirname "$0")/release_dates.sh" build/release/dist "$(dpkg-parsechangelog -l debian/changelog -S Timestamp)"
+bash "$(dirname "$0")/release_dates.sh" build/release/dist "$(dpkg-parsechangelog -l debian/changelog -S Timestamp)" \
+    build/release/release-records.txt
 
 # A maintainer's SOURCE_DATE_EPOCH, given to the configure alone, makes
 # every file anew with its time, the builds in the Debian 11 root too: the
@@ -265,15 +267,17 @@ maintainers_time=$(($(dpkg-parsechangelog -l debian/changelog -S Timestamp) - 3 
 SOURCE_DATE_EPOCH=$maintainers_time "$cmake" --preset release -DPOSNEG_DEBIAN11_CACHE="$cache" >"$log" 2>&1 ||
     { cat "$log"; echo "the release with a SOURCE_DATE_EPOCH was not configured"; exit 1; }
 "$cmake" --build --preset release -- -n -v >"$work/dry-run" 2>&1 || { cat "$work/dry-run"; exit 1; }
-for file in build/release/dist/*; do
-    name=${file##*/}
-    case $name in
-        SHA256SUMS.*) continue ;; # signed at every build
-        SHA256SUMS) made_by="-DSTEP=sums " ;;
-        *) made_by="-DOUT=$PWD/$file " ;;
-    esac
-    grep -F -e "$made_by" "$work/dry-run" | grep -q -F -e "-DEPOCH=$maintainers_time " ||
-        { echo "with another SOURCE_DATE_EPOCH, $name would not be made anew with it"; exit 1; }
+read_records "$PWD/build/release/release-records.txt"
+for file in "${record_files[@]}"; do
+    path=$(record "$file" PATH)
+    # The step that makes it: the one whose OUT it is, or its kind's step,
+    # which writes into its folder.
+    made_by=$(grep -F -e "-DOUT=$path " "$work/dry-run" ||
+        grep -F -e "-DSTEP=$(record "$file" KIND) " "$work/dry-run" | grep -F -e "-DDIST=${path%/*} " || true)
+    [ -n "$made_by" ] || { echo "with another SOURCE_DATE_EPOCH, $file would not be made anew"; exit 1; }
+    # With the new time, where its step takes one; else of the files that do.
+    ! grep -q -F -e "-DEPOCH=" <<<"$made_by" || grep -q -F -e "-DEPOCH=$maintainers_time " <<<"$made_by" ||
+        { echo "with another SOURCE_DATE_EPOCH, $file would not be made anew with it"; exit 1; }
 done
 grep -F in_debian11.sh "$work/dry-run" | grep -q -F "SOURCE_DATE_EPOCH=$maintainers_time " ||
     { echo "with another SOURCE_DATE_EPOCH, the Debian 11 root's builds would not take it"; exit 1; }
@@ -288,7 +292,7 @@ echo "not tracked" >untracked.txt
 { SOURCE_DATE_EPOCH=$maintainers_time "$cmake" --preset snapshot -DPOSNEG_DEBIAN11_CACHE="$cache" &&
     env "${throwaway_key_settings[@]}" "$cmake" --build --preset snapshot; } >"$log" 2>&1 ||
     { tail -n 40 "$log"; echo "the snapshot failed"; exit 1; }
-bash "$(dirname "$0")/release_dates.sh" build/snapshot/dist "$maintainers_time"
+bash "$(dirname "$0")/release_dates.sh" build/snapshot/dist "$maintainers_time" build/snapshot/release-records.txt
 snapshot_version=$version+git1.g$commit
 for file in "posneg-$snapshot_version-win64.zip" "posneg-$snapshot_version-linux-x86_64.tar.gz" \
     "posneg_${snapshot_version}_amd64.deb" "posneg-$snapshot_version.tar.gz"; do
@@ -306,18 +310,9 @@ for file in build/snapshot/dist/*.zip build/snapshot/dist/*-linux-*.tar.gz build
     case $file in *.src.rpm) continue ;; esac # the source RPM holds no program
     [ -e "$file" ] && shipped+=("$PWD/$file") # no RPMs without rpm's tools
 done
-# The snapshot's own build has the records; these are its formats' ways.
-ways=()
-for file in "${shipped[@]}"; do
-    folder=$(basename "$file")
-    folder=${folder%.*}
-    case $file in
-        *.deb) ways+=("$file=$folder=dpkg-deb") ;;
-        *.rpm) ways+=("$file=$folder=rpm2cpio") ;;
-        *) ways+=("$file=${folder%.tar}=tar") ;;
-    esac
-done
-(IFS=';' && "$cmake" -Dunpacked="$work/snapshot-files" "-Dfiles=${ways[*]}" -P "$(dirname "$0")/unpack.cmake")
+# As the snapshot's own build's records unpack them.
+"$cmake" -Dunpacked="$work/snapshot-files" -Drecords="$PWD/build/snapshot/release-records.txt" \
+    -P "$(dirname "$0")/unpack.cmake"
 for file in "${shipped[@]}"; do
     unpacked=$(basename "$file")
     unpacked=$work/snapshot-files/${unpacked%.*}

@@ -34,8 +34,8 @@ sign() { # KIND FOLDER [VARIABLE=VALUE...]: the release's signing step, on FOLDE
     local kind=$1 folder=$2
     shift 2
     env -u POSNEG_RELEASE_GPG_KEY -u POSNEG_RELEASE_MINISIGN_KEY "$@" "$cmake" -DSTEP=sign -DKIND="$kind" \
-        -DDIST="$folder" -DVERSION="$version" -DSOURCE_DIR="$keys_source" -DEPOCH=0 -DWORK="$work/step-work" \
-        -P "$source_dir/cmake/scripts/pack_release.cmake" 2>&1
+        -DDIST="$folder" -DVERSION="$version" -DSOURCE_DIR="$keys_source" -DWORK="$work/step-work" \
+        -DSTEP_MODULE="$source_dir/cmake/modules/sign_sums.cmake" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
 }
 # A source without keys, whatever the tree under test holds.
 keys_source="$work/a source without keys"
@@ -166,9 +166,9 @@ checked() { # STATE: $work/checkout, whose tagged commit holds what STATE says
 checks() { # [VARIABLE=VALUE...]: the release's checks on $work/checkout
     rm -rf "$work/dist" && mkdir -p "$work/dist"
     env -u POSNEG_RELEASE_GPG_KEY -u POSNEG_RELEASE_MINISIGN_KEY -u POSNEG_RELEASE_ALLOW_DIRTY -u SOURCE_DATE_EPOCH \
-        "$@" "$cmake" -DSTEP=checks -DKIND=release -DPROJECT_VERSION="$version" -DVERSION="$version" \
+        "$@" "$cmake" -DSTEP=checks -DKIND=release -DVERSION="$version" -DCOMMIT= \
         -DSOURCE_DIR="$work/checkout" -DDIST="$work/dist" -DFILES= -DEPOCH=0 -DWORK="$work/step-work" \
-        -P "$source_dir/cmake/scripts/pack_release.cmake" 2>&1
+        -DSTEP_MODULE="$source_dir/cmake/modules/release_checks.cmake" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
 }
 gpg_key=POSNEG_RELEASE_GPG_KEY=$throwaway_fingerprint
 minisign_key=POSNEG_RELEASE_MINISIGN_KEY=$GNUPGHOME/test.key
@@ -259,8 +259,8 @@ step() { # STEP [VARIABLE=VALUE...] -- [SETTING...]: a release step, with only t
     while [ "$1" != -- ]; do variables+=("$1"); shift; done
     shift
     env -u POSNEG_RELEASE_AUTHENTICODE_CERT -u POSNEG_RELEASE_AUTHENTICODE_KEY -u POSNEG_RELEASE_TIMESTAMP_URL \
-        "${variables[@]}" "$cmake" -DSTEP="$name" -DVERSION="$version" -DSOURCE_DIR="$source_dir" \
-        -DEPOCH=1797795729 "$@" -P "$source_dir/cmake/scripts/pack_release.cmake" 2>&1
+        "${variables[@]}" "$cmake" -DSTEP="$name" \
+        -DSTEP_MODULE="$source_dir/cmake/modules/authenticode.cmake" "$@" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
 }
 pair=(POSNEG_RELEASE_AUTHENTICODE_CERT="$throwaway_authenticode_cert"
       POSNEG_RELEASE_AUTHENTICODE_KEY="$GNUPGHOME/authenticode.key")
@@ -268,7 +268,7 @@ signed_as() { # KIND SIGNED [VARIABLE=VALUE...]: the settings step for KIND, the
     local kind=$1 signed=$2
     shift 2
     step authenticode_settings "$@" -- -DKIND="$kind" -DOUT="$authenticode/settings" &&
-        step authenticode -- -DSETTINGS="$authenticode/settings" -DNAME=posneg -DURL= \
+        step authenticode -- -DSETTINGS="$authenticode/settings" -DEPOCH=1797795729 -DNAME=posneg -DURL= \
             -DIN="$authenticode/unsigned.exe" -DOUT="$signed"
 }
 if signed_as release "$authenticode/signed.exe" "${pair[@]}" >"$work/log"; then

@@ -3,16 +3,19 @@
 # old, and builds there as a user would, on a machine without git, with the
 # README's own commands: the example of its quick start, the plain build, its
 # install into ~/.local (a HOME with a blank), which installs what the
-# tarball holds, and its uninstall, which leaves HOME as it was. Then makes
-# the release, which must give the very files of the release that the
-# archive came from. Unpacked at a path with a blank and brackets, the
-# README's dpkg-buildpackage -b makes the release's very packages of it,
-# with no word of CMake's warnings, the native one running the plain
-# build's checks.
+# tarball holds, and its uninstall, which leaves HOME as it was. Then the
+# release preset there passes its checks and makes the very source archive
+# it was unpacked from (that the archive makes the rest of the release,
+# byte for byte, release.reprotest shows). Unpacked at a path with a blank
+# and brackets, the README's dpkg-buildpackage -b makes the release's very
+# packages of it, with no word of CMake's warnings, the native one running
+# the plain build's checks. Every build takes as many jobs as there are
+# CPUs to use, or CMAKE_BUILD_PARALLEL_LEVEL.
 # usage: source_archive.sh CMAKE SOURCE_ARCHIVE DEBIAN11_CACHE
 set -euo pipefail
 cmake=$1 archive=$(realpath "$2") cache=$3
 release=$(dirname "$archive")
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$("$cmake" -P "$(dirname "$0")/../../cmake/scripts/usable_cpus.cmake")}
 source "$(dirname "$0")/../lib/path_without.sh"
 source "$(dirname "$0")/../lib/doc_blocks.sh"
 
@@ -32,7 +35,7 @@ install=$(doc_block doc/guide.md source-install)
 uninstall=$(doc_block doc/guide.md source-uninstall)
 deb_from_source=$(doc_block doc/guide.md deb-from-source)
 deb_cross_from_source=$(doc_block doc/guide.md deb-cross-from-source)
-export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
+export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 no_git=$(path_without "$work/bin" git)
 log=$work/log
 step() { # NAME COMMAND...: runs a step, showing its output's end if it fails
@@ -77,18 +80,18 @@ fi
 grep -q "libgtest-dev" "$log" || { cat "$log"; echo "no word of libgtest-dev"; exit 1; }
 echo "ok: without GoogleTest the tests stop and name libgtest-dev"
 
-# No git and no SOURCE_DATE_EPOCH: the time is the changelog's.
-step "the release preset" env -u SOURCE_DATE_EPOCH PATH="$no_git" sh -c \
-    "'$cmake' --preset release -DPOSNEG_DEBIAN11_CACHE='$cache' && '$cmake' --build --preset release"
+# No git and no SOURCE_DATE_EPOCH: the time is the changelog's, and the
+# repository around is none of the release's business.
+source_name=$(basename "$archive")
+step "the release preset's source archive, without git" env -u SOURCE_DATE_EPOCH PATH="$no_git" sh -c \
+    "'$cmake' --preset release -DPOSNEG_DEBIAN11_CACHE='$cache' && '$cmake' --build --preset release --target dist/$source_name"
 same=true
-for file in $(awk '{print $2}' "$release/SHA256SUMS") SHA256SUMS; do
-    if cmp -s "$release/$file" "build/release/dist/$file"; then
-        echo "same bytes: $file"
-    else
-        echo "differs from the release it came from: $file"
-        same=false
-    fi
-done
+if cmp -s "$archive" "build/release/dist/$source_name"; then
+    echo "same bytes: $source_name"
+else
+    echo "differs from the archive it was unpacked from: $source_name"
+    same=false
+fi
 
 host=$(dpkg --print-architecture)
 for deb in "$release"/posneg_*.deb; do
@@ -99,7 +102,9 @@ for deb in "$release"/posneg_*.deb; do
     tar -xzf "$archive" -C "$folder"
     build=$deb_from_source
     [ "$arch" = "$host" ] || build=${deb_cross_from_source//ARCH/$arch}
-    (cd "$folder/$(basename "$archive" .tar.gz)" && step "$build" bash -e -c "$build")
+    # dpkg-buildpackage would take every core of the machine: the user's
+    # DEB_BUILD_OPTIONS hold it to the CPUs there are.
+    (cd "$folder/$(basename "$archive" .tar.gz)" && step "$build" env DEB_BUILD_OPTIONS="parallel=$jobs" bash -e -c "$build")
     # CMake warns of nothing, and dh_auto_test runs the plain build's checks
     # where the program runs here: cross builds take nocheck.
     if grep -E 'CMake [A-Za-z ]*Warning|not used by the project' "$log"; then
