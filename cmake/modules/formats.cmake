@@ -186,7 +186,8 @@ function(posneg_format_msi target)
   set(unsigned ${the_WORK}/${file})
   add_custom_command(OUTPUT ${unsigned}
     COMMAND ${the_PACK} -DSTEP=msi -DOUT=${unsigned} -DSTAGE=${the_WORK}/${folder}-stage -DZIP=${zip_path}
-            -DTEMPLATE=${the_SOURCE}/cmake/templates/posneg.wxs.in ${the_SCRIPT}
+            -DTEMPLATE=${the_SOURCE}/cmake/templates/posneg.wxs.in -DICON=${the_SOURCE}/cmake/icon/posneg.ico
+            ${the_SCRIPT}
     DEPENDS ${zip_path} ${the_WORK}/source.stamp ${the_INPUTS}
     COMMENT "Building ${file} with wixl and msibuild"
     VERBATIM)

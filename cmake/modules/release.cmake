@@ -107,7 +107,8 @@ function(posneg_release)
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/records.cmake
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/notices.cmake
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/authenticode.cmake
-                  ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/manifests.cmake)
+                  ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/manifests.cmake
+                  ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/guide.cmake)
   # The sub-builds run on every core; the files' bytes are the same for any
   # number of jobs.
   cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
@@ -134,10 +135,13 @@ function(posneg_release)
     BYPRODUCTS ${source_list}
     VERBATIM)
   add_dependencies(release_source_list release_checks)
+  # What the guide says of this release, written at every build (target
+  # release_guide_facts).
+  set(guide_facts ${work}/guide-facts.txt)
   add_custom_command(OUTPUT ${source_archive}
     COMMAND ${pack} -DSTEP=source -DCOMMIT=${release_COMMIT} -DOUT=${source_archive}
-            -DSTAGE=${work}/source-stage -DFOLDER=${source_name} ${pack_script}
-    DEPENDS ${sources} ${source_list} ${pack_inputs}
+            -DSTAGE=${work}/source-stage -DFOLDER=${source_name} -DGUIDE_FACTS=${guide_facts} ${pack_script}
+    DEPENDS ${sources} ${source_list} ${guide_facts} ${pack_inputs}
     COMMENT "Packing ${source_name}.tar.gz"
     VERBATIM)
   set(source ${work}/source/${source_name})
@@ -328,4 +332,13 @@ function(posneg_release)
     VERBATIM)
   add_dependencies(release_authenticode release_checks)
   add_dependencies(release release_authenticode)
+  # What the guide says of this release (signed or not, ...), from this
+  # build's environment, after the Authenticode pair's.
+  add_custom_target(release_guide_facts
+    COMMAND ${pack} -DSTEP=guide_facts -DKIND=${release_KIND} -DAUTHENTICODE=${authenticode_settings}
+            -DOUT=${guide_facts} ${pack_script}
+    BYPRODUCTS ${guide_facts}
+    VERBATIM)
+  add_dependencies(release_guide_facts release_authenticode)
+  add_dependencies(release release_guide_facts)
 endfunction()

@@ -9,6 +9,7 @@
 #   cmake -DSTEP=manifests -DKIND=k -DDESCRIPTION=d -DZIP=z -DZIP_FOLDER=f -DMSI=m
 #         -DMSI_PRODUCT_CODE=c -DOUT_DIR=o ... -P pack_release.cmake
 #   cmake -DSTEP=source_list -DOUT=file ... -P pack_release.cmake
+#   cmake -DSTEP=guide_facts -DKIND=k -DAUTHENTICODE=settings -DOUT=file ... -P pack_release.cmake
 #   cmake -DSTEP=sbom -DFILE=f -DUNPACK=how -DPURL_TYPE=t -DENTRY=e -DMAP=m -DBUILD_DIR=b -DADMINDIR=a
 #         -DDISTRO=d [-DGLIBC=g] -DOUT=f.cdx.json ... -P pack_release.cmake
 #
@@ -28,6 +29,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../modules/notices.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../modules/sbom.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../modules/authenticode.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../modules/manifests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../modules/guide.cmake)
 
 # Stops the release. A release that the checks refuse leaves no files of an
 # earlier build in the release's folder (DIST, where given) to be taken for
@@ -239,8 +241,10 @@ endfunction()
 # of the content; wixl takes the summary's times from the clock and the
 # cabinet's from the files, so it runs at the release's time under
 # faketime, on files of that time: the same files give the same bytes.
-function(pack_msi template zip version epoch stage out)
+function(pack_msi template icon zip version epoch stage out)
   fresh_folder(${stage})
+  # For Apps & features, at a path that names no folder of this machine.
+  file(COPY_FILE ${icon} ${stage}/posneg.ico)
   run(${stage} ${CMAKE_COMMAND} -E tar xf ${zip})
   get_filename_component(name ${zip} NAME)
   string(REGEX REPLACE "\\.zip$" "" folder ${name})
@@ -344,7 +348,7 @@ endfunction()
 # file of the source folder but build trees. A snapshot's changelog gets
 # an entry of its own, ahead of the newest release's, so that its Debian
 # packages carry the snapshot's version.
-function(pack_source source_dir version commit epoch folder stage out)
+function(pack_source source_dir version commit epoch folder stage out guide_facts)
   posneg_source_files(${source_dir} TRUE sources)
   fresh_folder(${stage})
   foreach(source IN LISTS sources)
@@ -361,6 +365,8 @@ function(pack_source source_dir version commit epoch folder stage out)
                "  * A snapshot of commit ${commit}.\n\n -- ${CMAKE_MATCH_1}  ${date}\n\n${releases}")
   endif()
   rpm_recipe_of_changelog(${stage}/${folder}/rpm/posneg.spec ${changelog} ${version})
+  # Every build of the archive ships the guide that tells of this release.
+  posneg_guide_of_release(${stage}/${folder}/doc/guide.md ${guide_facts})
   folder_entries(${stage} entries)
   pack_tarball(${stage} ${epoch} ${out} "${entries}")
   file(REMOVE_RECURSE ${stage})
@@ -625,21 +631,27 @@ endfunction()
 if(STEP STREQUAL "checks")
   check_release(${KIND} ${SOURCE_DIR} ${PROJECT_VERSION} ${EPOCH} "${COMMIT}")
   check_signers(${KIND})
+  posneg_download_url_refusal(${KIND} "$ENV{POSNEG_DOWNLOAD_URL}" why)
+  if(why)
+    refuse(${why})
+  endif()
   # What no build of this release made stays out of its folder.
   keep_only(${DIST} "${FILES}")
 elseif(STEP STREQUAL "zip")
   # The texts of the unpacked source archive, whose changelog has a snapshot's entry.
   pack_zip(${TEXTS} ${PROGRAM} ${NOTICES} ${GUIDE} ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
 elseif(STEP STREQUAL "msi")
-  pack_msi(${TEMPLATE} ${ZIP} ${VERSION} ${EPOCH} ${STAGE} ${OUT})
+  pack_msi(${TEMPLATE} ${ICON} ${ZIP} ${VERSION} ${EPOCH} ${STAGE} ${OUT})
 elseif(STEP STREQUAL "tarball")
   pack_linux_tarball(${INSTALLED} ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
 elseif(STEP STREQUAL "deb")
   pack_deb(${ARCHIVE} ${FOLDER} ${VERSION} ${WORK} ${ARCH} "${CROSS}" ${EPOCH} ${OUT})
 elseif(STEP STREQUAL "source_list")
   write_source_list(${SOURCE_DIR} ${OUT})
+elseif(STEP STREQUAL "guide_facts")
+  posneg_guide_facts(${KIND} ${AUTHENTICODE} "${HOMEPAGE}" "$ENV{POSNEG_DOWNLOAD_URL}" ${OUT})
 elseif(STEP STREQUAL "source")
-  pack_source(${SOURCE_DIR} ${VERSION} "${COMMIT}" ${EPOCH} ${FOLDER} ${STAGE} ${OUT})
+  pack_source(${SOURCE_DIR} ${VERSION} "${COMMIT}" ${EPOCH} ${FOLDER} ${STAGE} ${OUT} ${GUIDE_FACTS})
 elseif(STEP STREQUAL "buildinfo")
   write_buildinfo(${RECORD} ${DIST} ${VERSION} "${FILES}" ${OUT})
 elseif(STEP STREQUAL "sums")
