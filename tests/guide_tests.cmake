@@ -7,10 +7,14 @@
 posneg_release_files(release_files)
 set(readmes "")
 set(program "")
+set(msi "")
 foreach(file IN LISTS release_files)
-  foreach(field kind folder readme unpack program)
+  foreach(field kind folder readme unpack program path)
     posneg_release_field(${file} ${field} ${field}_of_file)
   endforeach()
+  if(kind_of_file STREQUAL "msi")
+    set(msi ${path_of_file})
+  endif()
   # As release.unpack unpacks them: the RPMs where rpm's tools are.
   if(NOT readme_of_file OR (unpack_of_file STREQUAL "rpm2cpio" AND NOT rpm_tools))
     continue()
@@ -23,7 +27,7 @@ endforeach()
 if(program)
   add_test(NAME release.guide
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DDIST=${CMAKE_BINARY_DIR}/dist
-            -DBUILD_DIR=${CMAKE_BINARY_DIR} "-DHOMEPAGE=${PROJECT_HOMEPAGE_URL}" -DPROGRAM=${program}
+            -DBUILD_DIR=${CMAKE_BINARY_DIR} "-DHOMEPAGE=${PROJECT_HOMEPAGE_URL}" -DPROGRAM=${program} -DMSI=${msi}
             "-DREADMES=${readmes}" -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/guide_of_release.cmake)
   set_tests_properties(release.guide PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
 endif()

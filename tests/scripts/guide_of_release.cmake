@@ -3,14 +3,16 @@
 # it, and so it says, in its own words, that SHA256SUMS is signed where the
 # release has SHA256SUMS.asc or SHA256SUMS.minisig (naming each) and
 # unsigned where it has neither, that posneg.exe and the MSI carry an
-# Authenticode signature where posneg.exe has one and none where not, that
+# Authenticode signature where both have one and none where neither has
+# (one without the other fails), that
 # it has winget's and Scoop's manifests where the release made them, and
 # the project's address where it has one.
 #
 #   cmake -DSOURCE_DIR=... -DDIST=... -DBUILD_DIR=... -DHOMEPAGE=... -DPROGRAM=posneg.exe
-#         -DREADMES="a;b" -P guide_of_release.cmake
+#         [-DMSI=file.msi] -DREADMES="a;b" -P guide_of_release.cmake
 #
-# PROGRAM is the zip's posneg.exe, READMES the guides as the files ship
+# PROGRAM is the zip's posneg.exe, MSI the release's MSI where it has one
+# (msiinfo, of msitools, lists its streams), READMES the guides as the files ship
 # them (gzipped or with CR LF line ends, as they are), BUILD_DIR the
 # release's build folder, which holds the manifests where it made them.
 cmake_minimum_required(VERSION 3.25)
@@ -51,8 +53,21 @@ if(NOT magic EQUAL 523) # 0x20b
   message(FATAL_ERROR "${PROGRAM} is no 64-bit Windows program")
 endif()
 number_at(${PROGRAM} "${header} + 24 + 112 + 4 * 8 + 4" 4 certificates)
+set(signed FALSE)
 if(certificates GREATER 0)
+  set(signed TRUE)
   list(APPEND facts authenticode)
+endif()
+# A signed MSI holds the stream \5DigitalSignature.
+if(MSI)
+  execute_process(COMMAND msiinfo streams ${MSI} OUTPUT_VARIABLE streams RESULT_VARIABLE failed)
+  set(msi_signed FALSE)
+  if(streams MATCHES "(^|\n).DigitalSignature\n")
+    set(msi_signed TRUE)
+  endif()
+  if(failed OR NOT msi_signed STREQUAL signed)
+    message(FATAL_ERROR "posneg.exe is signed: ${signed}, and ${MSI}: ${msi_signed}")
+  endif()
 endif()
 if(EXISTS ${BUILD_DIR}/scoop/bucket/posneg.json)
   list(APPEND facts manifests)

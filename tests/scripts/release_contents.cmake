@@ -42,8 +42,17 @@ function(shipped_text path out_var)
   set(${out_var} "${text}" PARENT_SCOPE)
 endfunction()
 
-# The guide as every archive and package must hold it.
-posneg_user_guide(${SOURCE_DIR}/doc/guide.md ${UNPACKED}/../guide-as-shipped.md)
+# The guide as every archive and package must hold it: the source
+# archive's, written for what the release is (release.guide checks that).
+foreach(file IN LISTS FILES)
+  posneg_record_field(posneg_release_file ${file} kind kind)
+  posneg_record_field(posneg_release_file ${file} folder folder)
+  if(kind STREQUAL "source")
+    execute_process(COMMAND tar -xzOf ${DIST}/${file} ${folder}/doc/guide.md
+                    OUTPUT_FILE ${UNPACKED}/../guide-of-release.md)
+  endif()
+endforeach()
+posneg_user_guide(${UNPACKED}/../guide-of-release.md ${UNPACKED}/../guide-as-shipped.md)
 file(READ ${UNPACKED}/../guide-as-shipped.md guide)
 file(READ ${SOURCE_DIR}/debian/changelog changelog)
 
