@@ -10,12 +10,15 @@
 # release gives the same bytes.
 # No generator of the field reads a link map, nor a zip's posneg.exe built
 # on another machine; this one has that single job.
+#
+# Gives posneg_sbom(), the step sbom, which the formats' shared steps add
+# (posneg_format_file() in cmake/modules/formats.cmake).
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
 
 # Sets out_var to value as a JSON string.
-function(json_quote value out_var)
+function(posneg_json_quote value out_var)
   string(REPLACE "\\" "\\\\" value "${value}")
   string(REPLACE "\"" "\\\"" value "${value}")
   string(REPLACE "\n" "\\n" value "${value}")
@@ -26,7 +29,7 @@ endfunction()
 # Sets name_var, version_var and arch_var to the Debian package of the
 # database admindir that owns file, and its version and architecture; to
 # empty where none does.
-function(owning_package admindir file name_var version_var arch_var)
+function(posneg_owning_package admindir file name_var version_var arch_var)
   get_filename_component(file "${file}" ABSOLUTE)
   set(name "")
   set(version "")
@@ -50,7 +53,7 @@ endfunction()
 
 # Sets out_var to a package's purl, pkg:TYPE/NAMESPACE/NAME[@VERSION]?QUALIFIERS,
 # its name and version with + and : percent-encoded.
-function(package_url type namespace name version qualifiers out_var)
+function(posneg_package_url type namespace name version qualifiers out_var)
   foreach(part name version)
     string(REPLACE "+" "%2B" ${part} "${${part}}")
     string(REPLACE ":" "%3A" ${part} "${${part}}")
@@ -67,7 +70,7 @@ endfunction()
 # is known by its text alone: an expression that names one is given as its
 # licences, each of which holds (so AND alone), LicenseRef-NAME with the
 # project's text NAME.txt, as NOTICES has it.
-function(licence_choice spdx texts out_var)
+function(posneg_licence_choice spdx texts out_var)
   if(NOT spdx MATCHES "LicenseRef-")
     set(${out_var} "[{\"expression\": \"${spdx}\"}]" PARENT_SCOPE)
     return()
@@ -81,7 +84,7 @@ function(licence_choice spdx texts out_var)
       endif()
       file(READ ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../notices/${CMAKE_MATCH_1}.txt text)
       string(STRIP "${text}" text)
-      json_quote("${text}" text)
+      posneg_json_quote("${text}" text)
       list(APPEND choice "{\"license\": {\"name\": \"${licence}\",
         \"text\": {\"contentType\": \"text/plain\", \"content\": ${text}}}}")
     elseif(licence MATCHES "^[A-Za-z0-9.+-]+$")
@@ -96,7 +99,7 @@ endfunction()
 
 # Sets out_var to the version of a tool, the first run of digits and dots
 # in what tool --version prints first.
-function(tool_version tool out_var)
+function(posneg_tool_version tool out_var)
   execute_process(COMMAND ${tool} --version OUTPUT_VARIABLE said RESULT_VARIABLE failed ERROR_QUIET)
   string(REGEX REPLACE "\n.*" "" said "${said}")
   if(failed OR NOT said MATCHES " ([0-9]+\\.[0-9.]+)")
@@ -105,22 +108,24 @@ function(tool_version tool out_var)
   set(${out_var} ${CMAKE_MATCH_1} PARENT_SCOPE)
 endfunction()
 
-# Writes out, the SBOM of release_file, unpacked as its record's UNPACK
-# says (posneg_unpack_command()), whose program is at program_entry in what
-# it unpacks into, and whose own component has purl_type; the program was
-# linked with map_file, its own parts made in build_dir; admindir is the
-# dpkg database that owns the toolchain's files, of the Debian release
-# distro (its code name: bookworm). glibc is the oldest glibc that the
-# program runs on, where it needs one and is no package of Debian's;
-# homepage, where given, the project's address.
-function(posneg_sbom release_file unpack purl_type program_entry map_file build_dir admindir distro glibc version
-                     epoch homepage out)
+# Writes out, the SBOM of release_file, unpacked by the command unpack (its
+# path as {path}), whose program is at program_entry in what it unpacks
+# into, and whose own component has the purl that purl makes of {version},
+# {purl_version} and {arch}, arch being its format's architecture; the
+# program was linked with map_file, its own parts made in build_dir;
+# admindir is the dpkg database that owns the toolchain's files, of the
+# Debian release distro (its code name: bookworm). depends is the command
+# that prints the file's Debian Depends, where it has them; glibc is the
+# oldest glibc that the program runs on, where it needs one and is no
+# package of Debian's; homepage, where given, the project's address.
+function(posneg_sbom release_file unpack purl arch depends program_entry map_file build_dir admindir distro glibc
+                     version epoch homepage out)
   # The program as the file ships it.
   get_filename_component(name ${release_file} NAME)
   set(program ${out}.files/${program_entry})
   file(REMOVE_RECURSE ${out}.files)
   file(MAKE_DIRECTORY ${out}.files)
-  posneg_unpack_command(${unpack} ${release_file} unpack_command)
+  posneg_file_command("${unpack}" ${release_file} unpack_command)
   execute_process(COMMAND ${unpack_command} WORKING_DIRECTORY ${out}.files RESULTS_VARIABLE results OUTPUT_QUIET)
   if(NOT results MATCHES "^0(;0)*$" OR NOT EXISTS ${program})
     message(FATAL_ERROR "${name} holds no ${program_entry}")
@@ -132,28 +137,18 @@ function(posneg_sbom release_file unpack purl_type program_entry map_file build_
   file(SHA256 ${program} program_sum)
   file(REMOVE_RECURSE ${out}.files)
 
-  set(purl "pkg:generic/posneg@${version}")
-  set(deb_arch "")
-  if(purl_type STREQUAL "deb")
-    execute_process(COMMAND dpkg-deb -f ${release_file} Architecture OUTPUT_VARIABLE deb_arch
-                    OUTPUT_STRIP_TRAILING_WHITESPACE)
-    # posneg's own package, not one that Debian distributes.
-    package_url(deb posneg posneg ${version} "arch=${deb_arch}" purl)
-  elseif(purl_type STREQUAL "rpm")
-    # rpm takes a [ in a path for a pattern: the file goes by its name alone.
-    get_filename_component(folder ${release_file} DIRECTORY)
-    execute_process(COMMAND rpm -qp --nosignature --qf "%{ARCH}" ${name} WORKING_DIRECTORY ${folder}
-                    OUTPUT_VARIABLE rpm_arch RESULT_VARIABLE failed ERROR_QUIET)
-    if(failed OR NOT rpm_arch MATCHES "^[a-z0-9_]+$")
-      message(FATAL_ERROR "rpm tells no architecture of ${name}")
-    endif()
-    package_url(rpm posneg posneg ${version}-1 "arch=${rpm_arch}" purl)
-  endif()
+  # The version as a purl takes it, + and : percent-encoded.
+  string(REPLACE "+" "%2B" purl_version "${version}")
+  string(REPLACE ":" "%3A" purl_version "${purl_version}")
+  string(REPLACE "{version}" "${version}" purl "${purl}")
+  string(REPLACE "{purl_version}" "${purl_version}" purl "${purl}")
+  string(REPLACE "{arch}" "${arch}" purl "${purl}")
+  set(deb_arch ${arch})
   set(ENV{SOURCE_DATE_EPOCH} ${epoch})
   string(TIMESTAMP timestamp "%Y-%m-%dT%H:%M:%SZ" UTC)
-  json_quote("posneg ${version}, as ${name} ships it" description)
+  posneg_json_quote("posneg ${version}, as ${name} ships it" description)
   # What made it: this file, run by CMake, with dpkg's word on the packages.
-  tool_version(dpkg-query dpkg_version)
+  posneg_tool_version(dpkg-query dpkg_version)
   set(tools "{\"components\": [
     {\"type\": \"application\", \"name\": \"sbom.cmake\", \"version\": \"${version}\",
      \"description\": \"posneg's writer of its SBOMs, from the program's link map\"},
@@ -168,7 +163,7 @@ function(posneg_sbom release_file unpack purl_type program_entry map_file build_
     \"description\": ${description}, \"licenses\": [{\"expression\": \"MIT\"}], \"purl\": \"${purl}\",
     \"hashes\": [{\"alg\": \"SHA-256\", \"content\": \"${program_sum}\"}]}}")
   if(homepage)
-    json_quote("${homepage}" address)
+    posneg_json_quote("${homepage}" address)
     string(JSON doc SET "${doc}" metadata component externalReferences "[{\"type\": \"website\", \"url\": ${address}}]")
   endif()
 
@@ -183,14 +178,14 @@ function(posneg_sbom release_file unpack purl_type program_entry map_file build_
   get_property(projects GLOBAL PROPERTY notice_projects)
   foreach(id IN LISTS projects)
     foreach(linked_file IN LISTS notices_files_${id})
-      owning_package(${admindir} ${linked_file} package package_version package_arch)
+      posneg_owning_package(${admindir} ${linked_file} package package_version package_arch)
       if(NOT package)
         message(FATAL_ERROR "${name}: no Debian package of ${admindir} holds ${linked_file}")
       endif()
       string(MAKE_C_IDENTIFIER "${package}" key)
       if(NOT package IN_LIST packages)
         list(APPEND packages ${package})
-        package_url(deb debian ${package} ${package_version} "arch=${package_arch}&distro=${distro}"
+        posneg_package_url(deb debian ${package} ${package_version} "arch=${package_arch}&distro=${distro}"
                     purl_of_${key})
         set(version_of_${key} ${package_version})
         set(files_of_${key} "")
@@ -223,8 +218,8 @@ function(posneg_sbom release_file unpack purl_type program_entry map_file build_
       get_property(project_name GLOBAL PROPERTY notice_project_${id}_name)
       get_property(spdx GLOBAL PROPERTY notice_project_${id}_spdx)
       get_property(texts GLOBAL PROPERTY notice_project_${id}_text)
-      json_quote("${project_name}" project_name)
-      licence_choice("${spdx}" "${texts}" licences)
+      posneg_json_quote("${project_name}" project_name)
+      posneg_licence_choice("${spdx}" "${texts}" licences)
       list(APPEND inner "{\"type\": \"library\", \"bom-ref\": \"linked-${id}-${package}\",
         \"name\": ${project_name}, \"licenses\": ${licences},
         \"properties\": [{\"name\": \"posneg:linked-in\", \"value\": \"${parts}\"}]}")
@@ -240,10 +235,10 @@ function(posneg_sbom release_file unpack purl_type program_entry map_file build_
 
   # What the program needs at run time. CycloneDX 1.6 has no version range
   # for a component: each stands without a version, its range in vers.
-  if(purl_type STREQUAL "deb")
+  if(depends)
     # As the package's Depends words it.
-    execute_process(COMMAND dpkg-deb -f ${release_file} Depends OUTPUT_VARIABLE depends
-                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    posneg_file_command("${depends}" ${release_file} depends)
+    execute_process(COMMAND ${depends} OUTPUT_VARIABLE depends OUTPUT_STRIP_TRAILING_WHITESPACE)
     string(REPLACE ", " ";" depends "${depends}")
     foreach(dependency IN LISTS depends)
       if(NOT dependency MATCHES "^([a-z0-9.+-]+)( \\(([<>=]+) ([^)]+)\\))?$")
@@ -256,8 +251,8 @@ function(posneg_sbom release_file unpack purl_type program_entry map_file build_
         string(REPLACE ">>" ">" range "${range}")
         string(APPEND range "${CMAKE_MATCH_4}")
       endif()
-      package_url(deb debian ${package} "" "arch=${deb_arch}&distro=${distro}" package_purl)
-      json_quote("${dependency}" words)
+      posneg_package_url(deb debian ${package} "" "arch=${deb_arch}&distro=${distro}" package_purl)
+      posneg_json_quote("${dependency}" words)
       list(APPEND components "{\"type\": \"library\", \"bom-ref\": \"depends-${package}\", \"name\": \"${package}\",
         \"purl\": \"${package_purl}\", \"scope\": \"required\",
         \"properties\": [{\"name\": \"posneg:version-range\", \"value\": \"vers:deb/${range}\"},
@@ -290,3 +285,5 @@ function(posneg_sbom release_file unpack purl_type program_entry map_file build_
   string(JSON doc SET "${doc}" serialNumber "\"urn:uuid:${a}-${b}-5${c}-${variant}${d}-${e}\"")
   file(WRITE ${out} "${doc}\n")
 endfunction()
+posneg_step(sbom FUNCTION posneg_sbom INPUTS FILE:FILE UNPACK PURL ARCH DEPENDS ENTRY MAP BUILD_DIR ADMINDIR
+                                            DISTRO GLIBC VERSION EPOCH HOMEPAGE OUT)

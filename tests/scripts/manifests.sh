@@ -27,10 +27,11 @@ manifests() { # OUT_DIR MSI PRODUCT_CODE HOMEPAGE [VARIABLE=VALUE...]: the relea
     local out=$1 msi=$2 code=$3 homepage=$4
     shift 4
     env -u POSNEG_DOWNLOAD_URL "$@" "$cmake" -DSTEP=manifests -DKIND=release -DVERSION="${of_version:-$version}" \
-        -DSOURCE_DIR="$source_dir" -DEPOCH=1797795729 -DHOMEPAGE="$homepage" \
+        -DEPOCH=1797795729 -DHOMEPAGE="$homepage" \
         "-DDESCRIPTION=Checks integer sequences for a constant sign" -DZIP="${of_zip:-$zip}" \
         -DZIP_FOLDER="posneg-${of_version:-$version}-win64" -DMSI="$msi" -DMSI_PRODUCT_CODE="$code" \
-        -DOUT_DIR="$out" -P "$source_dir/cmake/scripts/pack_release.cmake" 2>&1
+        -DOUT_DIR="$out" \
+        -DSTEP_MODULE="$source_dir/cmake/modules/manifests.cmake" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
 }
 check() { # OUT_DIR DOWNLOAD_URL [OPTION...]
     local out=$1 download_url=$2
@@ -144,9 +145,10 @@ FAULTS
 # checks too, before anything is built.
 checks() { # DOWNLOAD_URL
     mkdir -p "$work/refused-dist"
-    env POSNEG_DOWNLOAD_URL="$1" "$cmake" -DSTEP=checks -DKIND=test -DPROJECT_VERSION="$version" \
+    env POSNEG_DOWNLOAD_URL="$1" "$cmake" -DSTEP=checks -DKIND=test \
         -DSOURCE_DIR="$source_dir" -DEPOCH=1797795729 -DVERSION="$version" -DCOMMIT= -DDIST="$work/refused-dist" \
-        -DFILES= -P "$source_dir/cmake/scripts/pack_release.cmake" 2>&1
+        -DFILES= -DSTEP_MODULE="$source_dir/cmake/modules/release_checks.cmake" \
+        -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
 }
 while IFS='|' read -r why setting code words; do
     refused="$work/refused"

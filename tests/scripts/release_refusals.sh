@@ -204,14 +204,15 @@ unzip -q -o "$dist/$zip" '*/README.txt' -d "$work/guide"
     "-DREADMES=$(echo "$work"/guide/*/README.txt)" -P "$here/guide_of_release.cmake" >"$log" 2>&1 ||
     { cat "$log"; echo "the signed release's guide does not say what it is"; exit 1; }
 echo "ok: the signed release's guide says that it is signed"
-bash "$(dirname "$0")/release_dates.sh" build/release/dist "$(dpkg-parsechangelog -l debian/changelog -S Timestamp)"
+bash "$(dirname "$0")/release_dates.sh" build/release/dist "$(dpkg-parsechangelog -l debian/changelog -S Timestamp)" \
+    build/release/release-records.txt
 
 # A maintainer's SOURCE_DATE_EPOCH, given to the configure alone, makes
 # every file anew with its time, the builds in the Debian 11 root too.
 maintainers_time=$(($(dpkg-parsechangelog -l debian/changelog -S Timestamp) - 3 * 86400 - 3601))
 { SOURCE_DATE_EPOCH=$maintainers_time "$cmake" --preset release && "$cmake" --build --preset release; } >"$log" 2>&1 ||
     { tail -n 40 "$log"; echo "the release with a SOURCE_DATE_EPOCH failed"; exit 1; }
-bash "$(dirname "$0")/release_dates.sh" build/release/dist "$maintainers_time"
+bash "$(dirname "$0")/release_dates.sh" build/release/dist "$maintainers_time" build/release/release-records.txt
 
 # A snapshot, one commit after the release.
 git commit -q --allow-empty -m "after the release"
@@ -237,18 +238,9 @@ for file in build/snapshot/dist/*.zip build/snapshot/dist/*-linux-*.tar.gz build
     case $file in *.src.rpm) continue ;; esac # the source RPM holds no program
     [ -e "$file" ] && shipped+=("$PWD/$file") # no RPMs without rpm's tools
 done
-# The snapshot's own build has the records; these are its formats' ways.
-ways=()
-for file in "${shipped[@]}"; do
-    folder=$(basename "$file")
-    folder=${folder%.*}
-    case $file in
-        *.deb) ways+=("$file=$folder=dpkg-deb") ;;
-        *.rpm) ways+=("$file=$folder=rpm2cpio") ;;
-        *) ways+=("$file=${folder%.tar}=tar") ;;
-    esac
-done
-(IFS=';' && "$cmake" -Dunpacked="$work/snapshot-files" "-Dfiles=${ways[*]}" -P "$(dirname "$0")/unpack.cmake")
+# As the snapshot's own build's records unpack them.
+"$cmake" -Dunpacked="$work/snapshot-files" -Drecords="$PWD/build/snapshot/release-records.txt" \
+    -P "$(dirname "$0")/unpack.cmake"
 for file in "${shipped[@]}"; do
     unpacked=$(basename "$file")
     unpacked=$work/snapshot-files/${unpacked%.*}
