@@ -34,7 +34,7 @@ add_test(NAME doc.blocks_marked
 add_test(NAME doc.guide_blocks_marked
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/doc_blocks_marked.sh ${PROJECT_SOURCE_DIR}/doc/guide.md
           report-of-mix check-download check-signature tarball-install tarball-path try-example
-          try-example-windows tarball-uninstall synopsis deb-from-source rpm-from-source source-install
+          try-example-windows try-example-msi tarball-uninstall synopsis deb-from-source rpm-from-source source-install
           source-uninstall deb-cross-setup deb-cross-from-source msi-quiet)
 set_tests_properties(doc.blocks_marked doc.guide_blocks_marked PROPERTIES LABELS doc)
 # The guide's steps before a cross build update apt's lists between adding

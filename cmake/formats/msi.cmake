@@ -35,8 +35,9 @@ function(posneg_format_msi target)
   posneg_format_file(msi ${target} FOR "The ${target} MSI" TOOLS wixl msibuild msiextract faketime touch
     PACKAGES wixl msitools faketime coreutils PACKED ${the_WORK}/{file} AFTER ${the_WORK}/source.stamp
     COMMENT "Building {file} with wixl and msibuild"
-    STEP TEMPLATE ${the_SOURCE}/cmake/templates/posneg.wxs.in ZIP ${zip_path} VERSION ${the_VERSION}
-         EPOCH ${the_EPOCH} STAGE ${the_WORK}/{folder}-stage
+    STEP TEMPLATE ${the_SOURCE}/cmake/templates/posneg.wxs.in ICON ${the_SOURCE}/cmake/icon/posneg.ico
+         ZIP ${zip_path} VERSION ${the_VERSION} EPOCH ${the_EPOCH} HOMEPAGE "${the_HOMEPAGE}"
+         STAGE ${the_WORK}/{folder}-stage
     FIELDS RUN wine BUILT_NOTICES ${zip_built_notices} NOTICES_BUILD windows MAP ${zip_map}
            BUILD_DIR ${zip_build_dir} SAME_PROGRAM ${the_MADE_OF} MANIFEST msi PRODUCT_CODE "{${code}}")
   if(posneg_format_made)
@@ -73,7 +74,9 @@ function(posneg_tests_msi file)
 endfunction()
 
 # The zip's files, installed per machine into C:\Program Files\posneg\,
-# whose folder goes on the system PATH. wixl builds it of template;
+# whose folder goes on the system PATH, with icon, posneg.exe's, and the
+# project's address, homepage, where it has one, in its entry of Apps &
+# features. wixl builds it of template;
 # msibuild adds the PATH entry, which wixl 0.101 has no element for (the
 # Environment table and the actions that write and remove it), the upgrade
 # of the same version, and the package code. The product code is made of
@@ -81,8 +84,10 @@ endfunction()
 # times from the clock and the cabinet's from the files, so it runs at the
 # release's time under faketime, on files of that time: the same files
 # give the same bytes.
-function(posneg_pack_msi template zip version epoch stage out)
+function(posneg_pack_msi template icon zip version epoch homepage stage out)
   posneg_fresh_folder(${stage})
+  # For Apps & features, at a path that names no folder of this machine.
+  file(COPY_FILE ${icon} ${stage}/posneg.ico)
   posneg_run(${stage} ${CMAKE_COMMAND} -E tar xf ${zip})
   get_filename_component(name ${zip} NAME)
   string(REGEX REPLACE "\\.zip$" "" folder ${name})
@@ -143,4 +148,4 @@ function(posneg_pack_msi template zip version epoch stage out)
   file(COPY_FILE ${stage}/posneg.msi ${out})
   file(REMOVE_RECURSE ${stage})
 endfunction()
-posneg_step(msi FUNCTION posneg_pack_msi INPUTS TEMPLATE FILE:ZIP VERSION EPOCH STAGE OUT)
+posneg_step(msi FUNCTION posneg_pack_msi INPUTS TEMPLATE ICON FILE:ZIP VERSION EPOCH HOMEPAGE STAGE OUT)

@@ -3,10 +3,13 @@
 # build folder (source.stamp), so that the release holds what the archive
 # holds and nothing else.
 # Loaded by cmake/modules/formats.cmake, whose functions it takes. Gives
-# posneg_format_source(), the steps source and source_list,
+# posneg_format_source(), the steps source, source_list and guide_facts,
 # posneg_source_files(), and posneg_source_rpm_recipe(), which writes the
-# recipe's version and changelog into the archive.
+# recipe's version and changelog into the archive. Its guide is the one
+# written for what the release is (cmake/modules/guide.cmake), which every
+# build of the archive ships; its record names it (GUIDE).
 include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/../modules/guide.cmake)
 
 posneg_format(source SCOPE release STEM posneg-{version} ENDING .tar.gz
   LIST ${CMAKE_COMMAND} -E tar tf {path}
@@ -25,9 +28,18 @@ function(posneg_format_source target)
   posneg_step_line(source_list list_command SOURCE_DIR ${the_SOURCE_DIR} OUT ${source_list})
   add_custom_target(release_source_list COMMAND ${list_command} BYPRODUCTS ${source_list} VERBATIM)
   add_dependencies(release_source_list release_checks)
+  # What the guide says of this release (signed or not, ...), from this
+  # build's environment, written at every build after the Authenticode
+  # pair's, and only when it changes.
+  set(guide_facts ${the_WORK}/guide-facts.txt)
+  posneg_step_line(guide_facts facts_command KIND ${the_KIND} AUTHENTICODE ${the_AUTHENTICODE}
+                   HOMEPAGE "${the_HOMEPAGE}" OUT ${guide_facts})
+  add_custom_target(release_guide_facts COMMAND ${facts_command} BYPRODUCTS ${guide_facts} VERBATIM)
+  add_dependencies(release_guide_facts release_authenticode)
   posneg_format_file(source "" AFTER ${sources} COMMENT "Packing {file}"
-    STEP SOURCE_DIR ${the_SOURCE_DIR} LISTED ${source_list} VERSION ${the_VERSION} COMMIT "${the_COMMIT}"
-         EPOCH ${the_EPOCH} FOLDER {folder} STAGE ${the_WORK}/source-stage)
+    STEP SOURCE_DIR ${the_SOURCE_DIR} LISTED ${source_list} FACTS ${guide_facts} VERSION ${the_VERSION}
+         COMMIT "${the_COMMIT}" EPOCH ${the_EPOCH} FOLDER {folder} STAGE ${the_WORK}/source-stage
+    FIELDS GUIDE {folder}/doc/guide.md)
   # The one copy that the programs are built from.
   set(work ${the_WORK})
   add_custom_command(OUTPUT ${work}/source.stamp
@@ -76,8 +88,9 @@ endfunction()
 # The source: the commit's files in one folder, or outside a checkout every
 # file of the source folder but build trees, as listed names them. A snapshot's changelog gets
 # an entry of its own, ahead of the newest release's, so that its Debian
-# packages carry the snapshot's version.
-function(posneg_pack_source source_dir listed version commit epoch folder stage out)
+# packages carry the snapshot's version. Its guide is written for the
+# release that facts tells of.
+function(posneg_pack_source source_dir listed facts version commit epoch folder stage out)
   file(STRINGS ${listed} sources)
   posneg_fresh_folder(${stage})
   foreach(source IN LISTS sources)
@@ -94,12 +107,22 @@ function(posneg_pack_source source_dir listed version commit epoch folder stage 
                "  * A snapshot of commit ${commit}.\n\n -- ${CMAKE_MATCH_1}  ${date}\n\n${releases}")
   endif()
   posneg_source_rpm_recipe(${stage}/${folder}/rpm/posneg.spec ${changelog} ${version})
+  # Every build of the archive ships the guide that tells of this release.
+  posneg_guide_of_release(${stage}/${folder}/doc/guide.md ${facts})
   posneg_folder_entries(${stage} entries)
   posneg_tar_gz(${stage} ${epoch} ${out} "${entries}")
   file(REMOVE_RECURSE ${stage})
 endfunction()
 posneg_step(source FUNCTION posneg_pack_source
-            INPUTS SOURCE_DIR FILE:LISTED VERSION COMMIT EPOCH FOLDER STAGE OUT)
+            INPUTS SOURCE_DIR FILE:LISTED FILE:FACTS VERSION COMMIT EPOCH FOLDER STAGE OUT)
+
+# What the guide tells of this release: its keys and where it is
+# published are the build environment's, as the signing's and the
+# manifests' are.
+function(posneg_write_guide_facts kind authenticode homepage out)
+  posneg_guide_facts(${kind} ${authenticode} "${homepage}" "$ENV{POSNEG_DOWNLOAD_URL}" ${out})
+endfunction()
+posneg_step(guide_facts FUNCTION posneg_write_guide_facts INPUTS KIND AUTHENTICODE HOMEPAGE OUT)
 
 # The files that the source archive holds, one a line, into out, which is
 # written only when they change.

@@ -139,12 +139,14 @@ endfunction()
 #   MADE_IN     the Debian root it was built in; ROOT_PACKAGES what that root was made with
 #   SOURCE_RPM  the source RPM that it names as its source
 #   SAME_PROGRAM the file whose program this one ships byte for byte
+#   GUIDE       the guide as written for this release, which every file
+#               built of this one ships as its README
 #   MANIFEST    zip or msi, for a file that winget's and Scoop's manifests name
 #   PRODUCT_CODE the MSI's ProductCode
 # VERSION and EPOCH, the release's, are set for every file by posneg_release().
 set(posneg_release_file_fields KIND TARGET PATH FOLDER ARCH IN_FOLDER PROGRAM NOTICES README CHANGELOG MAN EXAMPLE
     LICENSE PURL HARDENING DATES BUILT_NOTICES NOTICES_BUILD MAP BUILD_DIR ROOT GLIBC INSTALLED MADE_IN SOURCE_RPM
-    SAME_PROGRAM MANIFEST PRODUCT_CODE VERSION EPOCH)
+    SAME_PROGRAM MANIFEST PRODUCT_CODE GUIDE VERSION EPOCH)
 set(posneg_release_file_lists UNPACK LIST ENTRIES TEXTS CONTENTS RUN DEPENDS ROOT_PACKAGES)
 function(posneg_release_file file)
   posneg_record(posneg_release_file ${file} "${posneg_release_file_fields}" "${posneg_release_file_lists}" ${ARGN})

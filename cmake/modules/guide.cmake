@@ -1,16 +1,151 @@
 # The user's guide as it ships, the README of every release file: doc/guide.md
-# without the lines that tell the tests which of its code blocks they run.
+# without the lines that tell the tests which of its code blocks they run,
+# and with what it says of the release it ships in.
+#
+#   posneg_user_guide(guide out)
+#       writes the guide as it ships: its parts for a release kept or
+#       left out as one with no facts has them (a build of one's own is
+#       unsigned), the marks left out
+#   posneg_guide_text(guide facts out_var)
+#       sets out_var to the guide as a release of those facts ships it
+#   posneg_guide_facts(kind authenticode_settings homepage download_url out)
+#       writes to out, one a line, the facts of this release that the guide
+#       tells: signed_sums, openpgp and minisign where SHA256SUMS is signed
+#       (with the keys that the environment gives a release), authenticode
+#       where the Windows programs are (authenticode_settings, which
+#       authenticode.cmake writes, names a pair), manifests where winget's
+#       and Scoop's are made, address=URL where the project has one
+#   posneg_guide_of_release(guide facts)
+#       rewrites guide, the source archive's, for the release that facts
+#       tells of, so that every build of the archive ships it alike
+#
+# A part for a release stands between the lines <!-- if FACT --> (or
+# <!-- if not FACT -->) and <!-- end if -->, with <!-- else --> between
+# the two ways where both have words; @FACT@ stands for a fact's URL. Parts
+# don't nest. CMake 3.18 runs this too: the Debian 11 root's builds.
 include_guard(GLOBAL)
 
-function(posneg_user_guide guide out)
-  file(READ ${guide} text)
-  string(REGEX REPLACE "\n *<!--[^\n]*-->" "" text "${text}")
-  # Written only when it changes, so that nothing built of it is made anew.
+# Sets out_var to text with the parts kept that facts (a list of FACT and
+# FACT=VALUE) ask for, and each @FACT@ of a FACT=VALUE put in.
+function(guide_for_facts text facts out_var)
+  set(names "")
+  foreach(fact IN LISTS facts)
+    string(REGEX MATCH "^([a-z_]+)(=(.*))?$" unused "${fact}")
+    list(APPEND names ${CMAKE_MATCH_1})
+    if(CMAKE_MATCH_2)
+      string(REPLACE "@${CMAKE_MATCH_1}@" "${CMAKE_MATCH_3}" text "${text}")
+    endif()
+  endforeach()
+  # A line at a time, as a list: first the characters that part a list or
+  # hold it together, each as @ and a letter (an @ of the text is @a).
+  string(REPLACE "@" "@a" text "${text}")
+  string(REPLACE ";" "@s" text "${text}")
+  string(REPLACE "[" "@o" text "${text}")
+  string(REPLACE "]" "@c" text "${text}")
+  string(REPLACE "\\" "@b" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(text "")
+  set(first TRUE)
+  set(part "") # the fact of the part that the line is in
+  set(keep TRUE)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^ *<!-- if (not )?([a-z_]+) -->$")
+      if(part)
+        message(FATAL_ERROR "The guide's part for '${part}' holds another, for '${CMAKE_MATCH_2}'")
+      endif()
+      set(part ${CMAKE_MATCH_2})
+      list(FIND names ${part} at)
+      set(keep TRUE)
+      if(at EQUAL -1)
+        set(keep FALSE)
+      endif()
+      if(CMAKE_MATCH_1)
+        if(keep)
+          set(keep FALSE)
+        else()
+          set(keep TRUE)
+        endif()
+      endif()
+    elseif(part AND line MATCHES "^ *<!-- else -->$")
+      if(keep)
+        set(keep FALSE)
+      else()
+        set(keep TRUE)
+      endif()
+    elseif(part AND line MATCHES "^ *<!-- end if -->$")
+      set(part "")
+      set(keep TRUE)
+    elseif(keep AND first)
+      set(text "${line}")
+      set(first FALSE)
+    elseif(keep)
+      string(APPEND text "\n${line}")
+    endif()
+  endforeach()
+  if(part)
+    message(FATAL_ERROR "The guide's part for '${part}' has no <!-- end if -->")
+  endif()
+  string(REPLACE "@b" "\\" text "${text}")
+  string(REPLACE "@c" "]" text "${text}")
+  string(REPLACE "@o" "[" text "${text}")
+  string(REPLACE "@s" ";" text "${text}")
+  string(REPLACE "@a" "@" text "${text}")
+  set(${out_var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Writes text to file only when it changes, so that nothing built of it is made anew.
+function(guide_write file text)
   set(old "")
-  if(EXISTS ${out})
-    file(READ ${out} old)
+  if(EXISTS ${file})
+    file(READ ${file} old)
   endif()
   if(NOT old STREQUAL text)
-    file(WRITE ${out} "${text}")
+    file(WRITE ${file} "${text}")
   endif()
+endfunction()
+
+function(posneg_guide_text guide facts out_var)
+  file(READ ${guide} text)
+  guide_for_facts("${text}" "${facts}" text)
+  string(REGEX REPLACE "\n *<!--[^\n]*-->" "" text "${text}")
+  set(${out_var} "${text}" PARENT_SCOPE)
+endfunction()
+
+function(posneg_user_guide guide out)
+  posneg_guide_text(${guide} "" text)
+  guide_write(${out} "${text}")
+endfunction()
+
+function(posneg_guide_facts kind authenticode_settings homepage download_url out)
+  set(facts "")
+  if(kind STREQUAL "release")
+    if(NOT "$ENV{POSNEG_RELEASE_GPG_KEY}" STREQUAL "" OR NOT "$ENV{POSNEG_RELEASE_MINISIGN_KEY}" STREQUAL "")
+      list(APPEND facts signed_sums)
+    endif()
+    if(NOT "$ENV{POSNEG_RELEASE_GPG_KEY}" STREQUAL "")
+      list(APPEND facts openpgp)
+    endif()
+    if(NOT "$ENV{POSNEG_RELEASE_MINISIGN_KEY}" STREQUAL "")
+      list(APPEND facts minisign)
+    endif()
+  endif()
+  file(STRINGS ${authenticode_settings} pair LIMIT_COUNT 1)
+  if(NOT pair STREQUAL "unsigned")
+    list(APPEND facts authenticode)
+  endif()
+  if(NOT kind STREQUAL "snapshot" AND NOT download_url STREQUAL "")
+    list(APPEND facts manifests)
+  endif()
+  if(homepage)
+    list(APPEND facts "address=${homepage}")
+  endif()
+  string(REPLACE ";" "\n" facts "${facts}")
+  guide_write(${out} "${facts}\n")
+endfunction()
+
+function(posneg_guide_of_release guide facts)
+  file(STRINGS ${facts} facts)
+  file(READ ${guide} text)
+  guide_for_facts("${text}" "${facts}" text)
+  file(WRITE ${guide} "${text}")
 endfunction()

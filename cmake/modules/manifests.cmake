@@ -8,8 +8,17 @@
 #
 # into out_dir/winget/ (winget's multi-file manifest, ManifestVersion
 # 1.10.0, in the folders of winget's community repository) and
-# out_dir/scoop/posneg.json. msi and msi_product_code are empty where the
-# release has no MSI. A snapshot, whose files are not published, gets none.
+# out_dir/scoop/: bucket/posneg.json, as a Scoop bucket's repository holds
+# it, and latest.txt, the version, for the folder above the versions'
+# folders, where Scoop's checkver reads which version is the newest (none
+# where the files are a GitHub release's: checkver asks GitHub for the
+# newest). msi and msi_product_code are empty where the release has no
+# MSI. A snapshot, whose files are not published, gets none.
+#
+#   posneg_download_url_refusal(kind download_url out_var)
+#
+# sets out_var to why the manifests can't be made for the download URL, or
+# to ""; the release's checks ask it before anything is built.
 #
 # Written here because the release's tools have no YAML writer and
 # winget's own (wingetcreate) runs on Windows alone; the few fields are
@@ -35,12 +44,6 @@ function(json_string text out_var)
   string(REPLACE "\\" "\\\\" text "${text}")
   string(REPLACE "\"" "\\\"" text "${text}")
   set(${out_var} "\"${text}\"" PARENT_SCOPE)
-endfunction()
-
-# Sets out_var to text as a regular expression that matches it alone.
-function(regex_literal text out_var)
-  string(REGEX REPLACE "([][\\\\.^$*+?(){}|])" "\\\\\\1" text "${text}")
-  set(${out_var} "${text}" PARENT_SCOPE)
 endfunction()
 
 # Writes file only when its content changes, and adds it to the caller's
@@ -70,6 +73,67 @@ function(remove_other_files out_dir written)
   endforeach()
 endfunction()
 
+# Sets form_var to how Scoop's checkver finds the newest version of the
+# files published at download_url: "github;REPOSITORY" for a GitHub
+# release's files, whose newest release GitHub tells, else "folder;PARENT",
+# PARENT the folder above the versions' folders, which holds latest.txt. A
+# listing of PARENT would not do: checkver takes the first or the last
+# match, in name order, where 1.9.0 comes after 1.10.0. Sets why_var to why
+# the URL can't be published to, and form_var to "", where it can't.
+function(download_url_form download_url form_var why_var)
+  set(${form_var} "" PARENT_SCOPE)
+  set(why "")
+  set(form "")
+  if(NOT download_url MATCHES "^https?://[^/]+/(.*/)?[^/]*{version}[^/]*/(.*/)?$")
+    set(why "it must be the http or https URL of a folder, ending in /, with {version} in its path where the "
+            "version stands")
+  elseif(download_url MATCHES "^https?://github\\.com/")
+    if(download_url MATCHES "^https://github\\.com/([^/]+/[^/]+)/releases/download/v?{version}/$")
+      set(form "github;https://github.com/${CMAKE_MATCH_1}")
+    else()
+      set(why "on github.com the files are a release's, https://github.com/OWNER/REPOSITORY/releases/download/"
+              "v{version}/ (or {version} for a tag without the v), whose tag Scoop's checkver reads off the "
+              "newest release")
+    endif()
+  elseif(download_url MATCHES "/-/releases/")
+    set(why "a GitLab release's folder has no place for the file that tells Scoop's checkver the newest "
+            "version: publish the files in a web server's folder, or as a GitHub release's")
+  else()
+    string(REGEX MATCH "^(.*/)[^/]*{version}[^/]*/" unused "${download_url}")
+    set(form "folder;${CMAKE_MATCH_1}")
+  endif()
+  string(JOIN "" why ${why})
+  set(${form_var} "${form}" PARENT_SCOPE)
+  set(${why_var} "${why}" PARENT_SCOPE)
+endfunction()
+
+function(posneg_download_url_refusal kind download_url out_var)
+  set(${out_var} "" PARENT_SCOPE)
+  if(kind STREQUAL "snapshot" OR download_url STREQUAL "")
+    return()
+  endif()
+  download_url_form("${download_url}" form why)
+  if(why)
+    set(${out_var} "POSNEG_DOWNLOAD_URL is ${download_url}: ${why}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Sets out_var to the URL of LICENSE at the release's tag where the
+# project's address is a repository of GitHub, GitLab or Codeberg, whose
+# addresses of a file are known; else to "", since none can be made up.
+function(licence_url homepage version out_var)
+  set(url "")
+  string(REGEX REPLACE "/$" "" repository "${homepage}")
+  if(repository MATCHES "^https://github\\.com/[^/]+/[^/]+$")
+    set(url "${repository}/blob/v${version}/LICENSE")
+  elseif(repository MATCHES "^https://gitlab\\.com/[^/]+/[^/]+$")
+    set(url "${repository}/-/blob/v${version}/LICENSE")
+  elseif(repository MATCHES "^https://codeberg\\.org/[^/]+/[^/]+$")
+    set(url "${repository}/src/tag/v${version}/LICENSE")
+  endif()
+  set(${out_var} "${url}" PARENT_SCOPE)
+endfunction()
+
 function(posneg_manifests kind version download_url homepage description epoch zip zip_folder msi msi_product_code
                           out_dir)
   set(winget_dir ${out_dir}/winget)
@@ -90,11 +154,10 @@ function(posneg_manifests kind version download_url homepage description epoch z
                     "release's files are published in, is not set")
     return()
   endif()
-  # {version} in the folder's path: checkver finds new versions in its parent.
-  if(NOT download_url MATCHES "^https?://[^/]+/(.*/)?[^/]*{version}[^/]*/(.*/)?$")
+  download_url_form("${download_url}" form why)
+  if(why)
     remove_other_files(${out_dir} "")
-    message(FATAL_ERROR "POSNEG_DOWNLOAD_URL is ${download_url}: it must be the http or https URL of a folder, "
-                        "ending in /, with {version} in its path where the version stands")
+    message(FATAL_ERROR "POSNEG_DOWNLOAD_URL is ${download_url}: ${why}")
   endif()
   string(REPLACE "{version}" "${version}" folder_url "${download_url}")
   get_filename_component(zip_name ${zip} NAME)
@@ -117,7 +180,8 @@ function(posneg_manifests kind version download_url homepage description epoch z
 
   yaml_string("${folder_url}${zip_name}" zip_url)
   yaml_string("${zip_folder}\\posneg.exe" nested)
-  set(installers "- Architecture: x64\n  InstallerType: zip\n  NestedInstallerType: portable\n"
+  # The zip installs for its user alone, the MSI for every user of the machine.
+  set(installers "- Architecture: x64\n  InstallerType: zip\n  Scope: user\n  NestedInstallerType: portable\n"
                  "  NestedInstallerFiles:\n  - RelativeFilePath: ${nested}\n    PortableCommandAlias: posneg\n"
                  "  InstallerUrl: ${zip_url}\n  InstallerSha256: '${zip_sum_upper}'\n")
   if(msi)
@@ -136,7 +200,7 @@ function(posneg_manifests kind version download_url homepage description epoch z
     file(SHA256 ${msi} msi_sum)
     string(TOUPPER ${msi_sum} msi_sum)
     yaml_string("${folder_url}${msi_name}" msi_url)
-    string(APPEND installers "- Architecture: x64\n  InstallerType: msi\n  InstallerUrl: ${msi_url}\n"
+    string(APPEND installers "- Architecture: x64\n  InstallerType: msi\n  Scope: machine\n  InstallerUrl: ${msi_url}\n"
                              "  InstallerSha256: '${msi_sum}'\n  ProductCode: '${msi_product_code}'\n")
   endif()
   string(JOIN "" installers ${installers})
@@ -146,39 +210,56 @@ function(posneg_manifests kind version download_url homepage description epoch z
 
   yaml_string("${posneg_winget_publisher_name}" publisher)
   yaml_string("${description}" short_description)
-  set(urls "")
+  # The project's address is the publisher's and the package's; the
+  # licence's, where the address is a repository, LICENSE at the tag.
+  set(publisher_url "")
+  set(package_url "")
+  set(licence "License: MIT\n")
   if(homepage)
     yaml_string("${homepage}" yaml_homepage)
-    set(urls "PackageUrl: ${yaml_homepage}\n")
+    set(publisher_url "PublisherUrl: ${yaml_homepage}\n")
+    set(package_url "PackageUrl: ${yaml_homepage}\n")
+    licence_url("${homepage}" ${version} url)
+    if(url)
+      yaml_string("${url}" url)
+      string(APPEND licence "LicenseUrl: ${url}\n")
+    else()
+      message(STATUS "winget's manifest names no LicenseUrl: the project's address, ${homepage}, is no "
+                     "repository of GitHub, GitLab or Codeberg, whose LICENSE's address is known")
+    endif()
   endif()
   string(CONCAT locale "${schema}.defaultLocale.1.10.0.schema.json\n${head}PackageLocale: en-US\n"
-                "Publisher: ${publisher}\nPackageName: posneg\n${urls}License: MIT\n"
+                "Publisher: ${publisher}\n${publisher_url}PackageName: posneg\n${package_url}${licence}"
                 "ShortDescription: ${short_description}\nMoniker: posneg\nManifestType: defaultLocale\n${tail}")
   write_manifest(${folder}/${id}.locale.en-US.yaml "${locale}")
 
-  # Scoop: the zip alone. Its homepage is required by Scoop's buckets:
-  # without the project's address, the release's folder stands there.
+  # Scoop: the zip alone, in a bucket. Its homepage is required by Scoop's
+  # buckets: without the project's address, the release's folder stands there.
   if(NOT homepage)
     set(homepage ${folder_url})
   endif()
-  # checkver reads the folder's parent for the newest version's folder;
-  # autoupdate takes the sum of the new zip from that version's SHA256SUMS.
-  string(REGEX MATCH "^(.*/)([^/]*{version}[^/]*)/" unused "${download_url}")
-  set(parent ${CMAKE_MATCH_1})
-  string(REPLACE "{version}" "POSNEGVERSION" segment "${CMAKE_MATCH_2}")
-  regex_literal("${segment}" segment)
-  string(REPLACE "POSNEGVERSION" "([\\d.]+)" segment "${segment}")
-  set(checkver_regex "href=\"(?:\\./)?${segment}/\"")
+  # checkver finds the newest version (download_url_form()); autoupdate
+  # takes the sum of its zip from that version's SHA256SUMS.
+  list(GET form 0 checkver_form)
+  list(GET form 1 checkver_from)
+  if(checkver_form STREQUAL "github")
+    json_string("${checkver_from}" repository)
+    set(checkver "{\n        \"github\": ${repository}\n    }")
+  else()
+    set(latest ${scoop_dir}/latest.txt)
+    write_manifest(${latest} "${version}\n")
+    json_string("${checkver_from}latest.txt" latest_url)
+    set(checkver "{\n        \"url\": ${latest_url},\n        \"regex\": \"^([\\\\d.]+)\"\n    }")
+  endif()
   string(REPLACE "{version}" "$version" update_url "${download_url}")
   string(REPLACE "${version}" "$version" update_zip "${zip_name}")
   string(REPLACE "${version}" "$version" update_folder "${zip_folder}")
   set(zip_url "${folder_url}${zip_name}")
   set(update_url "${update_url}${update_zip}")
-  foreach(text IN ITEMS version description homepage zip_url zip_folder parent checkver_regex update_url
-                        update_folder)
+  foreach(text IN ITEMS version description homepage zip_url zip_folder update_url update_folder)
     json_string("${${text}}" ${text})
   endforeach()
-  write_manifest(${scoop_dir}/posneg.json "{
+  write_manifest(${scoop_dir}/bucket/posneg.json "{
     \"version\": ${version},
     \"description\": ${description},
     \"homepage\": ${homepage},
@@ -191,11 +272,7 @@ function(posneg_manifests kind version download_url homepage description epoch z
         }
     },
     \"bin\": \"posneg.exe\",
-    \"checkver\": {
-        \"url\": ${parent},
-        \"regex\": ${checkver_regex},
-        \"reverse\": true
-    },
+    \"checkver\": ${checkver},
     \"autoupdate\": {
         \"architecture\": {
             \"64bit\": {
@@ -210,7 +287,11 @@ function(posneg_manifests kind version download_url homepage description epoch z
 }
 ")
   remove_other_files(${out_dir} "${written}")
-  message(STATUS "The winget manifest: ${folder}\nThe Scoop manifest: ${scoop_dir}/posneg.json")
+  set(where "The winget manifest: ${folder}\nThe Scoop bucket's manifest: ${scoop_dir}/bucket/posneg.json")
+  if(latest)
+    string(APPEND where "\nFor ${checkver_from}latest.txt, which tells Scoop the newest version: ${latest}")
+  endif()
+  message(STATUS "${where}")
 endfunction()
 
 # The step: where the files will be published is the release

@@ -223,7 +223,7 @@ function(posneg_release)
     ${manifests}
     DEPENDS ${dist}/SHA256SUMS
     VERBATIM)
-  add_dependencies(release release_checks release_source_list)
+  add_dependencies(release release_checks release_source_list release_guide_facts)
   # The Authenticode pair of this build's environment, after the checks.
   posneg_step_line(authenticode_settings authenticode KIND ${release_KIND} OUT ${authenticode_settings})
   add_custom_target(release_authenticode COMMAND ${authenticode} VERBATIM)

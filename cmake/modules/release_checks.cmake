@@ -1,6 +1,7 @@
 # The release's checks, run first by every build of the release: the
 # commit, the tree and the changelog must be what the release says it is,
-# and the tools that sign with the environment's keys must be there. They
+# the tools that sign with the environment's keys must be there, and the
+# download URL that it gives must be one that the manifests can name. They
 # rewrite no file; they take out of the release's folder what is not the
 # release's.
 #
@@ -10,6 +11,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/packing.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_version.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_keys.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/manifests.cmake)
 
 # Sets out_var to the lines that git prints in source_dir; stops with
 # git's own words when it fails.
@@ -129,6 +131,10 @@ function(posneg_release_checks kind source_dir version epoch commit dist files w
     if(why)
       posneg_refuse("${why}")
     endif()
+  endif()
+  posneg_download_url_refusal(${kind} "$ENV{POSNEG_DOWNLOAD_URL}" why)
+  if(why)
+    posneg_refuse(${why})
   endif()
   posneg_keep_only(${dist} "${files}")
 endfunction()

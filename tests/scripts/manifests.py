@@ -8,7 +8,7 @@ jsonschema; then every URL against the download folder, every hash against
 the file, the zip's nested program and its alias against the zip, and the
 MSI's ProductCode against its Property table (msiinfo, of msitools).
 
-usage: manifests.py BUILD_DIR DIST VERSION DOWNLOAD_URL [--homepage URL] [--msi FILE]
+usage: manifests.py BUILD_DIR DIST VERSION DOWNLOAD_URL [--homepage URL [--licence-url URL]] [--msi FILE]
 """
 import argparse
 import hashlib
@@ -58,6 +58,7 @@ WINGET = {
                         "properties": {
                             "RelativeFilePath": {"type": "string", "minLength": 1, "maxLength": 512},
                             "PortableCommandAlias": {"type": "string", "minLength": 1, "maxLength": 40}}}},
+                    "Scope": {"enum": ["user", "machine"]},
                     "InstallerUrl": URL, "InstallerSha256": SHA256,
                     "ProductCode": {"type": "string", "minLength": 1, "maxLength": 255}}}},
             "ManifestType": {"const": "installer"}, "ManifestVersion": MANIFEST_VERSION},
@@ -69,9 +70,11 @@ WINGET = {
         "properties": {
             "PackageIdentifier": IDENTIFIER, "PackageVersion": VERSION, "PackageLocale": LOCALE,
             "Publisher": {"type": "string", "minLength": 2, "maxLength": 256},
+            "PublisherUrl": URL,
             "PackageName": {"type": "string", "minLength": 2, "maxLength": 256},
             "PackageUrl": URL,
             "License": {"type": "string", "minLength": 3, "maxLength": 512},
+            "LicenseUrl": URL,
             "ShortDescription": {"type": "string", "minLength": 3, "maxLength": 256},
             "Moniker": {"type": "string", "minLength": 1, "maxLength": 40},
             "ManifestType": {"const": "defaultLocale"}, "ManifestVersion": MANIFEST_VERSION},
@@ -95,7 +98,8 @@ SCOOP = {
                            "extract_dir": {"type": "string"}}}}},
         "checkver": {"type": "object", "additionalProperties": False,
                      "properties": {"url": {"type": "string"}, "regex": {"type": "string"},
-                                    "reverse": {"type": "boolean"}}},
+                                    "reverse": {"type": "boolean"}, "github": {"type": "string",
+                                                                              "pattern": r"^https?://"}}},
         "autoupdate": {"type": "object", "additionalProperties": False, "properties": {"architecture": {
             "type": "object", "additionalProperties": False, "properties": {"64bit": {
                 "type": "object", "additionalProperties": False,
@@ -135,6 +139,7 @@ def main():
     parser.add_argument("version")
     parser.add_argument("download_url")
     parser.add_argument("--homepage", default="")
+    parser.add_argument("--licence-url", default="")
     parser.add_argument("--msi", type=Path)
     args = parser.parse_args()
     version = args.version
@@ -166,11 +171,16 @@ def main():
     same("the default locale", manifests["version"]["DefaultLocale"], "en-US")
     same("the locale's PackageLocale", locale["PackageLocale"], "en-US")
     same("the licence", locale["License"], "MIT")
+    # The project's address, where it has one, and no other.
     same("the package's URL", locale.get("PackageUrl", ""), args.homepage)
+    same("the publisher's URL", locale.get("PublisherUrl", ""), args.homepage)
+    same("the licence's URL", locale.get("LicenseUrl", ""), args.licence_url)
 
     installers = {i.get("InstallerType"): i for i in manifests["installer"]["Installers"]}
     same("the installers", sorted(installers), sorted(["zip"] + (["msi"] if args.msi else [])))
     zip_installer = installers.get("zip", {})
+    # The zip is its user's alone; the MSI installs for the machine.
+    same("the zip's scope", zip_installer.get("Scope"), "user")
     same("the zip's URL", zip_installer.get("InstallerUrl"), folder_url + zip_path.name)
     same("the zip's SHA-256", zip_installer.get("InstallerSha256", "").lower(), sha256(zip_path))
     same("the zip's nested installer type", zip_installer.get("NestedInstallerType"), "portable")
@@ -184,6 +194,7 @@ def main():
             fail(f"the zip holds no {entry.get('RelativeFilePath')}")
     if args.msi:
         msi_installer = installers.get("msi", {})
+        same("the MSI's scope", msi_installer.get("Scope"), "machine")
         same("the MSI's URL", msi_installer.get("InstallerUrl"), folder_url + args.msi.name)
         same("the MSI's SHA-256", msi_installer.get("InstallerSha256", "").lower(), sha256(args.msi))
         properties = subprocess.run(["msiinfo", "export", str(args.msi), "Property"], check=True,
@@ -192,8 +203,15 @@ def main():
         same("the MSI's ProductCode", msi_installer.get("ProductCode"),
              product_code.group(1) if product_code else "the MSI's own")
 
-    # Scoop: the zip alone.
-    scoop = json.loads((args.build_dir / "scoop" / "posneg.json").read_text(encoding="utf-8"))
+    # Scoop: the zip alone, in a bucket's layout, and where the files are no
+    # GitHub release's, the newest version for the folder above theirs.
+    github = re.match(r"^(https://github\.com/[^/]+/[^/]+)/releases/download/", args.download_url)
+    scoop_folder = args.build_dir / "scoop"
+    files = sorted(str(p.relative_to(scoop_folder)) for p in scoop_folder.rglob("*") if p.is_file())
+    same("the Scoop folder's files", files, ["bucket/posneg.json"] + ([] if github else ["latest.txt"]))
+    if failures:
+        return
+    scoop = json.loads((scoop_folder / "bucket" / "posneg.json").read_text(encoding="utf-8"))
     valid("posneg.json", scoop, SCOOP)
     for field in ("version", "description", "homepage", "license", "architecture", "bin", "checkver", "autoupdate"):
         if field not in scoop:
@@ -211,8 +229,7 @@ def main():
     same("Scoop's extract_dir", zip_64.get("extract_dir"), zip_folder)
     if f"{zip_64.get('extract_dir')}/{scoop['bin']}" not in names:
         fail("the zip holds no extract_dir/bin")
-    # autoupdate, with a version for $version, is that version's release;
-    # checkver finds the version in a listing of the folder's parent.
+    # autoupdate, with a version for $version, is that version's release.
     update = scoop["autoupdate"].get("architecture", {}).get("64bit", {})
     for other in (version, "9.8.7"):
         other_folder_url = args.download_url.replace("{version}", other)
@@ -220,14 +237,16 @@ def main():
                                 ("extract_dir", f"posneg-{other}-win64")):
             same(f"autoupdate's {field} for {other}", update.get(field, "").replace("$version", other), expected)
     same("autoupdate's hash", update.get("hash"), {"url": "$baseurl/SHA256SUMS"})
+    # checkver, which scoop_update.py runs against published versions, asks
+    # GitHub for its newest release, or reads latest.txt above the folder.
     checkver = scoop["checkver"]
-    listed = "".join(f'<a href="{v}/">{v}/</a>\n' for v in ("1.0.0", version))
-    found = re.findall(checkver["regex"], listed)
-    if not found or (found[-1] if checkver.get("reverse") else found[0]) != version:
-        fail(f"checkver's regex {checkver['regex']} finds {found} in the listing of {checkver['url']}")
-    if not folder_url.startswith(checkver["url"]):
-        fail(f"checkver reads {checkver['url']}, not the folder's parent")
-
+    if github:
+        same("checkver", checkver, {"github": github.group(1)})
+    else:
+        parent = re.match(r"^(.*/)[^/]*\{version\}[^/]*/", args.download_url).group(1)
+        same("checkver's URL", checkver.get("url"), parent + "latest.txt")
+        found = re.findall(checkver.get("regex", ""), (scoop_folder / "latest.txt").read_text(encoding="utf-8"))
+        same("the version that checkver finds in latest.txt", found[:1], [version])
 
 main()
 if failures:

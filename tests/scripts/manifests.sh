@@ -2,10 +2,14 @@
 # The release's manifests step on the test build's zip: given
 # POSNEG_DOWNLOAD_URL, winget's and Scoop's manifests pass manifests.py,
 # with the zip alone and with an MSI (a small one that wixl makes here, with
-# a ProductCode of its own) and the project's address; without it, none is
-# made and an earlier build's are gone. manifests.py refuses manifests with
-# a fault put in, and the step refuses a folder URL it can't publish to and
-# a ProductCode that is no GUID.
+# a ProductCode of its own) and the project's address, in a web server's
+# folder and as a GitHub release's; without it, none is made and an earlier
+# build's are gone. manifests.py refuses manifests with a fault put in, and
+# the step and the release's checks refuse a folder URL whose newest version
+# Scoop can't find, and the step a ProductCode that is no GUID. Versions
+# published one after another, whose names sort otherwise than their
+# numbers, are offered by the oldest one's bucket as Scoop runs it
+# (scoop_update.py): the newest.
 # usage: manifests.sh CMAKE PYTHON SOURCE_DIR DIST VERSION WORKDIR
 set -euo pipefail
 cmake=$1 python=$2 source_dir=$(realpath "$3") dist=$(realpath "$4") version=$5 work=$(realpath -m "$6")
@@ -18,19 +22,21 @@ ok() { echo "ok: $*"; }
 
 zip=$dist/posneg-$version-win64.zip
 url='https://downloads.example.org/posneg/{version}/'
+github_url='https://github.com/posneg/posneg/releases/download/v{version}/'
 manifests() { # OUT_DIR MSI PRODUCT_CODE HOMEPAGE [VARIABLE=VALUE...]: the release's step
     local out=$1 msi=$2 code=$3 homepage=$4
     shift 4
-    env -u POSNEG_DOWNLOAD_URL "$@" "$cmake" -DSTEP=manifests -DKIND=release -DVERSION="$version" \
+    env -u POSNEG_DOWNLOAD_URL "$@" "$cmake" -DSTEP=manifests -DKIND=release -DVERSION="${of_version:-$version}" \
         -DEPOCH=1797795729 -DHOMEPAGE="$homepage" \
-        "-DDESCRIPTION=Checks integer sequences for a constant sign" -DZIP="$zip" \
-        -DZIP_FOLDER="posneg-$version-win64" -DMSI="$msi" -DMSI_PRODUCT_CODE="$code" -DOUT_DIR="$out" \
+        "-DDESCRIPTION=Checks integer sequences for a constant sign" -DZIP="${of_zip:-$zip}" \
+        -DZIP_FOLDER="posneg-${of_version:-$version}-win64" -DMSI="$msi" -DMSI_PRODUCT_CODE="$code" \
+        -DOUT_DIR="$out" \
         -DSTEP_MODULE="$source_dir/cmake/modules/manifests.cmake" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
 }
-check() { # OUT_DIR [OPTION...]
-    local out=$1
-    shift
-    "$python" "$here/manifests.py" "$out" "$dist" "$version" "$url" "$@"
+check() { # OUT_DIR DOWNLOAD_URL [OPTION...]
+    local out=$1 download_url=$2
+    shift 2
+    "$python" "$here/manifests.py" "$out" "$dist" "$version" "$download_url" "$@"
 }
 
 # Without the setting: none, and it says so.
@@ -45,13 +51,6 @@ else
     ok "without POSNEG_DOWNLOAD_URL, no manifest"
 fi
 
-zip_only="$work/the zip"
-if manifests "$zip_only" "" "" "" POSNEG_DOWNLOAD_URL="$url" >"$work/log" && check "$zip_only"; then
-    ok "the manifests of the zip"
-else
-    cat "$work/log"
-    fail "the manifests of the zip"
-fi
 
 # An MSI beside it, and the project's address.
 mkdir -p "$work/msi"
@@ -79,43 +78,78 @@ cat >"$work/msi/posneg.wxs" <<WXS
 WXS
 msi=$work/msi/posneg-$version-win64.msi
 (cd "$work/msi" && wixl -a x64 -o "$msi" posneg.wxs)
-with_msi="$work/the zip and the MSI"
-homepage=https://posneg.example.org/
-if manifests "$with_msi" "$msi" "$product_code" "$homepage" POSNEG_DOWNLOAD_URL="$url" >"$work/log" &&
-    check "$with_msi" --msi "$msi" --homepage "$homepage"; then
-    ok "the manifests of the zip and the MSI, with the project's address"
-else
-    cat "$work/log"
-    fail "the manifests of the zip and the MSI"
-fi
+
+# Each way the release may be published: the folder's URL, the MSI, the
+# project's address and the licence's URL that winget gets of it.
+while IFS='|' read -r case download_url with_msi homepage licence_url; do
+    options=()
+    [ -z "$with_msi" ] || options+=(--msi "$msi")
+    [ -z "$homepage" ] || options+=(--homepage "$homepage" --licence-url "$licence_url")
+    if manifests "$work/$case" "${with_msi:+$msi}" "${with_msi:+$product_code}" "$homepage" \
+        POSNEG_DOWNLOAD_URL="$download_url" >"$work/log" && check "$work/$case" "$download_url" "${options[@]}"; then
+        ok "the manifests of $case"
+    else
+        cat "$work/log"
+        fail "the manifests of $case"
+    fi
+done <<CASES
+the zip|$url|||
+the zip and the MSI, with the project's address|$url|msi|https://posneg.example.org/|
+a GitHub release, with the repository's address|$github_url|msi|https://github.com/posneg/posneg|https://github.com/posneg/posneg/blob/v$version/LICENSE
+CASES
+zip_only="$work/the zip"
+github="$work/a GitHub release, with the repository's address"
+github_options=(--msi "$msi" --homepage https://github.com/posneg/posneg
+                --licence-url "https://github.com/posneg/posneg/blob/v$version/LICENSE")
 
 # A fault put into a manifest: the check must find it.
 winget_folder=winget/manifests/p/posneg/posneg/$version
-while IFS='|' read -r why file expression; do
+while IFS='|' read -r why case file expression; do
     faulty="$work/faulty"
     rm -rf "$faulty"
-    cp -r "$zip_only" "$faulty"
+    if [ "$case" = github ]; then
+        cp -r "$github" "$faulty"
+        options=("$github_url" "${github_options[@]}")
+    else
+        cp -r "$zip_only" "$faulty"
+        options=("$url")
+    fi
     sed -i -e "$expression" "$faulty/$file"
-    if cmp -s "$zip_only/$file" "$faulty/$file"; then
+    if cmp -s "$([ "$case" = github ] && echo "$github" || echo "$zip_only")/$file" "$faulty/$file"; then
         fail "the fault '$why' changed nothing"
-    elif check "$faulty" >"$work/log" 2>&1; then
+    elif check "$faulty" "${options[@]}" >"$work/log" 2>&1; then
         fail "the check passed $why"
     else
         ok "the check finds $why"
     fi
 done <<FAULTS
-a zip's hash that is not its own|$winget_folder/posneg.posneg.installer.yaml|s/InstallerSha256: '0/InstallerSha256: 'x/; s/InstallerSha256: '[1-9A-F]/InstallerSha256: '0/; s/InstallerSha256: 'x/InstallerSha256: '1/
-another alias|$winget_folder/posneg.posneg.installer.yaml|s/PortableCommandAlias: posneg/PortableCommandAlias: pn/
-a nested file that the zip does not hold|$winget_folder/posneg.posneg.installer.yaml|s/\\\\posneg.exe/\\\\bin\\\\posneg.exe/
-an installer type that winget does not know|$winget_folder/posneg.posneg.installer.yaml|s/InstallerType: zip/InstallerType: tar/
-an identifier without a publisher|$winget_folder/posneg.posneg.locale.en-US.yaml|s/^PackageIdentifier: posneg.posneg/PackageIdentifier: posneg/
-a version as a number|$winget_folder/posneg.posneg.yaml|s/^PackageVersion: .*/PackageVersion: 1.5/
-a short description too short|$winget_folder/posneg.posneg.locale.en-US.yaml|s/^ShortDescription: .*/ShortDescription: 'ok'/
-a field that Scoop does not know|scoop/posneg.json|s/"bin":/"binary":/
-an autoupdate URL without \$version|scoop/posneg.json|s/posneg-\$version-win64.zip/posneg-$version-win64.zip/
+a zip's hash that is not its own|zip|$winget_folder/posneg.posneg.installer.yaml|s/InstallerSha256: '0/InstallerSha256: 'x/; s/InstallerSha256: '[1-9A-F]/InstallerSha256: '0/; s/InstallerSha256: 'x/InstallerSha256: '1/
+another alias|zip|$winget_folder/posneg.posneg.installer.yaml|s/PortableCommandAlias: posneg/PortableCommandAlias: pn/
+a nested file that the zip does not hold|zip|$winget_folder/posneg.posneg.installer.yaml|s/\\\\posneg.exe/\\\\bin\\\\posneg.exe/
+an installer type that winget does not know|zip|$winget_folder/posneg.posneg.installer.yaml|s/InstallerType: zip/InstallerType: tar/
+the zip installed for the machine|github|$winget_folder/posneg.posneg.installer.yaml|s/Scope: user/Scope: machine/
+a scope that winget does not know|github|$winget_folder/posneg.posneg.installer.yaml|s/Scope: machine/Scope: everyone/
+an identifier without a publisher|zip|$winget_folder/posneg.posneg.locale.en-US.yaml|s/^PackageIdentifier: posneg.posneg/PackageIdentifier: posneg/
+a version as a number|zip|$winget_folder/posneg.posneg.yaml|s/^PackageVersion: .*/PackageVersion: 1.5/
+a short description too short|zip|$winget_folder/posneg.posneg.locale.en-US.yaml|s/^ShortDescription: .*/ShortDescription: 'ok'/
+a publisher's URL that is no URL|github|$winget_folder/posneg.posneg.locale.en-US.yaml|s|^PublisherUrl: .*|PublisherUrl: 'github.com/posneg'|
+a licence's URL of another version|github|$winget_folder/posneg.posneg.locale.en-US.yaml|s|/blob/v[^/]*/|/blob/main/|
+a field that Scoop does not know|zip|scoop/bucket/posneg.json|s/"bin":/"binary":/
+an autoupdate URL without \$version|zip|scoop/bucket/posneg.json|s/posneg-\$version-win64.zip/posneg-$version-win64.zip/
+a checkver that reads the versions' listing|zip|scoop/bucket/posneg.json|s|/latest.txt"|/"|
+latest.txt of another version|zip|scoop/latest.txt|s/.*/0.9.0/
+a GitHub release's checkver of another repository|github|scoop/bucket/posneg.json|s|"github": "https://github.com/posneg/posneg"|"github": "https://github.com/posneg/other"|
 FAULTS
 
-# What the step refuses.
+# What the step refuses; a download URL's refusal comes from the release's
+# checks too, before anything is built.
+checks() { # DOWNLOAD_URL
+    mkdir -p "$work/refused-dist"
+    env POSNEG_DOWNLOAD_URL="$1" "$cmake" -DSTEP=checks -DKIND=test \
+        -DSOURCE_DIR="$source_dir" -DEPOCH=1797795729 -DVERSION="$version" -DCOMMIT= -DDIST="$work/refused-dist" \
+        -DFILES= -DWORK="$work/refused-work" -DSTEP_MODULE="$source_dir/cmake/modules/release_checks.cmake" \
+        -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
+}
 while IFS='|' read -r why setting code words; do
     refused="$work/refused"
     rm -rf "$refused"
@@ -126,6 +160,9 @@ while IFS='|' read -r why setting code words; do
         fail "refused $why, but not for it"
     elif [ -n "$(find "$refused" -type f 2>/dev/null)" ]; then
         fail "refused $why, and a manifest is there"
+    elif [ -z "$code" ] && { checks "$setting" >"$work/log" || ! tr -s ' \n' '  ' <"$work/log" | grep -q -F "$words"; }; then
+        cat "$work/log"
+        fail "the release's checks do not refuse $why"
     else
         ok "refused: $why"
     fi
@@ -134,8 +171,47 @@ with a folder URL without {version}|https://downloads.example.org/posneg/||with 
 with a URL that is not http or https|ftp://downloads.example.org/posneg/{version}/||the http or https URL of a folder
 with a URL that is no folder|https://downloads.example.org/posneg/{version}||ending in /
 with {version} in the host's name|https://{version}.example.org/posneg/||with {version} in its path
+with a GitHub address that is no release's|https://github.com/posneg/posneg/raw/main/{version}/||on github.com the files are a release's
+with a GitHub release's tag that checkver can't read|https://github.com/posneg/posneg/releases/download/posneg-{version}/||on github.com the files are a release's
+with a GitLab release's folder|https://gitlab.com/posneg/posneg/-/releases/v{version}/downloads/||a GitLab release's folder has no place
 with a ProductCode that is no GUID|$url|0A1B2C3D|not a GUID in braces
 REFUSED
+checks "$url" >"$work/log" && ok "the release's checks take $url" || { cat "$work/log"; fail "the checks refuse $url"; }
+
+# Versions published one after another, as DEVELOPING tells: each one's
+# files in its folder, and latest.txt above them (a GitHub release's
+# newest is GitHub's to tell). The oldest one's bucket is offered the newest.
+while IFS='|' read -r how download_url versions; do
+    read -r -a versions <<<"$versions"
+    web="$work/web" made="$work/made"
+    rm -rf "$web" "$made"
+    for published in "${versions[@]}"; do
+        folder_url=${download_url//\{version\}/$published}
+        folder=$web/${folder_url#https://}
+        mkdir -p "$folder"
+        cp "$zip" "$folder/posneg-$published-win64.zip"
+        (cd "$folder" && sha256sum "posneg-$published-win64.zip" >SHA256SUMS)
+        of_version=$published of_zip=$folder/posneg-$published-win64.zip \
+            manifests "$made/$published" "" "" "" POSNEG_DOWNLOAD_URL="$download_url" >"$work/log" ||
+            { cat "$work/log"; fail "the manifests of $published"; }
+        if [ "$how" = github ]; then
+            mkdir -p "$web/github.com/posneg/posneg/releases"
+            echo "<a href=\"/posneg/posneg/releases/tag/v$published\">posneg $published</a>" \
+                >"$web/github.com/posneg/posneg/releases/latest"
+        else
+            cp "$made/$published/scoop/latest.txt" "$(dirname "$folder")/latest.txt"
+        fi
+    done
+    offered=$("$python" "$here/scoop_update.py" "$made/${versions[0]}/scoop/bucket/posneg.json" "$web" https:// 2>&1) ||
+        true
+    [ "$offered" = "${versions[-1]}" ] && ok "$how: after ${versions[*]}, ${versions[0]}'s bucket offers $offered" ||
+        fail "$how: after ${versions[*]}, ${versions[0]}'s bucket offers $offered"
+done <<PUBLISHED
+a web server's folder|$url|1.7.0 1.7.1 1.9.0 1.10.0
+a web server's folder|https://downloads.example.org/posneg/posneg-{version}/|1.7.0 1.7.10
+github|$github_url|1.7.0 1.7.1 1.9.0 1.10.0
+github|$github_url|1.7.0 1.7.10
+PUBLISHED
 
 $failed && exit 1
 echo "the winget and Scoop manifests are valid and the release's; without POSNEG_DOWNLOAD_URL none is made"

@@ -4,10 +4,14 @@
 # that a new console runs posneg and gets the example's report, with one
 # entry in Apps & features; the MSI of a later version, made by the same
 # pack step of the same zip, replaces it; the earlier one is then refused;
-# uninstalling leaves no file, PATH entry or entry. msiinfo reads what
-# Wine can't show: per machine, for x64, the files, one UpgradeCode and a
-# product code for each version; and the same pack gives the same bytes.
-# It installs and uninstalls with the guide's own quiet commands.
+# uninstalling leaves no file, PATH entry or entry. The entry has
+# posneg.exe's icon, the folder, no Modify button, and the project's
+# address where the MSI is packed with one (the later version here).
+# msiinfo reads what Wine can't show: per machine, for x64, the files, one
+# UpgradeCode and a product code for each version, the icon and the
+# entry's properties; and the same pack gives the same bytes. It installs
+# and uninstalls with the guide's own quiet commands, in cmd, as the guide
+# gives them to get their exit status.
 # usage: msi_install.sh WINE WINESERVER CMAKE SOURCE_DIR GUIDE MSI ZIP EPOCH VERSION PROGRAM WORK ENTRY...
 # PROGRAM is this machine's posneg, whose report on the example the
 # installed one must give.
@@ -39,7 +43,8 @@ mkdir -p "$WINEPREFIX"
 later=$(echo "$version" | awk -F. '{ sub(/[^0-9].*/, "", $3); print $1 "." $2 "." $3 + 1 }')
 pack() {
     "$cmake" -DSTEP=msi -DSTEP_MODULE="$source_dir/cmake/formats/msi.cmake" -DEPOCH="$epoch" -DVERSION="$1" -DZIP="$zip" \
-        -DTEMPLATE="$source_dir/cmake/templates/posneg.wxs.in" -DSTAGE="$work/stage" -DOUT="$2" \
+        -DTEMPLATE="$source_dir/cmake/templates/posneg.wxs.in" -DICON="$source_dir/cmake/icon/posneg.ico" \
+        -DHOMEPAGE="${3:-}" -DSTAGE="$work/stage" -DOUT="$2" \
         -P "$source_dir/cmake/scripts/release_step.cmake" >"$work/pack.log" 2>&1 || { cat "$work/pack.log"; exit 1; }
 }
 drive_c=$WINEPREFIX/drive_c
@@ -48,7 +53,8 @@ name=$(basename "$msi")
 earlier_msi=$drive_c/msi/$name
 later_msi=$drive_c/msi/${name/"$version"/"$later"}
 cp "$msi" "$earlier_msi"
-pack "$later" "$later_msi"
+homepage=https://posneg.example.org/
+pack "$later" "$later_msi" "$homepage"
 pack "$version" "$work/again.msi"
 cmp -s "$msi" "$work/again.msi" && ok "packed again, the same bytes" || fail "packed again, other bytes"
 
@@ -69,6 +75,26 @@ files=$(msiinfo export "$msi" File | tail -n +4 | cut -f3 | sort)
 [ "$files" = "$(printf '%s\n' "${entries[@]}" | sort)" ] && ok "the files" || fail "the files are: $files"
 msiinfo export "$msi" LaunchCondition | grep -q 'A later version of posneg is installed' &&
     ok "the downgrade's message" || fail "no message for a downgrade"
+# Apps & features: the icon, posneg.exe's own; no Modify button; the
+# address's links where the MSI has one; the folder, which a custom action
+# sets once the folder is known.
+icon=$source_dir/cmake/icon/posneg.ico
+[ "$(property "$msi" ARPPRODUCTICON)" = posneg.ico ] && (cd "$work" && msiinfo extract "$msi" Icon.posneg.ico |
+    cmp -s - "$icon") && ok "the entry's icon is posneg.ico" || fail "the entry's icon is not posneg.ico"
+# Each of the icon's images, as the .ico holds it, is a resource of posneg.exe.
+unzip -p "$zip" '*/posneg.exe' >"$work/posneg.exe"
+perl -0777 -e 'open my $f, "<:raw", $ARGV[0] or die; my $ico = <$f>; open $f, "<:raw", $ARGV[1] or die; my $exe = <$f>;
+    my $count = unpack "v", substr $ico, 4, 2; $count or exit 1;
+    for my $i (0 .. $count - 1) { my ($size, $at) = unpack "VV", substr $ico, 6 + 16 * $i + 8, 8;
+        index($exe, substr $ico, $at, $size) >= 0 or exit 1 }' "$icon" "$work/posneg.exe" &&
+    ok "posneg.exe carries posneg.ico" || fail "posneg.exe does not carry posneg.ico's images"
+[ "$(property "$msi" ARPNOMODIFY)" = 1 ] && ok "no Modify button" || fail "a Modify button (ARPNOMODIFY)"
+links() { echo "$(property "$1" ARPURLINFOABOUT) $(property "$1" ARPHELPLINK)"; }
+[ "$(links "$msi")" = " " ] && [ "$(links "$later_msi")" = "$homepage $homepage" ] &&
+    ok "the address's links where it is set, and none where not" ||
+    fail "the links are '$(links "$msi")' without the address, '$(links "$later_msi")' with it"
+msiinfo export "$msi" CustomAction | tr -d '\r' | awk -F'\t' '$3 == "ARPINSTALLLOCATION" && $4 == "[INSTALLDIR]"' |
+    grep -q . && ok "ARPINSTALLLOCATION is the folder" || fail "no action sets ARPINSTALLLOCATION to the folder"
 
 # What a new console sees: posneg's report on the example from drive M:,
 # the system PATH and the entries of Apps & features.
@@ -79,7 +105,8 @@ ln -sfn "$work/drive m" "$WINEPREFIX/dosdevices/m:"
 report=$(cd "$work/linux" && "$program")
 printf '%s\r\n' '@echo off' 'echo ==report' 'posneg' 'echo ==path' \
     'reg query "HKLM\System\CurrentControlSet\Control\Session Manager\Environment" /v PATH' \
-    'echo ==entries' 'reg query "HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall" /s' >"$drive_c/msi/look.bat"
+    'echo ==entries' 'reg query "HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall" /s' \
+    'echo ==products' 'reg query "HKLM\Software\Classes\Installer\Products" /s' >"$drive_c/msi/look.bat"
 look() {
     # Into a file: Wine's helper processes may hold a pipe open.
     "$wine" cmd /c 'C:\msi\look.bat' </dev/null >"$work/look.out" 2>&1 || true
@@ -94,6 +121,26 @@ look() {
                         $1 == "Publisher" { sub(/^ *Publisher *REG_SZ */, ""); publisher[key] = $0 }
                         END { for (key in named) print shown[key] " " publisher[key] }' "$work/look.txt")
 }
+# NAME's value in posneg's entry of Apps & features (or in its product's key, for ProductIcon).
+entry_value() {
+    awk -v name="$1" '/^HKEY_/ { key = $0 }
+                      $1 == "DisplayName" && $3 == "posneg" || $1 == "ProductName" && $3 == "posneg" { named[key] = 1 }
+                      $1 == name { value = $0; sub(/^ *[^ ]+ +REG_[A-Z_]+ */, "", value); values[key] = value }
+                      END { for (key in named) if (key in values) print values[key] }' "$work/look.txt"
+}
+# The entry as Apps & features shows it: the folder, no Modify button, the icon, and LINK for both links.
+entry() {
+    local what=$1 link=$2 shown
+    [ "$(entry_value InstallLocation)" = 'C:\Program Files\posneg\' ] && ok "$what: the entry's folder" ||
+        fail "$what: the entry's InstallLocation is $(entry_value InstallLocation)"
+    [ "$(entry_value NoModify)" = 0x1 ] && ok "$what: no Modify button" || fail "$what: NoModify is $(entry_value NoModify)"
+    shown=$(entry_value ProductIcon)
+    shown=${shown#C:\\}
+    [ -n "$shown" ] && cmp -s "$drive_c/${shown//\\//}" "$icon" && ok "$what: the entry's icon" ||
+        fail "$what: the entry's icon is '$(entry_value ProductIcon)'"
+    [ "$(entry_value URLInfoAbout) $(entry_value HelpLink)" = "$link $link" ] && ok "$what: the links" ||
+        fail "$what: the links are '$(entry_value URLInfoAbout)' and '$(entry_value HelpLink)'"
+}
 installed() {
     local what=$1 expected_version=$2
     [ -f "$drive_c/Program Files/posneg/posneg.exe" ] && ok "$what: posneg.exe is installed" ||
@@ -104,18 +151,32 @@ installed() {
         fail "$what: Apps & features holds: $seen_entries"
 }
 
-# The guide's command (msiexec /i or /x) for a version, in C:\msi.
+# The guide's command (start /wait msiexec /i or /x) for a version, in cmd
+# in C:\msi; it succeeds where %errorlevel% is 0 after it, as the guide says.
 guide_msiexec() {
-    local words
-    read -r -a words <<<"$(grep "^msiexec $1 " <<<"$quiet" | sed "s/VERSION/$2/g")"
-    [ ${#words[@]} -gt 0 ] || { fail "the guide has no msiexec $1"; return 1; }
-    (cd "$drive_c/msi" && "$wine" "${words[@]}" </dev/null >>"$work/msiexec.log" 2>&1)
+    local line
+    line=$(grep "^start /wait msiexec $1 " <<<"$quiet" | sed "s/VERSION/$2/g")
+    [ -n "$line" ] || { fail "the guide has no start /wait msiexec $1"; return 1; }
+    printf '%s\r\n' '@echo off' 'cd /d C:\msi' "$line" 'echo status %errorlevel%' >"$drive_c/msi/guide_step.bat"
+    # Into a file: Wine's helper processes may hold a pipe open.
+    "$wine" cmd /c 'C:\msi\guide_step.bat' </dev/null >"$work/msiexec.out" 2>&1 || true
+    cat "$work/msiexec.out" >>"$work/msiexec.log"
+    tr -d '\r' <"$work/msiexec.out" | grep -qx 'status 0'
 }
 guide_msiexec /i "$version" || fail "the guide's msiexec /i of $version failed"
 installed "$version" "${version%%[!0-9.]*}"
+entry "$version" ""
 [ "$seen_report" = "$report" ] && ok "a new console's posneg gives the example's report" ||
     fail "a new console's posneg printed:
 $seen_report"
+# The guide's try of the example for an MSI user, on a drive M: of its own.
+mkdir -p "$work/drive m for the try"
+ln -sfn "$work/drive m for the try" "$WINEPREFIX/dosdevices/m:"
+doc_block "$guide" try-example-msi | sed 's/$/\r/' >"$drive_c/msi/try.bat"
+"$wine" cmd /c 'C:\msi\try.bat' </dev/null >"$work/try.out" 2>&1 || true
+[[ $(tr -d '\r' <"$work/try.out") == *"$report"* ]] && ok "the guide's try of the example from the MSI's folder" ||
+    fail "the guide's try of the example from the MSI's folder printed: $(cat "$work/try.out")"
+ln -sfn "$work/drive m" "$WINEPREFIX/dosdevices/m:"
 guide_msiexec /i "$later" || fail "the guide's msiexec /i of $later failed"
 if (cd "$drive_c/msi" && "$wine" msiexec /i "$(basename "$earlier_msi")" /qn /l downgrade.log \
         </dev/null >>"$work/msiexec.log" 2>&1); then
@@ -129,6 +190,7 @@ fi
 # holds an empty entry now, past which Wine's cmd finds no program: the
 # report is asked for after the first install alone.
 installed "$later replacing $version" "$later"
+entry "$later" "$homepage"
 
 guide_msiexec /x "$later" || fail "the guide's msiexec /x of $later failed"
 look

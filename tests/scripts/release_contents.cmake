@@ -44,8 +44,25 @@ function(shipped_text path out_var)
   set(${out_var} "${text}" PARENT_SCOPE)
 endfunction()
 
-# The guide as every archive and package must hold it.
-posneg_user_guide(${SOURCE_DIR}/doc/guide.md ${UNPACKED}/../guide-as-shipped.md)
+# The guide as every archive and package must hold it: the one that a
+# file's record names (GUIDE), the source archive's, written for what the
+# release is (release.guide checks that).
+set(guide_of_release "")
+foreach(file IN LISTS FILES)
+  posneg_record_field(release_file ${file} guide entry)
+  if(entry)
+    execute_process(COMMAND tar -xOf ${DIST}/${file} ${entry} OUTPUT_FILE ${UNPACKED}/../guide-of-release.md
+                    RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "${file} holds no ${entry}, the guide that its record names")
+    endif()
+    set(guide_of_release ${file})
+  endif()
+endforeach()
+if(NOT guide_of_release)
+  message(FATAL_ERROR "No file's record names the guide written for this release (GUIDE)")
+endif()
+posneg_user_guide(${UNPACKED}/../guide-of-release.md ${UNPACKED}/../guide-as-shipped.md)
 file(READ ${UNPACKED}/../guide-as-shipped.md guide)
 file(READ ${SOURCE_DIR}/debian/changelog changelog)
 

@@ -256,6 +256,14 @@ cp "$throwaway_minisign_public" build/release/dist/posneg-release.pub
     { cat "$log"; echo "the signed release does not verify as the guide checks it"; exit 1; }
 rm build/release/dist/posneg-release.gpg build/release/dist/posneg-release.pub
 echo "ok: the release made with keys is signed, and verifies with gpgv and minisign"
+# Its guide says so, and that it has the manifests (guide_of_release.cmake).
+unzip -q -o "$dist/$zip" '*/README.txt' -d "$work/guide"
+"$cmake" -DSOURCE_DIR="$source" -DDIST="$dist" -DBUILD_DIR=build/release -DPROGRAM="$work/signed.exe" \
+    -DMSI="${msis[0]:-}" \
+    "-DHOMEPAGE=$(sed -n 's/^CMAKE_PROJECT_HOMEPAGE_URL:STATIC=//p' build/release/CMakeCache.txt)" \
+    "-DREADMES=$(echo "$work"/guide/*/README.txt)" -P "$here/guide_of_release.cmake" >"$log" 2>&1 ||
+    { cat "$log"; echo "the signed release's guide does not say what it is"; exit 1; }
+echo "ok: the signed release's guide says that it is signed"
 bash "$(dirname "$0")/release_dates.sh" build/release/dist "$(dpkg-parsechangelog -l debian/changelog -S Timestamp)" \
     build/release/release-records.txt
 

@@ -115,7 +115,7 @@ for named in $named_files; do
     [ -e "$shipped" ] && ok "ships: $named" || fail "named, but not shipped: $named"
 done
 # The zip's files, as the guide's Windows paragraph names them.
-zip_files=$(awk '/^\*\*Windows:\*\*/ { inside = 1 } inside && /^$/ { exit } inside' "$guide" |
+zip_files=$(awk '/^\*\*Windows, with the zip:\*\*/ { inside = 1 } inside && /^$/ { exit } inside' "$guide" |
             grep -oE '`[A-Za-z0-9_.-]+\.(exe|txt)`' | tr -d '`')
 [ -n "$zip_files" ] || fail "the guide names no file of the zip"
 for named in $zip_files; do
