@@ -16,12 +16,13 @@
 # written by rule, every string quoted.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
 
-# posneg's name in winget, Publisher.Package, and its publisher, as
-# debian/control names the maintainer.
+# posneg's name in winget, Publisher.Package, and its publisher, the
+# project's authors.
 set(posneg_winget_publisher posneg)
 set(posneg_winget_package posneg)
-set(posneg_winget_publisher_name "posneg authors")
+set(posneg_winget_publisher_name "${posneg_authors}")
 
 # Sets out_var to text as a YAML string in single quotes.
 function(yaml_string text out_var)
@@ -144,6 +145,7 @@ function(posneg_manifests kind version download_url homepage description epoch z
   write_manifest(${folder}/${id}.installer.yaml "${installer}")
 
   yaml_string("${posneg_winget_publisher_name}" publisher)
+  posneg_licence_id(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../LICENSE licence)
   yaml_string("${description}" short_description)
   set(urls "")
   if(homepage)
@@ -151,7 +153,7 @@ function(posneg_manifests kind version download_url homepage description epoch z
     set(urls "PackageUrl: ${yaml_homepage}\n")
   endif()
   string(CONCAT locale "${schema}.defaultLocale.1.10.0.schema.json\n${head}PackageLocale: en-US\n"
-                "Publisher: ${publisher}\nPackageName: posneg\n${urls}License: MIT\n"
+                "Publisher: ${publisher}\nPackageName: posneg\n${urls}License: ${licence}\n"
                 "ShortDescription: ${short_description}\nMoniker: posneg\nManifestType: defaultLocale\n${tail}")
   write_manifest(${folder}/${id}.locale.en-US.yaml "${locale}")
 
@@ -181,7 +183,7 @@ function(posneg_manifests kind version download_url homepage description epoch z
     \"version\": ${version},
     \"description\": ${description},
     \"homepage\": ${homepage},
-    \"license\": \"MIT\",
+    \"license\": \"${licence}\",
     \"architecture\": {
         \"64bit\": {
             \"url\": ${zip_url},

@@ -5,10 +5,12 @@
 # step of pack_release.cmake, run with all it takes as arguments.
 #
 #   posneg_release(KIND release|snapshot|test VERSION version [COMMIT commit]
-#                  DEBIAN11_CACHE folder [DEBIAN_MIRROR url] [HOMEPAGE url] DESCRIPTION text)
+#                  DEBIAN11_CACHE folder [DEBIAN_MIRROR url] [HOMEPAGE url] DESCRIPTION text
+#                  MAINTAINER "name <address>")
 #
 # release   the version of CMakeLists.txt, made only at a commit tagged
-#           vVERSION of a clean checkout, or outside a checkout
+#           vVERSION of a clean checkout by a MAINTAINER whose address is no
+#           placeholder, or outside a checkout
 # snapshot  any commit of a clean checkout; VERSION carries the commit
 #           (posneg_snapshot_version()), which COMMIT names
 # test      for the tests: any tree, changes and all; a file whose tools
@@ -73,7 +75,7 @@ function(posneg_snapshot_version source_dir version version_var commit_var)
 endfunction()
 
 function(posneg_release)
-  cmake_parse_arguments(PARSE_ARGV 0 release "" "KIND;VERSION;COMMIT;DEBIAN11_CACHE;DEBIAN_MIRROR;HOMEPAGE;DESCRIPTION" "")
+  cmake_parse_arguments(PARSE_ARGV 0 release "" "KIND;VERSION;COMMIT;DEBIAN11_CACHE;DEBIAN_MIRROR;HOMEPAGE;DESCRIPTION;MAINTAINER" "")
   set(source_dir ${PROJECT_SOURCE_DIR})
   set(version ${release_VERSION})
   set(dist ${CMAKE_BINARY_DIR}/dist)
@@ -100,14 +102,16 @@ function(posneg_release)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
   posneg_release_epoch(${changelog} epoch)
   set(pack ${CMAKE_COMMAND} -DSOURCE_DIR=${source_dir} -DEPOCH=${epoch} -DVERSION=${version}
-           -DHOMEPAGE=${release_HOMEPAGE})
+           -DHOMEPAGE=${release_HOMEPAGE} -DMAINTAINER=${release_MAINTAINER})
   set(pack_script -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../scripts/pack_release.cmake)
   set(pack_inputs ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../scripts/pack_release.cmake
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/release_files.cmake
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/records.cmake
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/notices.cmake
                   ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/authenticode.cmake
-                  ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/manifests.cmake)
+                  ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/manifests.cmake
+                  ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/facts.cmake
+                  ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/facts_files.cmake)
   # The sub-builds run on every core; the files' bytes are the same for any
   # number of jobs.
   cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)

@@ -12,6 +12,7 @@
 # on another machine; this one has that single job.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)
 
 # Sets out_var to value as a JSON string.
@@ -152,6 +153,7 @@ function(posneg_sbom release_file unpack purl_type program_entry map_file build_
   set(ENV{SOURCE_DATE_EPOCH} ${epoch})
   string(TIMESTAMP timestamp "%Y-%m-%dT%H:%M:%SZ" UTC)
   json_quote("posneg ${version}, as ${name} ships it" description)
+  posneg_licence_id(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../LICENSE licence)
   # What made it: this file, run by CMake, with dpkg's word on the packages.
   tool_version(dpkg-query dpkg_version)
   set(tools "{\"components\": [
@@ -165,7 +167,7 @@ function(posneg_sbom release_file unpack purl_type program_entry map_file build_
   string(JSON doc SET "${doc}" version 1)
   string(JSON doc SET "${doc}" metadata "{\"timestamp\": \"${timestamp}\", \"tools\": ${tools}, \"component\": {
     \"type\": \"application\", \"bom-ref\": \"posneg\", \"name\": \"posneg\", \"version\": \"${version}\",
-    \"description\": ${description}, \"licenses\": [{\"expression\": \"MIT\"}], \"purl\": \"${purl}\",
+    \"description\": ${description}, \"licenses\": [{\"expression\": \"${licence}\"}], \"purl\": \"${purl}\",
     \"hashes\": [{\"alg\": \"SHA-256\", \"content\": \"${program_sum}\"}]}}")
   if(homepage)
     json_quote("${homepage}" address)

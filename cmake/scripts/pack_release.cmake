@@ -12,8 +12,9 @@
 #   cmake -DSTEP=sbom -DFILE=f -DUNPACK=how -DPURL_TYPE=t -DENTRY=e -DMAP=m -DBUILD_DIR=b -DADMINDIR=a
 #         -DDISTRO=d [-DGLIBC=g] -DOUT=f.cdx.json ... -P pack_release.cmake
 #
-# Every step also takes SOURCE_DIR, VERSION, EPOCH (the release's time)
-# and HOMEPAGE (the project's address, where it has one); each step's own
+# Every step also takes SOURCE_DIR, VERSION, EPOCH (the release's time),
+# HOMEPAGE (the project's address, where it has one) and MAINTAINER (who
+# makes the release); each step's own
 # settings stand beside its function. The same
 # sources give the same bytes, whoever packs them, wherever and whenever:
 # every entry gets the release's time, owner 0, fixed modes and a fixed
@@ -28,6 +29,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../modules/notices.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../modules/sbom.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../modules/authenticode.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../modules/manifests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../modules/facts_files.cmake)
 
 # Stops the release. A release that the checks refuse leaves no files of an
 # earlier build in the release's folder (DIST, where given) to be taken for
@@ -83,7 +85,7 @@ endfunction()
 # and in a checkout the tree is clean (POSNEG_RELEASE_ALLOW_DIRTY=1 in the
 # environment lets one build go on) and, for a release, its commit is
 # tagged vVERSION; a snapshot's commit is the one it was configured at.
-function(check_release kind source_dir version epoch commit)
+function(check_release kind source_dir version epoch commit maintainer)
   posneg_changelog_entry(${source_dir}/debian/changelog newest unused)
   if(NOT newest STREQUAL version)
     refuse("debian/changelog's newest entry is for ${newest}, not for ${version}: "
@@ -114,6 +116,10 @@ function(check_release kind source_dir version epoch commit)
                         "environment of one build to make one anyway.")
   endif()
   if(kind STREQUAL "release")
+    posneg_maintainer_refusal("${maintainer}" why)
+    if(why)
+      refuse("${why}")
+    endif()
     git_lines(${source_dir} tags tag --points-at HEAD)
     if(NOT "v${version}" IN_LIST tags)
       refuse("A release is made at the commit tagged v${version}, and this commit is not: "
@@ -264,6 +270,8 @@ function(pack_msi template zip version epoch stage out)
                              "          </Component>\n")
     string(APPEND component_refs "      <ComponentRef Id=\"${entry}\"/>\n")
   endforeach()
+  set(publisher ${posneg_authors})
+  set(description ${posneg_description})
   string(CONFIGURE "${wxs}" wxs @ONLY)
   file(WRITE ${stage}/posneg.wxs "${wxs}")
 
@@ -293,7 +301,7 @@ function(pack_msi template zip version epoch stage out)
   run(${files} env TZ=UTC0 NO_FAKE_STAT=1 faketime -f "${time}" wixl --arch x64 -o ${stage}/posneg.msi
       ${stage}/posneg.wxs)
   execute_process(COMMAND msibuild posneg.msi -q "${table}" -q "${path}" -q "${remove}" -q "${write}"
-                          -q "${older}" -q "${not_newer}" -s posneg "posneg authors" "x64;1033" "{${package_code}}"
+                          -q "${older}" -q "${not_newer}" -s posneg "${posneg_authors}" "x64;1033" "{${package_code}}"
                   WORKING_DIRECTORY ${stage} RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "msibuild could not add the PATH entry and the package code to ${out}: ${failed}")
@@ -351,6 +359,7 @@ function(pack_source source_dir version commit epoch folder stage out)
     get_filename_component(source_folder ${source} DIRECTORY)
     file(COPY ${source_dir}/${source} DESTINATION ${stage}/${folder}/${source_folder})
   endforeach()
+  posneg_write_facts(${stage}/${folder} "${posneg_description}" "${MAINTAINER}")
   set(changelog ${stage}/${folder}/debian/changelog)
   posneg_changelog_entry(${changelog} newest unused)
   if(NOT newest STREQUAL version)
@@ -462,7 +471,8 @@ endfunction()
 # time is the release's, the files' times are clamped to it, the build
 # host is fixed and the payloads' compressor too, none of which Debian's
 # rpm does by itself; its HOME, with its database, is work's own. The
-# packager is the project, as a distribution's build system sets its own.
+# packager is the release's maintainer, as a distribution's build system
+# sets its own.
 function(run_rpmbuild work seen epoch)
   set(wrap "")
   if(NOT seen STREQUAL work)
@@ -475,7 +485,7 @@ function(run_rpmbuild work seen epoch)
       rpmbuild --quiet --define "_topdir ${seen}/top" --define "_dbpath ${seen}/home/rpmdb"
       --define "use_source_date_epoch_as_buildtime 1" --define "clamp_mtime_to_source_date_epoch 1"
       --define "_buildhost posneg.build" --define "_binary_payload w9.xzdio"
-      --define "_source_payload w9.xzdio" --define "packager posneg authors <posneg@example.org>" ${ARGN}
+      --define "_source_payload w9.xzdio" --define "packager ${MAINTAINER}" ${ARGN}
     WORKING_DIRECTORY ${work} RESULT_VARIABLE failed)
   if(failed)
     # A failed build leaves nothing in the /tmp that all share.
@@ -623,7 +633,7 @@ function(sign_sums kind dist version source_dir)
 endfunction()
 
 if(STEP STREQUAL "checks")
-  check_release(${KIND} ${SOURCE_DIR} ${PROJECT_VERSION} ${EPOCH} "${COMMIT}")
+  check_release(${KIND} ${SOURCE_DIR} ${PROJECT_VERSION} ${EPOCH} "${COMMIT}" "${MAINTAINER}")
   check_signers(${KIND})
   # What no build of this release made stays out of its folder.
   keep_only(${DIST} "${FILES}")

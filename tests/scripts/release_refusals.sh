@@ -44,8 +44,11 @@ git commit -q --allow-empty -m "the tree under test"
 git tag -d "v$version" >/dev/null 2>&1 || true
 log=$work/log
 unset SOURCE_DATE_EPOCH POSNEG_RELEASE_ALLOW_DIRTY
+# The tests' releases are made by a maintainer of their own.
+maintainer='tester <tester@posneg.test>'
 
-"$cmake" --preset release -DPOSNEG_DEBIAN11_CACHE="$cache" >"$log" 2>&1 || { cat "$log"; exit 1; }
+"$cmake" --preset release -DPOSNEG_DEBIAN11_CACHE="$cache" -DPOSNEG_MAINTAINER="$maintainer" >"$log" 2>&1 ||
+    { cat "$log"; exit 1; }
 checks() { "$cmake" --build build/release --target release_checks >"$log" 2>&1; }
 # As a maintainer makes a release: configured anew, then built.
 workflow() { "$cmake" --workflow --preset release >"$log" 2>&1; }
@@ -90,6 +93,10 @@ git checkout -q HEAD~1
 refused "at a commit before its tag" "v$version" "git tag"
 git checkout -q "$branch"
 allowed "at the tagged commit"
+# Nor while the maintainer's address is the placeholder of the facts.
+"$cmake" --preset release -DPOSNEG_MAINTAINER= >"$log" 2>&1 || { cat "$log"; exit 1; }
+refused "by the facts' placeholder maintainer" "is a placeholder" "cmake/modules/facts.cmake" "-DPOSNEG_MAINTAINER="
+"$cmake" --preset release -DPOSNEG_MAINTAINER="$maintainer" >"$log" 2>&1 || { cat "$log"; exit 1; }
 git commit -q --allow-empty -m "after the tag"
 refused "at a commit after its tag" "v$version" "git tag"
 git reset -q --hard HEAD~1
@@ -197,6 +204,24 @@ cp "$throwaway_minisign_public" build/release/dist/posneg-release.pub
 rm build/release/dist/posneg-release.gpg build/release/dist/posneg-release.pub
 echo "ok: the release made with keys is signed, and verifies with gpgv and minisign"
 bash "$(dirname "$0")/release_dates.sh" build/release/dist "$(dpkg-parsechangelog -l debian/changelog -S Timestamp)"
+# The release names its maintainer: the packages' Maintainer, the RPMs'
+# Packager and each changelog's newest trailer.
+deb=$dist/posneg_${version}_amd64.deb
+tarball=$dist/posneg-${version}-linux-x86_64.tar.gz
+names=("the package's Maintainer: $(dpkg-deb -f "$deb" Maintainer)"
+    "the package's changelog: $(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/posneg/changelog.gz | zcat | grep -m 1 '^ -- ')"
+    "the tarball's changelog: $(tar -xzOf "$tarball" --wildcards '*/share/doc/posneg/changelog' | grep -m 1 '^ -- ')"
+    "the zip's CHANGELOG.txt: $(unzip -p "$dist/$zip" '*/CHANGELOG.txt' | grep -m 1 '^ -- ')")
+for rpm in "$dist"/*.rpm; do
+    [ -e "$rpm" ] || continue # no RPMs without rpm's tools
+    names+=("$(basename "$rpm")'s Packager: $(rpm -qp --nosignature --dbpath "$work/rpmdb" --qf '%{PACKAGER}' "$rpm")"
+        "$(basename "$rpm")'s %changelog: $(rpm -qp --nosignature --dbpath "$work/rpmdb" --qf '%{CHANGELOGNAME}' "$rpm")")
+done
+for name in "${names[@]}"; do
+    [[ $name == *": $maintainer"* || $name == *" -- $maintainer  "* ]] ||
+        { echo "the release made by $maintainer names another in $name"; exit 1; }
+done
+echo "ok: the release names its maintainer in ${#names[@]} places"
 
 # A maintainer's SOURCE_DATE_EPOCH, given to the configure alone, makes
 # every file anew with its time, the builds in the Debian 11 root too.

@@ -1,0 +1,118 @@
+# The facts of facts.cmake in the files that their tools read
+# as they stand: debian/control (dpkg-buildpackage on the source archive),
+# the newest entry of debian/changelog and the RPM recipe (rpmbuild -ta).
+# The tree's debian/control and changelog are held equal to the facts by a
+# test; the source archive's are written from them, with the maintainer
+# that the release is made with, and its recipe gets its Summary and License.
+#
+#   posneg_write_facts(folder description maintainer)
+#   posneg_facts_disagreements(folder description maintainer out_var)
+#   posneg_rpm_licence(source_dir out_var)
+#
+# folder is a source tree; description is facts.cmake's posneg_description.
+include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
+
+# Sets out_var to the RPM's License, an SPDX expression: posneg's licence
+# (LICENSE), then, sorted, those of the projects that the notices table
+# finds in what GCC links into every program for glibc, the C library's
+# start-up files and GCC's runtime. The RPMs' checks hold it to each RPM's
+# NOTICES.
+function(posneg_rpm_licence source_dir out_var)
+  posneg_licence_id(${source_dir}/LICENSE own)
+  get_property(claims GLOBAL PROPERTY notice_claims)
+  get_property(owners GLOBAL PROPERTY notice_claim_owners)
+  set(licences "")
+  foreach(part IN ITEMS crt1.o crti.o crtn.o crtbegin.o crtend.o libgcc.a)
+    list(FIND claims ${part} found)
+    if(found EQUAL -1)
+      message(FATAL_ERROR "cmake/modules/notices.cmake: no project claims ${part}, which every program for glibc holds")
+    endif()
+    list(GET owners ${found} owner)
+    get_property(spdx GLOBAL PROPERTY notice_project_${owner}_spdx)
+    list(APPEND licences "${spdx}")
+  endforeach()
+  list(REMOVE_DUPLICATES licences)
+  list(SORT licences)
+  list(JOIN licences " AND " licences)
+  set(${out_var} "${own} AND ${licences}" PARENT_SCOPE)
+endfunction()
+
+# Sets out_var to the NAME <ADDRESS> of the newest entry's trailer in a
+# Debian changelog's text, and begin_var and end_var to where it stands.
+function(newest_trailer text out_var begin_var end_var)
+  string(FIND "${text}" "\n -- " begin)
+  if(begin EQUAL -1)
+    message(FATAL_ERROR "debian/changelog's newest entry has no trailer")
+  endif()
+  math(EXPR begin "${begin} + 5")
+  string(SUBSTRING "${text}" ${begin} -1 rest)
+  string(FIND "${rest}" ">  " length)
+  if(length EQUAL -1)
+    message(FATAL_ERROR "debian/changelog's newest trailer names no NAME <ADDRESS>")
+  endif()
+  math(EXPR length "${length} + 1")
+  string(SUBSTRING "${rest}" 0 ${length} identity)
+  math(EXPR end "${begin} + ${length}")
+  set(${out_var} "${identity}" PARENT_SCOPE)
+  set(${begin_var} ${begin} PARENT_SCOPE)
+  set(${end_var} ${end} PARENT_SCOPE)
+endfunction()
+
+# Sets out_var to the value of a field of debian/control's text, the first
+# that stands, on its first line.
+function(control_field text field out_var)
+  string(REGEX MATCH "\n${field}: ([^\n]*)\n" unused "\n${text}")
+  set(${out_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+
+# Writes the facts into the source tree at folder, whose RPM recipe, as the
+# source archive ships it, is rewritten by the packing script.
+function(posneg_write_facts folder description maintainer)
+  posneg_synopsis("${description}" synopsis)
+  file(READ ${folder}/debian/control control)
+  string(REGEX REPLACE "\nMaintainer: [^\n]*\n" "\nMaintainer: ${maintainer}\n" control "${control}")
+  string(REGEX REPLACE "\nDescription: [^\n]*\n" "\nDescription: ${synopsis}\n" control "${control}")
+  file(WRITE ${folder}/debian/control "${control}")
+
+  file(READ ${folder}/debian/changelog changelog)
+  newest_trailer("${changelog}" unused begin end)
+  string(SUBSTRING "${changelog}" 0 ${begin} before)
+  string(SUBSTRING "${changelog}" ${end} -1 after)
+  file(WRITE ${folder}/debian/changelog "${before}${maintainer}${after}")
+
+  # RPM's Summary is a capitalized synopsis.
+  string(SUBSTRING "${synopsis}" 0 1 first)
+  string(SUBSTRING "${synopsis}" 1 -1 rest)
+  string(TOUPPER ${first} first)
+  posneg_rpm_licence(${folder} licence)
+  file(READ ${folder}/rpm/posneg.spec recipe)
+  string(REGEX REPLACE "\nSummary:( +)[^\n]*\n" "\nSummary:\\1${first}${rest}\n" recipe "${recipe}")
+  string(REGEX REPLACE "\nLicense:( +)[^\n]*\n" "\nLicense:\\1${licence}\n" recipe "${recipe}")
+  file(WRITE ${folder}/rpm/posneg.spec "${recipe}")
+endfunction()
+
+# Sets out_var to what in the tree at folder disagrees with the facts, one
+# item a file's field, or to nothing.
+function(posneg_facts_disagreements folder description maintainer out_var)
+  posneg_synopsis("${description}" synopsis)
+  file(READ ${folder}/debian/control control)
+  file(READ ${folder}/debian/changelog changelog)
+  control_field("${control}" Maintainer control_maintainer)
+  control_field("${control}" Description control_synopsis)
+  newest_trailer("${changelog}" trailer unused unused)
+  set(found "")
+  foreach(check IN ITEMS "debian/control's Maintainer|${control_maintainer}|${maintainer}"
+                         "debian/control's synopsis|${control_synopsis}|${synopsis}"
+                         "debian/changelog's newest trailer|${trailer}|${maintainer}")
+    string(REPLACE "|" ";" check "${check}")
+    list(GET check 0 what)
+    list(GET check 1 stands)
+    list(GET check 2 fact)
+    if(NOT stands STREQUAL fact)
+      list(APPEND found "${what} is \"${stands}\", not \"${fact}\"")
+    endif()
+  endforeach()
+  set(${out_var} "${found}" PARENT_SCOPE)
+endfunction()
