@@ -5,6 +5,7 @@
 # test; the source archive's are written from them, with the maintainer
 # that the release is made with, and its recipe gets its Summary and License.
 #
+#   posneg_check_maintainer(source_dir maintainer dist)
 #   posneg_write_facts(folder description maintainer)
 #   posneg_facts_disagreements(folder description maintainer out_var)
 #   posneg_rpm_licence(source_dir out_var)
@@ -37,6 +38,23 @@ function(posneg_rpm_licence source_dir out_var)
   list(SORT licences)
   list(JOIN licences " AND " licences)
   set(${out_var} "${own} AND ${licences}" PARENT_SCOPE)
+endfunction()
+
+# Stops the configure of a release in a checkout by a maintainer that
+# posneg_maintainer_refusal() refuses, before the Debian 11 root or any
+# file is made; as the release's other refusals do, it leaves nothing of an
+# earlier build in dist to be taken for this one's. Outside a checkout the
+# source archive makes its release again, with the maintainer it names.
+function(posneg_check_maintainer source_dir maintainer dist)
+  if(NOT EXISTS ${source_dir}/.git)
+    return()
+  endif()
+  posneg_maintainer_refusal("${maintainer}" why)
+  if(why)
+    file(REMOVE_RECURSE ${dist})
+    file(MAKE_DIRECTORY ${dist})
+    message(FATAL_ERROR "${why}")
+  endif()
 endfunction()
 
 # Sets out_var to the NAME <ADDRESS> of the newest entry's trailer in a

@@ -85,7 +85,7 @@ endfunction()
 # and in a checkout the tree is clean (POSNEG_RELEASE_ALLOW_DIRTY=1 in the
 # environment lets one build go on) and, for a release, its commit is
 # tagged vVERSION; a snapshot's commit is the one it was configured at.
-function(check_release kind source_dir version epoch commit maintainer)
+function(check_release kind source_dir version epoch commit)
   posneg_changelog_entry(${source_dir}/debian/changelog newest unused)
   if(NOT newest STREQUAL version)
     refuse("debian/changelog's newest entry is for ${newest}, not for ${version}: "
@@ -116,10 +116,6 @@ function(check_release kind source_dir version epoch commit maintainer)
                         "environment of one build to make one anyway.")
   endif()
   if(kind STREQUAL "release")
-    posneg_maintainer_refusal("${maintainer}" why)
-    if(why)
-      refuse("${why}")
-    endif()
     git_lines(${source_dir} tags tag --points-at HEAD)
     if(NOT "v${version}" IN_LIST tags)
       refuse("A release is made at the commit tagged v${version}, and this commit is not: "
@@ -633,7 +629,7 @@ function(sign_sums kind dist version source_dir)
 endfunction()
 
 if(STEP STREQUAL "checks")
-  check_release(${KIND} ${SOURCE_DIR} ${PROJECT_VERSION} ${EPOCH} "${COMMIT}" "${MAINTAINER}")
+  check_release(${KIND} ${SOURCE_DIR} ${PROJECT_VERSION} ${EPOCH} "${COMMIT}")
   check_signers(${KIND})
   # What no build of this release made stays out of its folder.
   keep_only(${DIST} "${FILES}")

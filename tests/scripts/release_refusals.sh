@@ -93,9 +93,11 @@ git checkout -q HEAD~1
 refused "at a commit before its tag" "v$version" "git tag"
 git checkout -q "$branch"
 allowed "at the tagged commit"
-# Nor while the maintainer's address is the placeholder of the facts.
-"$cmake" --preset release -DPOSNEG_MAINTAINER= >"$log" 2>&1 || { cat "$log"; exit 1; }
-refused "by the facts' placeholder maintainer" "is a placeholder" "cmake/modules/facts.cmake" "-DPOSNEG_MAINTAINER="
+# Nor, from its configure on, while the maintainer's address is the
+# placeholder of the facts.
+placeholder() { "$cmake" --preset release -DPOSNEG_MAINTAINER= >"$log" 2>&1; }
+try=placeholder refused "by the facts' placeholder maintainer" "is a placeholder" "cmake/modules/facts.cmake" \
+    "-DPOSNEG_MAINTAINER="
 "$cmake" --preset release -DPOSNEG_MAINTAINER="$maintainer" >"$log" 2>&1 || { cat "$log"; exit 1; }
 git commit -q --allow-empty -m "after the tag"
 refused "at a commit after its tag" "v$version" "git tag"
@@ -140,7 +142,7 @@ for tool in unzip=unzip rpm2cpio=rpm2cpio cpio=cpio git=git dpkg-query=dpkg; do
     package=${tool#*=} tool=${tool%=*}
     bare=$(path_without "$work/without-$tool" "$tool")
     if env PATH="$bare" "$cmake" --preset release -B "$work/build-without-$tool" -DPOSNEG_DEBIAN11_CACHE="$cache" \
-        -DCMAKE_IGNORE_PATH="$system_program_folders" >"$log" 2>&1; then
+        -DPOSNEG_MAINTAINER="$maintainer" -DCMAKE_IGNORE_PATH="$system_program_folders" >"$log" 2>&1; then
         cat "$log"
         echo "the release was configured without $tool"
         exit 1
