@@ -1,14 +1,16 @@
 # posneg's facts. The name, the version and the project's address are
-# project()'s, in CMakeLists.txt, which takes the description from here;
-# the licence is LICENSE's first line; the rest stand here. Every file that names one takes it from there,
-# or, where a file must stay as its tool reads it (debian/control, the
-# newest entry of debian/changelog), is held equal to it by the test
-# facts.held_equal and written from it into the source archive.
+# project()'s, in CMakeLists.txt, which takes the description from here; the
+# licence is LICENSE's first line; the rest stand here. Every file that
+# names one takes it from there, or, where a file must stay as its tool
+# reads it (debian/control, the newest entry of debian/changelog, LICENSE),
+# is held equal to it by the test facts.held_equal; the source archive's
+# debian/control and changelog are written from the facts
+# (cmake/modules/facts_files.cmake).
 #
 # Gives posneg_description, posneg_authors, posneg_maintainer and the
-# functions below, which
-# derive the forms the files want. Included by CMakeLists.txt (the plain
-# build too), by the packing script and by the tests.
+# functions below, which derive the forms the files want. Included by
+# CMakeLists.txt (the plain build too), by the packing script and by the
+# tests.
 include_guard(GLOBAL)
 
 # What posneg does, a sentence that begins with its verb.

@@ -1,9 +1,11 @@
-# The facts of facts.cmake in the files that their tools read
-# as they stand: debian/control (dpkg-buildpackage on the source archive),
-# the newest entry of debian/changelog and the RPM recipe (rpmbuild -ta).
-# The tree's debian/control and changelog are held equal to the facts by a
-# test; the source archive's are written from them, with the maintainer
-# that the release is made with, and its recipe gets its Summary and License.
+# The facts of facts.cmake in the files that their tools read as they
+# stand: debian/control (dpkg-buildpackage on the source archive), the
+# newest entry of debian/changelog and the RPM recipe (rpmbuild -ta), and
+# LICENSE, whose copyright line names the authors. The tree's debian/control,
+# changelog and LICENSE are held equal to the facts by a test; the source
+# archive's debian/control and changelog are written from them, with the
+# maintainer that the release is made with, and its recipe gets its Summary
+# and License.
 #
 #   posneg_check_maintainer(source_dir maintainer dist)
 #   posneg_write_facts(folder description maintainer)
@@ -120,8 +122,13 @@ function(posneg_facts_disagreements folder description maintainer out_var)
   control_field("${control}" Maintainer control_maintainer)
   control_field("${control}" Description control_synopsis)
   newest_trailer("${changelog}" trailer unused unused)
+  # LICENSE's copyright line, which the licence's text must keep, names the
+  # authors, as "Copyright (c) 2026 the posneg authors".
+  file(STRINGS ${folder}/LICENSE copyright REGEX "^Copyright " LIMIT_COUNT 1)
+  string(REGEX REPLACE "^Copyright (\\([cC]\\) )?[0-9, -]+ (the )?" "" holder "${copyright}")
   set(found "")
-  foreach(check IN ITEMS "debian/control's Maintainer|${control_maintainer}|${maintainer}"
+  foreach(check IN ITEMS "LICENSE's copyright holder|${holder}|${posneg_authors}"
+                         "debian/control's Maintainer|${control_maintainer}|${maintainer}"
                          "debian/control's synopsis|${control_synopsis}|${synopsis}"
                          "debian/changelog's newest trailer|${trailer}|${maintainer}")
     string(REPLACE "|" ";" check "${check}")

@@ -1,7 +1,7 @@
 # The project's facts where files hold them as their tools read them.
 #   cmake -Dcheck=held_equal -DSOURCE_DIR=... -P facts.cmake
-#     the tree's debian/control and newest changelog trailer say what the
-#     facts say
+#     the tree's LICENSE, debian/control and newest changelog trailer say
+#     what the facts say
 #   cmake -Dcheck=written -DSOURCE_DIR=... -DWORK=... -P facts.cmake
 #     written into a copy for another maintainer, they say what the facts
 #     say, and the older trailers and the rest of the files are as they were
@@ -28,7 +28,7 @@ endfunction()
 
 if(check STREQUAL "held_equal")
   expect_held_equal(${SOURCE_DIR} "${posneg_maintainer}")
-  message(STATUS "debian/control and the newest trailer say ${posneg_maintainer} and the synopsis")
+  message(STATUS "LICENSE, debian/control and the newest trailer say what the facts say")
 elseif(check STREQUAL "written")
   file(REMOVE_RECURSE ${WORK})
   foreach(file IN ITEMS LICENSE debian/control debian/changelog rpm/posneg.spec)
