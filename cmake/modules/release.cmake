@@ -5,7 +5,7 @@
 # step of pack_release.cmake, run with all it takes as arguments.
 #
 #   posneg_release(KIND release|snapshot|test VERSION version [COMMIT commit]
-#                  DEBIAN11_CACHE folder [DEBIAN_MIRROR url] [HOMEPAGE url] DESCRIPTION text
+#                  DEBIAN11_CACHE folder [DEBIAN_MIRROR url] [HOMEPAGE url]
 #                  MAINTAINER "name <address>")
 #
 # release   the version of CMakeLists.txt, made only at a commit tagged
@@ -75,7 +75,7 @@ function(posneg_snapshot_version source_dir version version_var commit_var)
 endfunction()
 
 function(posneg_release)
-  cmake_parse_arguments(PARSE_ARGV 0 release "" "KIND;VERSION;COMMIT;DEBIAN11_CACHE;DEBIAN_MIRROR;HOMEPAGE;DESCRIPTION;MAINTAINER" "")
+  cmake_parse_arguments(PARSE_ARGV 0 release "" "KIND;VERSION;COMMIT;DEBIAN11_CACHE;DEBIAN_MIRROR;HOMEPAGE;MAINTAINER" "")
   set(source_dir ${PROJECT_SOURCE_DIR})
   set(version ${release_VERSION})
   set(dist ${CMAKE_BINARY_DIR}/dist)
@@ -315,7 +315,7 @@ function(posneg_release)
   # environment tells where the release is published.
   set(manifests "")
   if(windows_zip)
-    set(manifests COMMAND ${pack} -DSTEP=manifests -DKIND=${release_KIND} -DDESCRIPTION=${release_DESCRIPTION} -DZIP=${windows_zip} -DZIP_FOLDER=${windows_zip_folder}
+    set(manifests COMMAND ${pack} -DSTEP=manifests -DKIND=${release_KIND} -DZIP=${windows_zip} -DZIP_FOLDER=${windows_zip_folder}
                   -DMSI=${msi} -DMSI_PRODUCT_CODE=${msi_product_code} -DOUT_DIR=${CMAKE_BINARY_DIR} ${pack_script})
   endif()
   # Signed at every build, with the keys of that build's environment.

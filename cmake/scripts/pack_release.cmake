@@ -6,7 +6,7 @@
 #   cmake -DSTEP=sign -DKIND=k -DDIST=d ... -P pack_release.cmake
 #   cmake -DSTEP=authenticode_settings -DKIND=k -DOUT=settings ... -P pack_release.cmake
 #   cmake -DSTEP=authenticode -DSETTINGS=s -DNAME=n -DURL=u -DIN=program -DOUT=signed ... -P pack_release.cmake
-#   cmake -DSTEP=manifests -DKIND=k -DDESCRIPTION=d -DZIP=z -DZIP_FOLDER=f -DMSI=m
+#   cmake -DSTEP=manifests -DKIND=k -DZIP=z -DZIP_FOLDER=f -DMSI=m
 #         -DMSI_PRODUCT_CODE=c -DOUT_DIR=o ... -P pack_release.cmake
 #   cmake -DSTEP=source_list -DOUT=file ... -P pack_release.cmake
 #   cmake -DSTEP=sbom -DFILE=f -DUNPACK=how -DPURL_TYPE=t -DENTRY=e -DMAP=m -DBUILD_DIR=b -DADMINDIR=a
@@ -665,7 +665,7 @@ elseif(STEP STREQUAL "authenticode")
   posneg_authenticode_sign(${SETTINGS} ${EPOCH} ${NAME} "${URL}" ${IN} ${OUT})
 elseif(STEP STREQUAL "manifests")
   # Where the files will be published is the release environment's, as its keys are.
-  posneg_manifests(${KIND} ${VERSION} "$ENV{POSNEG_DOWNLOAD_URL}" "${HOMEPAGE}" "${DESCRIPTION}" ${EPOCH}
+  posneg_manifests(${KIND} ${VERSION} "$ENV{POSNEG_DOWNLOAD_URL}" "${HOMEPAGE}" "${posneg_description}" ${EPOCH}
                    ${ZIP} ${ZIP_FOLDER} "${MSI}" "${MSI_PRODUCT_CODE}" ${OUT_DIR})
 else()
   message(FATAL_ERROR "pack_release.cmake: no step '${STEP}'")
