@@ -333,8 +333,8 @@ function(posneg_notices map_file title build_dir out_file)
   file(WRITE "${out_file}" "${text}")
 endfunction()
 
-# Sets out_var to the files that notices are made from: this one, LICENSE and the
-# texts.
+# Sets out_var to the files that notices are made from: this one, LICENSE
+# and the texts.
 function(posneg_notices_inputs out_var)
   set(inputs ${CMAKE_CURRENT_FUNCTION_LIST_FILE} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../LICENSE)
   get_property(projects GLOBAL PROPERTY notice_projects)

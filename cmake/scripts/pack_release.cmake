@@ -14,7 +14,8 @@
 #
 # Every step also takes SOURCE_DIR, VERSION, EPOCH (the release's time),
 # HOMEPAGE (the project's address, where it has one) and MAINTAINER (who
-# makes the release); each step's own
+# makes the release; the other facts are cmake/modules/facts.cmake's);
+# each step's own
 # settings stand beside its function. The same
 # sources give the same bytes, whoever packs them, wherever and whenever:
 # every entry gets the release's time, owner 0, fixed modes and a fixed
