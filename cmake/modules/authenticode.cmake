@@ -1,6 +1,6 @@
 # Authenticode signatures of the Windows programs, made by osslsigncode
 # with SHA-256 digests. Included by release.cmake, which adds the steps,
-# and by pack_release.cmake, which runs them:
+# which cmake/scripts/release_step.cmake runs:
 #
 #   posneg_authenticode_settings(kind out)
 #       writes to out which pair signs this build: the PEM files that
@@ -16,6 +16,7 @@
 # any, and Windows then refuses the signature), show no key, and sign at
 # the release's time, so that the same pair gives the same bytes.
 include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
 
 # Stops when a tool that the signing needs is missing.
 function(authenticode_tool tool package out_var)
@@ -118,19 +119,15 @@ function(posneg_authenticode_sign settings epoch name url in out)
   message(STATUS "Signed ${signed} with the certificate ${cert}")
 endfunction()
 
-# Adds the custom command that makes OUT, IN signed as SETTINGS says: PACK
-# and SCRIPT are the command that runs pack_release.cmake, before and after
-# the step's own settings.
+# Adds the custom command that makes OUT, IN signed as SETTINGS says.
 #
-#   posneg_authenticode_command(IN file OUT file SETTINGS file NAME name [URL url]
-#                               PACK command... SCRIPT -P script [DEPENDS file...])
+#   posneg_authenticode_command(IN file OUT file SETTINGS file EPOCH time NAME name [URL url])
 function(posneg_authenticode_command)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "IN;OUT;SETTINGS;NAME;URL" "PACK;SCRIPT;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "IN;OUT;SETTINGS;NAME;URL;EPOCH" "")
   get_filename_component(file ${arg_OUT} NAME)
-  add_custom_command(OUTPUT ${arg_OUT}
-    COMMAND ${arg_PACK} -DSTEP=authenticode -DSETTINGS=${arg_SETTINGS} -DNAME=${arg_NAME} -DURL=${arg_URL}
-            -DIN=${arg_IN} -DOUT=${arg_OUT} ${arg_SCRIPT}
-    DEPENDS ${arg_IN} ${arg_SETTINGS} ${arg_DEPENDS}
+  posneg_step_command(authenticode OUTPUT ${arg_OUT}
     COMMENT "Signing ${file}, where the release has an Authenticode pair"
-    VERBATIM)
+    SETTINGS ${arg_SETTINGS} EPOCH ${arg_EPOCH} NAME ${arg_NAME} URL "${arg_URL}" IN ${arg_IN} OUT ${arg_OUT})
 endfunction()
+posneg_step(authenticode_settings FUNCTION posneg_authenticode_settings INPUTS KIND OUT)
+posneg_step(authenticode FUNCTION posneg_authenticode_sign INPUTS FILE:SETTINGS EPOCH NAME URL FILE:IN OUT)

@@ -9,7 +9,7 @@
 #
 # Gives posneg_description, posneg_authors, posneg_maintainer and the
 # functions below, which derive the forms the files want. Included by
-# CMakeLists.txt (the plain build too), by the packing script and by the
+# CMakeLists.txt (the plain build too), by the release's steps and by the
 # tests.
 include_guard(GLOBAL)
 

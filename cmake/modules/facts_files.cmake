@@ -88,7 +88,7 @@ function(control_field text field out_var)
 endfunction()
 
 # Writes the facts into the source tree at folder, whose RPM recipe, as the
-# source archive ships it, is rewritten by the packing script.
+# source archive ships it, is rewritten by the source archive's step.
 function(posneg_write_facts folder description maintainer)
   posneg_synopsis("${description}" synopsis)
   file(READ ${folder}/debian/control control)

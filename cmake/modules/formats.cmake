@@ -1,60 +1,131 @@
-# The release's formats: a function posneg_format_WORD each, which
-# posneg_release() calls for each target whose row names WORD, with every
-# input as an argument:
+# The release's formats: one file each in cmake/formats/, WORD.cmake, which
+# holds all that is that format's. This module loads every one of them and
+# gives what they share.
 #
-#   posneg_format_WORD(target OUT made_var PLATFORM .. TRIPLET .. DEB .. RPM ..
-#                      TOOLCHAIN .. RUNNER .. VERSION .. EPOCH .. DIST .. WORK ..
-#                      SOURCE .. SOURCE_DIR .. SOURCE_ARCHIVE .. SOURCE_NAME ..
-#                      HOMEPAGE ..
-#                      CORES .. WERROR .. AUTHENTICODE .. DEBIAN11_ROOT ..
-#                      ZIP .. TARBALL .. PACK .. SCRIPT .. INPUTS ..)
+#   posneg_format(word SCOPE target|release STEM template ENDING text [FOLDER template]
+#                 [MADE_OF word...] [IN_FOLDER] [UNPACK command...] [LIST command...]
+#                 [ENTRIES entry...] [TEXTS entry...] [PROGRAM entry] [NOTICES entry]
+#                 [README entry] [CHANGELOG entry] [MAN entry] [EXAMPLE entry] [LICENSE entry]
+#                 [PURL template] [HARDENING pe|elf] DATES way CONTENTS check...)
+#       records a format. SCOPE: made for each row that names it, or once for
+#       the release. The file is STEM and ENDING, and the tests unpack it
+#       into the folder STEM (or FOLDER); the templates take {version},
+#       {platform} and {arch}, and FOLDER {file}. MADE_OF: the formats whose
+#       files it is made of, made before it; it is made only where they
+#       are. IN_FOLDER: it holds the one folder STEM, and its entries and
+#       documents are named inside it. UNPACK unpacks the file ({path} in
+#       it, its folder {dir}, its name {name}) into the folder it runs in,
+#       LIST lists its entries,
+#       as ENTRIES (sorted; a folder's own ends in /) and TEXTS (text with
+#       CR LF line ends) name them. PROGRAM ... LICENSE: where these stand
+#       (a .gz one is gzipped). PURL: posneg's purl in its SBOM, with
+#       {version}, {purl_version} (encoded) and {arch}. HARDENING: how
+#       release.hardening reads its program. DATES: how release_dates.sh
+#       reads its times (zip, tar, deb, rpm, json or none); CONTENTS: the
+#       checks of release_contents.cmake that it takes (or none).
+#   posneg_format_field(word field out_var)
+#   posneg_format_order(out_var)        every format, each after those it is made of
+#   posneg_format_name(word version platform triplet file_var folder_var arch_var [stem_var])
+#   posneg_format_entries(word version out_var)
+#   posneg_format_file(word target ...) the shared steps of a format's function
+#   posneg_release_file(file FIELD value...), posneg_release_field(file field out_var),
+#   posneg_release_files(out_var), posneg_release_files_of(kinds target out_var)
+#   posneg_write_release_records(file)
+#   posneg_target_foreign_packages(target out_var)
 #
-# It adds the commands that make its file and the file's SBOM, records the
-# file with release_file() and sets made_var to it, or to nothing where its
-# tools are missing. ZIP and TARBALL name the target's zip and tarball,
-# which the MSI and the RPM are made of; the formats are called in the
-# order of posneg_formats(), so that those are recorded first.
-#
-#   zip      the program cross-built with the target's toolchain file
-#   tarball  the program built in the Debian 11 root, GCC's runtime linked
-#            in, so that it needs only glibc 2.17
-#   deb      dpkg-buildpackage -b on the source archive, cross-built with
-#            -a ARCH -Pcross,nocheck as Debian cross-builds
-#   msi      wixl and msibuild on the zip's files, with cmake/templates/posneg.wxs.in
-#   rpm      rpmbuild -bb with the source archive's rpm/posneg.spec on the
-#            tarball's program, which needs only glibc 2.17
-#
-# Each only declares its steps; the packing is each format's own tool, run
-# by pack_release.cmake (whose header says why no packer of the field does
-# it), and what the tests need of a file is its record, which no tool keeps.
+# A format's file gives, for its WORD:
+#   posneg_format_WORD(target SETTING value... MADE_OF file...)
+#       at configure time, for a row (target "" for the release): the
+#       commands that make its file, through posneg_format_file();
+#       posneg_format_settings lists the settings it takes
+#   posneg_pack_WORD(...)   the build-time step that makes the file (posneg_step())
+#   posneg_arch_WORD(triplet out_var)   its architecture's name, where it has one
+#   posneg_tests_WORD(file)             its own tests, where it has any
+#   posneg_foreign_packages_WORD(target out_var)  Debian packages of another
+#                                       architecture that it needs on this machine
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/needs.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/targets.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/packing.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/release_version.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/authenticode.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/sbom.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/facts_files.cmake)
 
-# Sets out_var to the formats, each after the one it is made of.
-function(posneg_formats out_var)
-  set(${out_var} zip tarball deb msi rpm PARENT_SCOPE)
+# What the release passes to every format's function.
+set(posneg_format_settings KIND VERSION EPOCH COMMIT DIST WORK SOURCE_DIR SOURCE SOURCE_ARCHIVE SOURCE_NAME
+    HOMEPAGE MAINTAINER CORES WERROR AUTHENTICODE DEBIAN11_CACHE DEBIAN_MIRROR PLATFORM TRIPLET TOOLCHAIN RUNNER NOFORTIFY)
+
+function(posneg_format word)
+  cmake_parse_arguments(PARSE_ARGV 1 format "IN_FOLDER" "" "")
+  posneg_record(posneg_format ${word}
+    "SCOPE;STEM;ENDING;FOLDER;IN_FOLDER;PROGRAM;NOTICES;README;CHANGELOG;MAN;EXAMPLE;LICENSE;PURL;HARDENING;DATES"
+    "MADE_OF;UNPACK;LIST;ENTRIES;TEXTS;CONTENTS" ${format_UNPARSED_ARGUMENTS} IN_FOLDER ${format_IN_FOLDER})
 endfunction()
 
-# Sets one_var and list_var to the keywords that every format's function
-# takes, with one value and with a list.
-function(posneg_format_keywords one_var list_var)
-  set(${one_var} OUT PLATFORM TRIPLET DEB RPM TOOLCHAIN RUNNER VERSION EPOCH DIST WORK SOURCE SOURCE_ARCHIVE
-      SOURCE_DIR SOURCE_NAME HOMEPAGE CORES WERROR AUTHENTICODE DEBIAN11_ROOT ZIP TARBALL PARENT_SCOPE)
-  set(${list_var} PACK SCRIPT INPUTS PARENT_SCOPE)
+function(posneg_format_field word field out_var)
+  posneg_record_field(posneg_format ${word} ${field} value)
+  set(${out_var} "${value}" PARENT_SCOPE)
 endfunction()
 
-# Records a release file and its fields:
-#   KIND        its format's word, or source, srpm, buildinfo, sbom, sums
-#   TARGET      the row it is made for
-#   PATH        where it is made
-#   FOLDER      the folder it is unpacked into, named as the file
-#   UNPACK      how: tar, dpkg-deb, rpm2cpio or msiextract (posneg_unpack_command())
-#   PROGRAM, NOTICES, README, CHANGELOG, MAN, EXAMPLE
-#               where these stand in that folder; a .gz one is gzipped
-#   PURL_TYPE   the purl type of posneg's component in its SBOM
+function(posneg_format_order out_var)
+  posneg_record_names(posneg_format left)
+  list(SORT left)
+  set(order "")
+  while(left)
+    set(before "${order}")
+    foreach(word IN LISTS left)
+      posneg_format_field(${word} made_of waits)
+      list(REMOVE_ITEM waits ${order} "")
+      if(NOT waits)
+        list(APPEND order ${word})
+      endif()
+    endforeach()
+    if(order STREQUAL before)
+      message(FATAL_ERROR "The formats ${left} are made of each other, or of no format known")
+    endif()
+    list(REMOVE_ITEM left ${order})
+  endwhile()
+  set(${out_var} "${order}" PARENT_SCOPE)
+endfunction()
+
+function(posneg_format_name word version platform triplet file_var folder_var arch_var)
+  set(arch "")
+  if(COMMAND posneg_arch_${word})
+    cmake_language(CALL posneg_arch_${word} "${triplet}" arch)
+  endif()
+  posneg_record_fields(posneg_format ${word} "" stem ending folder)
+  if(NOT stem)
+    message(FATAL_ERROR "No release format '${word}' is known (cmake/formats/${word}.cmake)")
+  endif()
+  foreach(part version platform arch)
+    string(REPLACE "{${part}}" "${${part}}" stem "${stem}")
+  endforeach()
+  set(${file_var} ${stem}${ending} PARENT_SCOPE)
+  string(REPLACE "{file}" "${stem}${ending}" folder "${folder}")
+  if(NOT folder)
+    set(folder ${stem})
+  endif()
+  set(${folder_var} ${folder} PARENT_SCOPE)
+  set(${arch_var} "${arch}" PARENT_SCOPE)
+  if(ARGV7)
+    set(${ARGV7} ${stem} PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(posneg_format_entries word version out_var)
+  posneg_format_field(${word} entries entries)
+  string(REPLACE "{version}" "${version}" entries "${entries}")
+  set(${out_var} "${entries}" PARENT_SCOPE)
+endfunction()
+
+# Records a release file and its fields: KIND (its format's word, or sbom
+# or sums), TARGET, PATH, FOLDER (what it unpacks into, named as the file),
+# ARCH, the fields of its format (posneg_format()), with IN_FOLDER's folder
+# put before its entries and documents, and what its format's function
+# tells of it:
 #   RUN         how the tests run its program: nothing for directly, else a
 #               command that takes the program after it
 #   BUILT_NOTICES, NOTICES_BUILD
@@ -64,299 +135,179 @@ endfunction()
 #               the program's link map, the folder it was built in as the
 #               map names it, the Debian root that linked it ("" for this
 #               machine), the oldest glibc it runs on where it needs one
+#   DEPENDS     the command that prints its Debian Depends, for its SBOM
 #   INSTALLED   a Linux program's install, for the files made of it
-#   MADE_IN     the Debian 11 root, for a file whose program was built there
-#   SOURCE_RPM  set for a file that names the source RPM as its source
+#   MADE_IN     the Debian root it was built in; ROOT_PACKAGES what that root was made with
+#   SOURCE_RPM  the source RPM that it names as its source
 #   SAME_PROGRAM the file whose program this one ships byte for byte
 #   MANIFEST    zip or msi, for a file that winget's and Scoop's manifests name
 #   PRODUCT_CODE the MSI's ProductCode
-#   PACKAGES    what the Debian 11 root was made with (the buildinfo)
 # VERSION and EPOCH, the release's, are set for every file by posneg_release().
-function(release_file file)
-  posneg_record(posneg_release_file ${file}
-    "KIND;TARGET;PATH;FOLDER;UNPACK;PROGRAM;NOTICES;README;CHANGELOG;MAN;EXAMPLE;PURL_TYPE;BUILT_NOTICES;NOTICES_BUILD;MAP;BUILD_DIR;ROOT;GLIBC;INSTALLED;MADE_IN;SOURCE_RPM;SAME_PROGRAM;MANIFEST;PRODUCT_CODE"
-    "RUN;PACKAGES" ${ARGN})
+set(posneg_release_file_fields KIND TARGET PATH FOLDER ARCH IN_FOLDER PROGRAM NOTICES README CHANGELOG MAN EXAMPLE LICENSE
+    PURL HARDENING DATES BUILT_NOTICES NOTICES_BUILD MAP BUILD_DIR ROOT GLIBC INSTALLED MADE_IN SOURCE_RPM
+    SAME_PROGRAM MANIFEST PRODUCT_CODE VERSION EPOCH)
+set(posneg_release_file_lists UNPACK LIST ENTRIES TEXTS CONTENTS RUN DEPENDS ROOT_PACKAGES)
+function(posneg_release_file file)
+  posneg_record(posneg_release_file ${file} "${posneg_release_file_fields}" "${posneg_release_file_lists}" ${ARGN})
 endfunction()
 
-# Sets out_var to a field of a release file (in lower case; see release_file()).
 function(posneg_release_field file field out_var)
   posneg_record_field(posneg_release_file ${file} ${field} value)
   set(${out_var} "${value}" PARENT_SCOPE)
 endfunction()
 
-# Sets out_var to the Debian release of a root ("" for this machine) by its
-# code name (bookworm), as purls name it.
-function(debian_of root out_var)
-  file(STRINGS ${root}/etc/os-release name REGEX "^VERSION_CODENAME=")
-  string(REGEX REPLACE "^VERSION_CODENAME=\"?([^\"]*)\"?$" "\\1" name "${name}")
-  set(${out_var} "${name}" PARENT_SCOPE)
-endfunction()
-
-# The SBOM of the release file, FILE.cdx.json, made of its program and the
-# program's link map, as its NOTICES are, with the packages of the Debian
-# root that linked it; its fields are read off the file's record. PACK and
-# SCRIPT are the packing command and its script, DEPENDS what the packing
-# reads.
-function(add_sbom file)
-  cmake_parse_arguments(PARSE_ARGV 1 sbom "" "" "PACK;SCRIPT;DEPENDS")
-  foreach(field path target unpack program map build_dir root glibc purl_type)
-    posneg_release_field(${file} ${field} ${field})
+# Sets PREFIXfield to each field of a release file.
+function(posneg_release_fields file prefix)
+  foreach(field IN LISTS ARGN)
+    posneg_record_field(posneg_release_file ${file} ${field} value)
+    set(${prefix}${field} "${value}" PARENT_SCOPE)
   endforeach()
-  debian_of("${root}" distro)
-  posneg_notices_inputs(texts)
-  add_custom_command(OUTPUT ${path}.cdx.json
-    COMMAND ${sbom_PACK} -DSTEP=sbom -DFILE=${path} -DUNPACK=${unpack} -DPURL_TYPE=${purl_type}
-            -DENTRY=${program} -DMAP=${map} -DBUILD_DIR=${build_dir} -DADMINDIR=${root}/var/lib/dpkg
-            -DDISTRO=${distro} -DGLIBC=${glibc} -DOUT=${path}.cdx.json ${sbom_SCRIPT}
-    DEPENDS ${path} ${sbom_DEPENDS} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/sbom.cmake ${texts}
-    COMMENT "Writing ${file}.cdx.json"
-    VERBATIM)
-  release_file(${file}.cdx.json KIND sbom TARGET ${target} PATH ${path}.cdx.json ROOT "${root}")
 endfunction()
 
-function(posneg_format_zip target)
-  posneg_format_keywords(one list)
-  cmake_parse_arguments(PARSE_ARGV 1 the "" "${one}" "${list}")
-  set(${the_OUT} "" PARENT_SCOPE)
-  # dpkg-query: its SBOM reads the toolchain's packages; unzip's zipinfo:
-  # release.contents reads its entries' modes.
-  posneg_find_tools(found FOR "The ${target} zip" TOOLS ${the_TRIPLET}-g++-win32 ${the_TRIPLET}-windres zip touch
-                    unzip dpkg-query
-                    PACKAGES g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 zip coreutils unzip dpkg)
-  if(NOT found)
-    return()
-  endif()
-  posneg_release_file_name(zip ${the_VERSION} "${the_PLATFORM}" "" file)
-  string(REGEX REPLACE "\\.zip$" "" folder ${file})
-  set(out ${the_DIST}/${file})
-  set(source ${the_SOURCE})
-  # The environment's compilers and flags are a developer's: the
-  # release's builds are its own.
-  set(build ${the_WORK}/${target})
-  # Each build is made anew from each new copy of the source.
-  add_custom_command(OUTPUT ${build}/posneg.exe ${build}/NOTICES ${build}/README.md
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${build}
-    COMMAND ${CMAKE_COMMAND} -E env --unset=CC --unset=CXX --unset=CFLAGS --unset=CXXFLAGS
-            --unset=CPPFLAGS --unset=LDFLAGS
-            ${CMAKE_COMMAND} -S ${source} -B ${build} --toolchain ${source}/cmake/toolchains/${the_TOOLCHAIN}
-            -DCMAKE_BUILD_TYPE=Release -DPOSNEG_VERSION=${the_VERSION} -DCMAKE_COMPILE_WARNING_AS_ERROR=${the_WERROR}
-    COMMAND ${CMAKE_COMMAND} --build ${build} --parallel ${the_CORES}
-    DEPENDS ${the_WORK}/source.stamp
-    COMMENT "Building posneg.exe"
-    VERBATIM)
-  # Signed before anything packs it: the zip, and the MSI.
-  set(windows_program ${the_WORK}/${target}-signed/posneg.exe)
-  posneg_authenticode_command(IN ${build}/posneg.exe OUT ${windows_program} SETTINGS ${the_AUTHENTICODE}
-                              NAME posneg URL "${the_HOMEPAGE}" PACK ${the_PACK} SCRIPT ${the_SCRIPT}
-                              DEPENDS ${the_INPUTS})
-  add_custom_command(OUTPUT ${out}
-    COMMAND ${the_PACK} -DSTEP=zip -DOUT=${out} -DSTAGE=${the_WORK}/${folder}-stage -DFOLDER=${folder}
-            -DTEXTS=${source} -DPROGRAM=${windows_program} -DNOTICES=${build}/NOTICES
-            -DGUIDE=${build}/README.md ${the_SCRIPT}
-    DEPENDS ${windows_program} ${build}/NOTICES ${build}/README.md ${the_INPUTS}
-    COMMENT "Packing ${file}"
-    VERBATIM)
-  release_file(${file} KIND zip TARGET ${target} PATH ${out} FOLDER ${folder} UNPACK tar
-               PROGRAM ${folder}/posneg.exe NOTICES ${folder}/NOTICES.txt README ${folder}/README.txt
-               CHANGELOG ${folder}/CHANGELOG.txt EXAMPLE ${folder}/selvadra.txt PURL_TYPE generic RUN wine
-               BUILT_NOTICES ${build}/NOTICES NOTICES_BUILD windows MAP ${build}/posneg.exe.map BUILD_DIR ${build}
-               MANIFEST zip)
-  add_sbom(${file} PACK ${the_PACK} SCRIPT ${the_SCRIPT} DEPENDS ${the_INPUTS})
-  set(${the_OUT} ${file} PARENT_SCOPE)
+function(posneg_release_files out_var)
+  posneg_record_names(posneg_release_file files)
+  set(${out_var} "${files}" PARENT_SCOPE)
 endfunction()
 
-function(posneg_format_msi target)
-  posneg_format_keywords(one list)
-  cmake_parse_arguments(PARSE_ARGV 1 the "" "${one}" "${list}")
-  set(${the_OUT} "" PARENT_SCOPE)
-  posneg_find_tools(found FOR "The ${target} MSI" TOOLS wixl msibuild msiextract faketime touch
-                    PACKAGES wixl msitools faketime coreutils)
-  # The zip's files, as its entry packed them.
-  posneg_release_files(recorded)
-  if(NOT found OR NOT the_ZIP OR NOT the_ZIP IN_LIST recorded)
-    return()
-  endif()
-  foreach(field path built_notices map build_dir)
-    posneg_release_field(${the_ZIP} ${field} zip_${field})
-  endforeach()
-  posneg_release_file_name(msi ${the_VERSION} "${the_PLATFORM}" "" file)
-  set(out ${the_DIST}/${file})
-  # Made unsigned beside the release, then signed into it.
-  string(REGEX REPLACE "\\.msi$" "" folder ${file})
-  set(unsigned ${the_WORK}/${file})
-  add_custom_command(OUTPUT ${unsigned}
-    COMMAND ${the_PACK} -DSTEP=msi -DOUT=${unsigned} -DSTAGE=${the_WORK}/${folder}-stage -DZIP=${zip_path}
-            -DTEMPLATE=${the_SOURCE}/cmake/templates/posneg.wxs.in ${the_SCRIPT}
-    DEPENDS ${zip_path} ${the_WORK}/source.stamp ${the_INPUTS}
-    COMMENT "Building ${file} with wixl and msibuild"
-    VERBATIM)
-  posneg_authenticode_command(IN ${unsigned} OUT ${out} SETTINGS ${the_AUTHENTICODE}
-                              NAME posneg URL "${the_HOMEPAGE}" PACK ${the_PACK} SCRIPT ${the_SCRIPT}
-                              DEPENDS ${the_INPUTS})
-  posneg_msi_product_code(${the_SOURCE_DIR}/cmake/templates/posneg.wxs.in ${the_VERSION} code)
-  # As msiextract unpacks it: the installed folder, posneg/, in a folder
-  # named as the whole file (without its ending, it is the zip's).
-  release_file(${file} KIND msi TARGET ${target} PATH ${out} FOLDER ${file} UNPACK msiextract
-               PROGRAM posneg/posneg.exe NOTICES posneg/NOTICES.txt README posneg/README.txt
-               CHANGELOG posneg/CHANGELOG.txt EXAMPLE posneg/selvadra.txt PURL_TYPE generic RUN wine
-               BUILT_NOTICES ${zip_built_notices} NOTICES_BUILD windows MAP ${zip_map} BUILD_DIR ${zip_build_dir}
-               SAME_PROGRAM ${the_ZIP} MANIFEST msi PRODUCT_CODE "{${code}}")
-  add_sbom(${file} PACK ${the_PACK} SCRIPT ${the_SCRIPT} DEPENDS ${the_INPUTS})
-  set(${the_OUT} ${file} PARENT_SCOPE)
-endfunction()
-
-function(posneg_format_tarball target)
-  posneg_format_keywords(one list)
-  cmake_parse_arguments(PARSE_ARGV 1 the "" "${one}" "${list}")
-  set(${the_OUT} "" PARENT_SCOPE)
-  if(NOT the_DEBIAN11_ROOT)
-    return()
-  endif()
-  set(debian11_root ${the_DEBIAN11_ROOT})
-  set(triplet ${the_TRIPLET})
-  set(runner ${the_RUNNER})
-  posneg_release_file_name(tarball ${the_VERSION} "${the_PLATFORM}" "" file)
-  string(REGEX REPLACE "\\.tar\\.gz$" "" folder ${file})
-  set(out ${the_DIST}/${file})
-  set(build ${the_WORK}/${target})
-  set(toolchain_setting "")
-  if(the_TOOLCHAIN)
-    set(toolchain_setting -DCMAKE_TOOLCHAIN_FILE=/posneg/source/cmake/toolchains/${the_TOOLCHAIN} -DPOSNEG_TRIPLET=${triplet})
-  endif()
-  # The root's build takes nothing of this environment: the time too is given.
-  set(in_root bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../scripts/in_debian11.sh ${debian11_root} ${the_SOURCE} ${build}
-              env SOURCE_DATE_EPOCH=${the_EPOCH})
-  # GCC 10 may warn where this build's compiler does not: as errors
-  # where the release takes them so. CMake 3.18 has no setting for it.
-  set(werror_setting "")
-  if(the_WERROR)
-    set(werror_setting -DCMAKE_CXX_FLAGS=-Werror)
-  endif()
-  add_custom_command(OUTPUT ${build}/install/bin/posneg
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${build}
-    COMMAND ${in_root} cmake -S /posneg/source -B /posneg/build -DCMAKE_BUILD_TYPE=Release
-            -DBUILD_TESTING=OFF -DPOSNEG_HARDEN=ON -DPOSNEG_STATIC_RUNTIME=ON -DPOSNEG_VERSION=${the_VERSION}
-            ${toolchain_setting} ${werror_setting}
-    COMMAND ${in_root} cmake --build /posneg/build --parallel ${the_CORES}
-    COMMAND ${in_root} env DESTDIR=/posneg/build/install cmake --install /posneg/build --prefix / --strip
-    DEPENDS ${the_WORK}/source.stamp ${debian11_root}/posneg/packages
-    COMMENT "Building the ${target} program in the Debian 11 root"
-    VERBATIM)
-  add_custom_command(OUTPUT ${out}
-    COMMAND ${the_PACK} -DSTEP=tarball -DOUT=${out} -DSTAGE=${the_WORK}/${folder}-stage -DFOLDER=${folder}
-            -DINSTALLED=${build}/install ${the_SCRIPT}
-    DEPENDS ${build}/install/bin/posneg ${the_INPUTS}
-    COMMENT "Packing ${file}"
-    VERBATIM)
-  # Run on the root's glibc: through its loader, or under the
-  # emulator on its libraries for that target, which the loader must
-  # find ahead of this machine's own for it.
-  if(runner)
-    set(run ${runner} -L ${debian11_root}/usr/${triplet} -E LD_LIBRARY_PATH=/lib)
-  else()
-    set(run ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../scripts/through_loader.sh ${debian11_root} ${triplet})
-  endif()
-  # The map names the files as the root has them. None of the program's
-  # symbols is newer than glibc 2.17 (release.tarballs_need_only_libc).
-  set(doc ${folder}/share/doc/posneg)
-  release_file(${file} KIND tarball TARGET ${target} PATH ${out} FOLDER ${folder} UNPACK tar
-               PROGRAM ${folder}/bin/posneg NOTICES ${doc}/NOTICES README ${doc}/README.md
-               CHANGELOG ${doc}/changelog MAN ${folder}/share/man/man1/posneg.1 EXAMPLE ${doc}/selvadra.txt
-               PURL_TYPE generic RUN ${run}
-               BUILT_NOTICES ${build}/install/share/doc/posneg/NOTICES NOTICES_BUILD tarball
-               MAP ${build}/posneg.map BUILD_DIR /posneg/build ROOT ${debian11_root} GLIBC 2.17
-               INSTALLED ${build}/install MADE_IN ${debian11_root})
-  add_sbom(${file} PACK ${the_PACK} SCRIPT ${the_SCRIPT} DEPENDS ${the_INPUTS})
-  set(${the_OUT} ${file} PARENT_SCOPE)
-endfunction()
-
-function(posneg_format_deb target)
-  posneg_format_keywords(one list)
-  cmake_parse_arguments(PARSE_ARGV 1 the "" "${one}" "${list}")
-  set(${the_OUT} "" PARENT_SCOPE)
-  set(deb ${the_DEB})
-  set(triplet ${the_TRIPLET})
-  set(cross "")
-  set(cross_packages "")
-  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE host_deb
-                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  set(cross_tools "")
-  if(NOT deb STREQUAL host_deb)
-    # dpkg-shlibdeps reads Depends off the target's own libraries.
-    set(cross -DCROSS=ON)
-    set(cross_tools ${triplet}-g++)
-    posneg_target_foreign_packages(${target} cross_packages)
-  endif()
-  posneg_find_tools(found FOR "The ${deb} package" TOOLS dpkg-buildpackage dh dpkg-deb dpkg-query ${cross_tools}
-                    PACKAGES dpkg-dev debhelper dpkg ${cross_packages})
-  if(NOT found)
-    return()
-  elseif(cross)
-    execute_process(COMMAND dpkg-query -W -f "$\{db:Status-Abbrev}" libstdc++6:${deb}
-                    OUTPUT_VARIABLE status ERROR_QUIET)
-    if(NOT status STREQUAL "ii ")
-      posneg_missing("The ${deb} package needs libstdc++6:${deb} installed, with ${deb} a dpkg architecture"
-                     "${cross_packages}")
-      return()
+# Sets out_var to the files of the formats kinds made for target or for
+# the whole release; for target "", every one of them.
+function(posneg_release_files_of kinds made_for out_var)
+  posneg_release_files(files)
+  set(found "")
+  foreach(file IN LISTS files)
+    posneg_release_fields(${file} "" kind target)
+    if(kind IN_LIST kinds AND (target STREQUAL made_for OR NOT target OR NOT made_for))
+      list(APPEND found ${file})
     endif()
-  endif()
-  posneg_release_file_name(deb ${the_VERSION} "${the_PLATFORM}" "${deb}" file)
-  string(REGEX REPLACE "\\.deb$" "" folder ${file})
-  set(out ${the_DIST}/${file})
-  set(build ${the_WORK}/deb-${deb})
-  add_custom_command(OUTPUT ${out}
-    COMMAND ${the_PACK} -DSTEP=deb -DOUT=${out} -DARCHIVE=${the_SOURCE_ARCHIVE} -DFOLDER=${the_SOURCE_NAME}
-            -DWORK=${build} -DARCH=${deb} ${cross} ${the_SCRIPT}
-    DEPENDS ${the_SOURCE_ARCHIVE} ${the_INPUTS}
-    COMMENT "Building ${file} with dpkg-buildpackage"
-    VERBATIM)
-  # On the architecture's own libraries, which dpkg installs as the
-  # package's Depends name them, each where its own loader finds it:
-  # the cross-compilers' copies under /usr/TRIPLET are another build,
-  # which the loader of the other may not take (ppc64el).
-  set(run ${the_RUNNER})
-  set(obj ${build}/${the_SOURCE_NAME}/obj-${triplet})
-  set(doc usr/share/doc/posneg)
-  release_file(${file} KIND deb TARGET ${target} PATH ${out} FOLDER ${folder} UNPACK dpkg-deb
-               PROGRAM usr/bin/posneg NOTICES ${doc}/NOTICES.gz README ${doc}/README.md.gz
-               CHANGELOG ${doc}/changelog.gz MAN usr/share/man/man1/posneg.1.gz
-               EXAMPLE ${doc}/examples/selvadra.txt PURL_TYPE deb RUN ${run}
-               BUILT_NOTICES ${obj}/NOTICES NOTICES_BUILD linux MAP ${obj}/posneg.map BUILD_DIR ${obj})
-  add_sbom(${file} PACK ${the_PACK} SCRIPT ${the_SCRIPT} DEPENDS ${the_INPUTS})
-  set(${the_OUT} ${file} PARENT_SCOPE)
+  endforeach()
+  set(${out_var} "${found}" PARENT_SCOPE)
 endfunction()
 
-function(posneg_format_rpm target)
-  posneg_format_keywords(one list)
-  cmake_parse_arguments(PARSE_ARGV 1 the "" "${one}" "${list}")
-  set(${the_OUT} "" PARENT_SCOPE)
-  # rpm2cpio and cpio: its SBOM reads the program out of it.
-  posneg_find_tools(found FOR "The ${the_RPM} RPM" TOOLS rpmbuild rpm rpm2cpio cpio PACKAGES rpm rpm2cpio cpio)
-  # The tarball's program, as its entry built it.
-  posneg_release_files(recorded)
-  if(NOT found OR NOT the_TARBALL OR NOT the_TARBALL IN_LIST recorded)
+# Writes every release file's record into file, which the tests read: a
+# line a field, FILE, FIELD and VALUE parted by tabs.
+function(posneg_write_release_records file)
+  posneg_release_files(files)
+  set(text "")
+  foreach(name IN LISTS files)
+    foreach(field IN LISTS posneg_release_file_fields posneg_release_file_lists)
+      string(TOLOWER ${field} property)
+      posneg_release_field(${name} ${property} value)
+      string(APPEND text "${name}\t${field}\t${value}\n")
+    endforeach()
+  endforeach()
+  # Written only when it changes.
+  file(WRITE ${file}.new "${text}")
+  file(COPY_FILE ${file}.new ${file} ONLY_IF_DIFFERENT)
+  file(REMOVE ${file}.new)
+endfunction()
+
+# Adds the step of the SBOM of a file with a program, FILE.cdx.json, and
+# records it: made of its program and the program's link map, as its
+# NOTICES are, with the packages of the Debian root that linked it.
+function(posneg_format_sbom file homepage)
+  posneg_release_fields(${file} "" path target unpack program map build_dir root glibc purl arch depends version epoch)
+  # The root's Debian release ("" for this machine) by its code name, as purls name it.
+  file(STRINGS ${root}/etc/os-release distro REGEX "^VERSION_CODENAME=")
+  string(REGEX REPLACE "^VERSION_CODENAME=\"?([^\"]*)\"?$" "\\1" distro "${distro}")
+  posneg_notices_inputs(texts)
+  posneg_step_command(sbom OUTPUT ${path}.cdx.json AFTER ${texts} COMMENT "Writing ${file}.cdx.json"
+    FILE ${path} UNPACK "${unpack}" PURL "${purl}" ARCH "${arch}" DEPENDS "${depends}" ENTRY ${program}
+    MAP ${map} BUILD_DIR ${build_dir} ADMINDIR ${root}/var/lib/dpkg DISTRO ${distro} GLIBC "${glibc}"
+    VERSION ${version} EPOCH ${epoch} HOMEPAGE "${homepage}" OUT ${path}.cdx.json)
+  posneg_release_file(${file}.cdx.json KIND sbom TARGET ${target} PATH ${path}.cdx.json ROOT "${root}"
+                      DATES json CONTENTS none)
+endfunction()
+
+# The shared steps of a format, called by its function posneg_format_WORD,
+# whose settings (the_VERSION, the_PLATFORM, ...) it reads:
+#
+#   posneg_format_file(word target FOR what TOOLS tool... PACKAGES package...
+#                      [PACKED file] [AFTER file...] [COMMENT text]
+#                      STEP NAME value... [FIELDS FIELD value...])
+#
+# Where the tools are found, it names the file (its architecture from the
+# row's triplet), adds the format's step, run with STEP's inputs and OUT
+# (PACKED, where another step takes the file from there), records the file
+# with its format's fields and FIELDS, and, where it holds a program, adds
+# its SBOM. In the values, {file}, {folder}, {stem} and {arch} stand for
+# the file's.
+# Sets posneg_format_made (the file, or nothing where its tools are
+# missing) and posneg_format_path in the caller.
+function(posneg_format_file word target)
+  cmake_parse_arguments(PARSE_ARGV 2 format "" "FOR;PACKED;COMMENT" "TOOLS;PACKAGES;AFTER;STEP;FIELDS")
+  set(posneg_format_made "" PARENT_SCOPE)
+  posneg_find_tools(found FOR "${format_FOR}" TOOLS ${format_TOOLS} PACKAGES ${format_PACKAGES})
+  if(NOT found)
     return()
   endif()
-  foreach(field installed run built_notices notices_build map build_dir root glibc)
-    posneg_release_field(${the_TARBALL} ${field} tarball_${field})
+  posneg_format_name(${word} ${the_VERSION} "${the_PLATFORM}" "${the_TRIPLET}" file folder arch stem)
+  set(path ${the_DIST}/${file})
+  if(NOT format_PACKED)
+    set(format_PACKED ${path})
+  endif()
+  if(NOT format_COMMENT)
+    set(format_COMMENT "Packing {file}")
+  endif()
+  foreach(part PACKED COMMENT AFTER STEP FIELDS)
+    string(REPLACE "{file}" "${file}" format_${part} "${format_${part}}")
+    string(REPLACE "{folder}" "${folder}" format_${part} "${format_${part}}")
+    string(REPLACE "{stem}" "${stem}" format_${part} "${format_${part}}")
+    string(REPLACE "{arch}" "${arch}" format_${part} "${format_${part}}")
   endforeach()
-  posneg_release_file_name(rpm ${the_VERSION} "${the_PLATFORM}" "${the_RPM}" file)
-  string(REGEX REPLACE "\\.rpm$" "" folder ${file})
-  set(out ${the_DIST}/${file})
-  add_custom_command(OUTPUT ${out}
-    COMMAND ${the_PACK} -DSTEP=rpm -DOUT=${out} -DINSTALLED=${tarball_installed} -DARCH=${the_RPM}
-            -DRECIPE=${the_SOURCE}/rpm/posneg.spec ${the_SCRIPT}
-    DEPENDS ${tarball_installed}/bin/posneg ${the_WORK}/source.stamp ${the_INPUTS}
-    COMMENT "Building ${file} with rpmbuild"
-    VERBATIM)
-  set(doc usr/share/doc/posneg)
-  release_file(${file} KIND rpm TARGET ${target} PATH ${out} FOLDER ${folder} UNPACK rpm2cpio
-               PROGRAM usr/bin/posneg NOTICES ${doc}/NOTICES README ${doc}/README.md
-               CHANGELOG ${doc}/changelog MAN usr/share/man/man1/posneg.1.gz EXAMPLE ${doc}/selvadra.txt
-               PURL_TYPE rpm RUN ${tarball_run}
-               BUILT_NOTICES ${tarball_built_notices} NOTICES_BUILD ${tarball_notices_build}
-               MAP ${tarball_map} BUILD_DIR ${tarball_build_dir} ROOT ${tarball_root} GLIBC ${tarball_glibc}
-               SOURCE_RPM ON)
-  add_sbom(${file} PACK ${the_PACK} SCRIPT ${the_SCRIPT} DEPENDS ${the_INPUTS})
-  set(${the_OUT} ${file} PARENT_SCOPE)
+  posneg_step_command(${word} OUTPUT ${format_PACKED} AFTER ${format_AFTER} COMMENT "${format_COMMENT}"
+                      ${format_STEP} OUT ${format_PACKED})
+  # The format's fields, the entries and documents inside its one folder
+  # where it holds one.
+  posneg_format_field(${word} in_folder in_folder)
+  set(fields "")
+  set(inside PROGRAM NOTICES README CHANGELOG MAN EXAMPLE LICENSE ENTRIES TEXTS)
+  foreach(field IN LISTS inside ITEMS UNPACK LIST PURL HARDENING DATES CONTENTS IN_FOLDER)
+    string(TOLOWER ${field} property)
+    posneg_format_field(${word} ${property} value)
+    string(REPLACE "{version}" "${the_VERSION}" value "${value}")
+    if(in_folder AND value AND field IN_LIST inside)
+      list(TRANSFORM value PREPEND ${stem}/)
+    endif()
+    list(APPEND fields ${field} ${value})
+  endforeach()
+  posneg_release_file(${file} KIND ${word} TARGET "${target}" PATH ${path} FOLDER ${folder} ARCH "${arch}"
+                      VERSION ${the_VERSION} EPOCH ${the_EPOCH} ${fields} ${format_FIELDS})
+  posneg_release_field(${file} program program)
+  if(program)
+    posneg_format_sbom(${file} "${the_HOMEPAGE}")
+  endif()
+  set(posneg_format_made ${file} PARENT_SCOPE)
+  set(posneg_format_path ${path} PARENT_SCOPE)
 endfunction()
+
+# Sets out_var to the Debian packages of another architecture that this
+# machine needs for a target's formats. dpkg must have taken on each ARCH
+# that they name as PACKAGE:ARCH.
+function(posneg_target_foreign_packages target out_var)
+  posneg_target_field(${target} formats formats)
+  set(packages "")
+  foreach(word IN LISTS formats)
+    if(COMMAND posneg_foreign_packages_${word})
+      cmake_language(CALL posneg_foreign_packages_${word} ${target} more)
+      list(APPEND packages ${more})
+    endif()
+  endforeach()
+  set(${out_var} "${packages}" PARENT_SCOPE)
+endfunction()
+
+# Every format's file, by the folder's listing (file(GLOB) would take a [
+# in the folder's path for a pattern).
+posneg_lines(posneg_format_files COMMAND find . -maxdepth 1 -name "*.cmake" -printf "%P\n"
+             WORKING_DIRECTORY ${CMAKE_CURRENT_LIST_DIR}/../formats)
+list(SORT posneg_format_files)
+list(TRANSFORM posneg_format_files PREPEND ${CMAKE_CURRENT_LIST_DIR}/../formats/)
+foreach(posneg_format_script IN LISTS posneg_format_files)
+  include(${posneg_format_script})
+endforeach()
+# What every step's script loads: a change to it makes every file anew.
+foreach(posneg_format_module records needs steps targets packing release_version authenticode sbom notices
+                             facts facts_files formats)
+  set_property(GLOBAL APPEND PROPERTY posneg_step_shared_modules
+               ${CMAKE_CURRENT_LIST_DIR}/${posneg_format_module}.cmake)
+endforeach()
+set_property(GLOBAL APPEND PROPERTY posneg_step_shared_modules ${posneg_format_files})

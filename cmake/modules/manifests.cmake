@@ -1,7 +1,7 @@
 # The manifests that winget and Scoop install posneg with, for the release
 # as it will be published: POSNEG_DOWNLOAD_URL in the release's environment
-# is the folder's URL, {version} where the version stands. Included by
-# pack_release.cmake, whose step manifests runs
+# is the folder's URL, {version} where the version stands. Its step
+# manifests (cmake/modules/steps.cmake) runs
 #
 #   posneg_manifests(kind version download_url homepage description epoch
 #                    zip zip_folder msi msi_product_code out_dir)
@@ -16,6 +16,7 @@
 # written by rule, every string quoted.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
 
 # posneg's name in winget, Publisher.Package, and its publisher, the
@@ -213,3 +214,12 @@ function(posneg_manifests kind version download_url homepage description epoch z
   remove_other_files(${out_dir} "${written}")
   message(STATUS "The winget manifest: ${folder}\nThe Scoop manifest: ${scoop_dir}/posneg.json")
 endfunction()
+
+# The step: where the files will be published is the release
+# environment's, as its keys are; the description is the facts'.
+function(posneg_manifests_step kind version homepage epoch zip zip_folder msi msi_product_code out_dir)
+  posneg_manifests(${kind} ${version} "$ENV{POSNEG_DOWNLOAD_URL}" "${homepage}" "${posneg_description}" ${epoch}
+                   ${zip} ${zip_folder} "${msi}" "${msi_product_code}" ${out_dir})
+endfunction()
+posneg_step(manifests FUNCTION posneg_manifests_step
+            INPUTS KIND VERSION HOMEPAGE EPOCH ZIP ZIP_FOLDER MSI MSI_PRODUCT_CODE OUT_DIR)

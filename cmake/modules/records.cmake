@@ -5,7 +5,10 @@
 #   posneg_record(table name "ONE;VALUE;FIELDS" "LIST;FIELDS" FIELD value...)
 #   posneg_record_names(table out_var)
 #   posneg_record_field(table name field out_var)
+#   posneg_record_fields(table name prefix field...)
 #   posneg_lines(out_var [RESULT var] [ERROR var] COMMAND ... [execute_process() options])
+#   posneg_file_command(command path out_var)
+#   posneg_read_records(table file)
 include_guard(GLOBAL)
 cmake_policy(VERSION 3.18...3.25) # the plain build runs it too
 
@@ -40,6 +43,14 @@ function(posneg_record_field table name field out_var)
   set(${out_var} "${value}" PARENT_SCOPE)
 endfunction()
 
+# Sets PREFIXfield to each field (in lower case) of the record name of table.
+function(posneg_record_fields table name prefix)
+  foreach(field IN LISTS ARGN)
+    get_property(value GLOBAL PROPERTY ${table}_${name}_${field})
+    set(${prefix}${field} "${value}" PARENT_SCOPE)
+  endforeach()
+endfunction()
+
 # Sets out_var to the lines that a command prints, one item each; the rest
 # is execute_process()'s. It stops where the command fails, unless RESULT
 # names the variable that takes its status; ERROR names one that takes
@@ -64,4 +75,40 @@ function(posneg_lines out_var)
   if(lines_ERROR)
     set(${lines_ERROR} "${says}" PARENT_SCOPE)
   endif()
+endfunction()
+
+# Sets out_var to command, a record's command on a file, with the file's
+# path put for {path}, its folder for {dir} and its name for {name}.
+function(posneg_file_command command path out_var)
+  get_filename_component(dir ${path} DIRECTORY)
+  get_filename_component(name ${path} NAME)
+  string(REPLACE "{path}" "${path}" command "${command}")
+  string(REPLACE "{dir}" "${dir}" command "${command}")
+  string(REPLACE "{name}" "${name}" command "${command}")
+  set(${out_var} "${command}" PARENT_SCOPE)
+endfunction()
+
+# Records in table what file holds, a line a field: NAME, FIELD and VALUE
+# parted by tabs (posneg_write_release_records()).
+function(posneg_read_records table file)
+  # A value's ; stays in it, kept apart from the lines' own.
+  file(READ ${file} text)
+  string(ASCII 1 mark)
+  string(REPLACE ";" "${mark}" text "${text}")
+  string(REGEX REPLACE "\n$" "" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  foreach(line IN LISTS lines)
+    string(REPLACE "${mark}" ";" line "${line}")
+    if(NOT line MATCHES "^([^\t]+)\t([A-Z_]+)\t(.*)$")
+      message(FATAL_ERROR "${file}: not a record's line: ${line}")
+    endif()
+    set(name ${CMAKE_MATCH_1})
+    string(TOLOWER ${CMAKE_MATCH_2} field)
+    set(value "${CMAKE_MATCH_3}")
+    get_property(names GLOBAL PROPERTY ${table}s)
+    if(NOT name IN_LIST names)
+      set_property(GLOBAL APPEND PROPERTY ${table}s ${name})
+    endif()
+    set_property(GLOBAL PROPERTY ${table}_${name}_${field} "${value}")
+  endforeach()
 endfunction()

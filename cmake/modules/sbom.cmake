@@ -13,7 +13,7 @@
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/release_files.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
 
 # Sets out_var to value as a JSON string.
 function(json_quote value out_var)
@@ -106,22 +106,24 @@ function(tool_version tool out_var)
   set(${out_var} ${CMAKE_MATCH_1} PARENT_SCOPE)
 endfunction()
 
-# Writes out, the SBOM of release_file, unpacked as its record's UNPACK
-# says (posneg_unpack_command()), whose program is at program_entry in what
-# it unpacks into, and whose own component has purl_type; the program was
-# linked with map_file, its own parts made in build_dir; admindir is the
-# dpkg database that owns the toolchain's files, of the Debian release
-# distro (its code name: bookworm). glibc is the oldest glibc that the
-# program runs on, where it needs one and is no package of Debian's;
-# homepage, where given, the project's address.
-function(posneg_sbom release_file unpack purl_type program_entry map_file build_dir admindir distro glibc version
-                     epoch homepage out)
+# Writes out, the SBOM of release_file, unpacked by the command unpack (its
+# path as {path}), whose program is at program_entry in what it unpacks
+# into, and whose own component has the purl that purl makes of {version},
+# {purl_version} and {arch}, arch being its format's architecture; the
+# program was linked with map_file, its own parts made in build_dir;
+# admindir is the dpkg database that owns the toolchain's files, of the
+# Debian release distro (its code name: bookworm). depends is the command
+# that prints the file's Debian Depends, where it has them; glibc is the
+# oldest glibc that the program runs on, where it needs one and is no
+# package of Debian's; homepage, where given, the project's address.
+function(posneg_sbom release_file unpack purl arch depends program_entry map_file build_dir admindir distro glibc
+                     version epoch homepage out)
   # The program as the file ships it.
   get_filename_component(name ${release_file} NAME)
   set(program ${out}.files/${program_entry})
   file(REMOVE_RECURSE ${out}.files)
   file(MAKE_DIRECTORY ${out}.files)
-  posneg_unpack_command(${unpack} ${release_file} unpack_command)
+  posneg_file_command("${unpack}" ${release_file} unpack_command)
   execute_process(COMMAND ${unpack_command} WORKING_DIRECTORY ${out}.files RESULTS_VARIABLE results OUTPUT_QUIET)
   if(NOT results MATCHES "^0(;0)*$" OR NOT EXISTS ${program})
     message(FATAL_ERROR "${name} holds no ${program_entry}")
@@ -133,23 +135,13 @@ function(posneg_sbom release_file unpack purl_type program_entry map_file build_
   file(SHA256 ${program} program_sum)
   file(REMOVE_RECURSE ${out}.files)
 
-  set(purl "pkg:generic/posneg@${version}")
-  set(deb_arch "")
-  if(purl_type STREQUAL "deb")
-    execute_process(COMMAND dpkg-deb -f ${release_file} Architecture OUTPUT_VARIABLE deb_arch
-                    OUTPUT_STRIP_TRAILING_WHITESPACE)
-    # posneg's own package, not one that Debian distributes.
-    package_url(deb posneg posneg ${version} "arch=${deb_arch}" purl)
-  elseif(purl_type STREQUAL "rpm")
-    # rpm takes a [ in a path for a pattern: the file goes by its name alone.
-    get_filename_component(folder ${release_file} DIRECTORY)
-    execute_process(COMMAND rpm -qp --nosignature --qf "%{ARCH}" ${name} WORKING_DIRECTORY ${folder}
-                    OUTPUT_VARIABLE rpm_arch RESULT_VARIABLE failed ERROR_QUIET)
-    if(failed OR NOT rpm_arch MATCHES "^[a-z0-9_]+$")
-      message(FATAL_ERROR "rpm tells no architecture of ${name}")
-    endif()
-    package_url(rpm posneg posneg ${version}-1 "arch=${rpm_arch}" purl)
-  endif()
+  # The version as a purl takes it, + and : percent-encoded.
+  string(REPLACE "+" "%2B" purl_version "${version}")
+  string(REPLACE ":" "%3A" purl_version "${purl_version}")
+  string(REPLACE "{version}" "${version}" purl "${purl}")
+  string(REPLACE "{purl_version}" "${purl_version}" purl "${purl}")
+  string(REPLACE "{arch}" "${arch}" purl "${purl}")
+  set(deb_arch ${arch})
   set(ENV{SOURCE_DATE_EPOCH} ${epoch})
   string(TIMESTAMP timestamp "%Y-%m-%dT%H:%M:%SZ" UTC)
   json_quote("posneg ${version}, as ${name} ships it" description)
@@ -242,10 +234,10 @@ function(posneg_sbom release_file unpack purl_type program_entry map_file build_
 
   # What the program needs at run time. CycloneDX 1.6 has no version range
   # for a component: each stands without a version, its range in vers.
-  if(purl_type STREQUAL "deb")
+  if(depends)
     # As the package's Depends words it.
-    execute_process(COMMAND dpkg-deb -f ${release_file} Depends OUTPUT_VARIABLE depends
-                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    posneg_file_command("${depends}" ${release_file} depends)
+    execute_process(COMMAND ${depends} OUTPUT_VARIABLE depends OUTPUT_STRIP_TRAILING_WHITESPACE)
     string(REPLACE ", " ";" depends "${depends}")
     foreach(dependency IN LISTS depends)
       if(NOT dependency MATCHES "^([a-z0-9.+-]+)( \\(([<>=]+) ([^)]+)\\))?$")
@@ -292,3 +284,5 @@ function(posneg_sbom release_file unpack purl_type program_entry map_file build_
   string(JSON doc SET "${doc}" serialNumber "\"urn:uuid:${a}-${b}-5${c}-${variant}${d}-${e}\"")
   file(WRITE ${out} "${doc}\n")
 endfunction()
+posneg_step(sbom FUNCTION posneg_sbom INPUTS FILE:FILE UNPACK PURL ARCH DEPENDS ENTRY MAP BUILD_DIR ADMINDIR
+                                            DISTRO GLIBC VERSION EPOCH HOMEPAGE OUT)

@@ -22,9 +22,9 @@ manifests() { # OUT_DIR MSI PRODUCT_CODE HOMEPAGE [VARIABLE=VALUE...]: the relea
     local out=$1 msi=$2 code=$3 homepage=$4
     shift 4
     env -u POSNEG_DOWNLOAD_URL "$@" "$cmake" -DSTEP=manifests -DKIND=release -DVERSION="$version" \
-        -DSOURCE_DIR="$source_dir" -DEPOCH=1797795729 -DHOMEPAGE="$homepage" -DZIP="$zip" \
+        -DEPOCH=1797795729 -DHOMEPAGE="$homepage" -DZIP="$zip" \
         -DZIP_FOLDER="posneg-$version-win64" -DMSI="$msi" -DMSI_PRODUCT_CODE="$code" -DOUT_DIR="$out" \
-        -P "$source_dir/cmake/scripts/pack_release.cmake" 2>&1
+        -DSTEP_MODULE="$source_dir/cmake/modules/manifests.cmake" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
 }
 check() { # OUT_DIR [OPTION...]
     local out=$1

@@ -38,9 +38,9 @@ mkdir -p "$WINEPREFIX"
 # The later version: the last number raised, packed as the release packs.
 later=$(echo "$version" | awk -F. '{ sub(/[^0-9].*/, "", $3); print $1 "." $2 "." $3 + 1 }')
 pack() {
-    "$cmake" -DSTEP=msi -DSOURCE_DIR="$source_dir" -DEPOCH="$epoch" -DVERSION="$1" -DZIP="$zip" \
+    "$cmake" -DSTEP=msi -DSTEP_MODULE="$source_dir/cmake/formats/msi.cmake" -DEPOCH="$epoch" -DVERSION="$1" -DZIP="$zip" \
         -DTEMPLATE="$source_dir/cmake/templates/posneg.wxs.in" -DSTAGE="$work/stage" -DOUT="$2" \
-        -P "$source_dir/cmake/scripts/pack_release.cmake" >"$work/pack.log" 2>&1 || { cat "$work/pack.log"; exit 1; }
+        -P "$source_dir/cmake/scripts/release_step.cmake" >"$work/pack.log" 2>&1 || { cat "$work/pack.log"; exit 1; }
 }
 drive_c=$WINEPREFIX/drive_c
 mkdir -p "$drive_c/msi"

@@ -3,12 +3,14 @@
 # after git status and git diff HEAD have rewritten git's index: the second
 # build rewrites no file. A file added and committed goes into the source
 # archive at the next build, with no new configure. After a change to
-# the program's source, every file that holds a program is made anew.
+# the program's source, every file that holds a program (as its record
+# says) is made anew.
 # usage: rebuild.sh CMAKE SOURCE_ARCHIVE DEBIAN11_CACHE WORKDIR
 set -euo pipefail
 cmake=$1 archive=$(realpath "$2") cache=$3 work=$(realpath -m "$4")
 
 source "$(dirname "$0")/../lib/work_folder.sh"
+source "$(dirname "$0")/../lib/records.sh"
 fresh_work_folder "$work"
 tar -xzf "$archive" -C "$work"
 name=$(basename "$archive" .tar.gz)
@@ -67,15 +69,16 @@ sed -i 's/print the version and exit/print the version and stop/' main.cpp
 grep -q 'version and stop' main.cpp
 commit_and_tag "main.cpp changed"
 build
-stale=""
-for f in "$dist"/*; do
-    case $f in
-    *.zip | *.msi | *-linux-*.tar.gz | *.deb | *.rpm)
-        if grep -q "$(sha256sum <"$f" | cut -d' ' -f1)" <<<"$sums"; then
-            stale="$stale ${f##*/}"
-        fi ;;
-    esac
+read_records build/release/release-records.txt
+stale="" programs=0
+for file in "${record_files[@]}"; do
+    [ -n "$(record "$file" PROGRAM)" ] || continue
+    programs=$((programs + 1))
+    if grep -q "$(sha256sum <"$dist/$file" | cut -d' ' -f1)" <<<"$sums"; then
+        stale="$stale $file"
+    fi
 done
+[ "$programs" -gt 0 ] || { echo "the records name no file that holds a program"; exit 1; }
 [ -z "$stale" ] || { echo "after a change to main.cpp, still the old program in:$stale"; exit 1; }
 echo "ok: after a change to main.cpp, every program was made anew"
 rm -rf "$work"

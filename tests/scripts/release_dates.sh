@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Every date that the release's files carry is the release's one time: the
-# entries of the zip (to the 2 s of its DOS times), of the tarballs, of the
-# source archive and of each package, the .deb's members, the RPMs' build
-# time, the man page's date in each tarball and package, and each SBOM's.
-# usage: release_dates.sh DIST EPOCH
+# Every date that the release's files carry is the release's one time, read
+# as each file's record says (DATES): the entries of a zip (to the 2 s of
+# its DOS times), of a tarball, of a package, a .deb's members, an RPM's
+# build time, an SBOM's time; and the man page's date in each file that
+# has one. A file whose way of dates is not known here fails.
+# usage: release_dates.sh DIST EPOCH RECORDS
 set -euo pipefail
-dist=$(realpath "$1") epoch=$2
+dist=$(realpath "$1") epoch=$2 records=$(realpath "$3")
+source "$(dirname "$0")/../lib/records.sh"
+read_records "$records"
 export TZ=UTC0 LC_ALL=C
 cd "$dist"
 at() { date -u -d "@$1" "+$2"; }
@@ -27,45 +30,54 @@ man_date() { # WHAT: the man page on standard input
     [[ $header == ".TH POSNEG 1 $day "* ]] || wrong "$1: the man page begins '$header', not with $day"
 }
 
-for file in *; do
-    case $file in
-    *.zip)
+# The man page's text, out of the file as its way of dates reads it.
+man_page() { # FILE WAY ENTRY
+    case $2 in
+    tar) tar -xOf "$1" "$3" ;;
+    deb) dpkg-deb --fsys-tarfile "$1" | tar -xO "./$3" ;;
+    rpm) rpm2cpio "$1" | cpio --quiet -i --to-stdout "./$3" ;;
+    esac | case $3 in *.gz) gzip -dc ;; *) cat ;; esac
+}
+
+for file in "${record_files[@]}"; do
+    way=$(record "$file" DATES)
+    case $way in
+    zip)
         # A DOS time has even seconds: zip rounds the odd ones.
         dos=" $(at "$((epoch - 1))" %Y%m%d.%H%M%S) | $(at "$epoch" %Y%m%d.%H%M%S) | $(at "$((epoch + 1))" %Y%m%d.%H%M%S) "
         while read -r _ _ _ _ _ _ time name; do
             [[ $dos == *" $time "* ]] || wrong "$file: $name has the time $time"
         done < <(zipinfo -T "$file" | grep -E '^[-d][-rwxs]{9} ')
         ;;
-    *-linux-*.tar.gz)
-        tar_times "$file" < <(tar -tvzf "$file" --full-time)
-        man_date "$file" < <(tar -xOzf "$file" --wildcards '*/share/man/man1/posneg.1')
+    tar)
+        tar_times "$file" < <(tar -tvf "$file" --full-time)
         ;;
-    *.tar.gz)
-        tar_times "$file" < <(tar -tvzf "$file" --full-time)
-        ;;
-    *.deb)
+    deb)
         members=$(ar tv "$file" | tr -s ' ')
         while IFS= read -r line; do
             [[ $line == *" $(at "$epoch" '%b %-d %H:%M %Y') "* ]] || wrong "$file: the member $line"
         done <<<"$members"
         tar_times "$file, control" < <(dpkg-deb --ctrl-tarfile "$file" | tar -tv --full-time)
         tar_times "$file" < <(dpkg-deb --fsys-tarfile "$file" | tar -tv --full-time)
-        man_date "$file" < <(dpkg-deb --fsys-tarfile "$file" | tar -xO ./usr/share/man/man1/posneg.1.gz | gzip -dc)
         ;;
-    *.rpm)
+    rpm)
         built=$(rpm -qp --nosignature --qf '%{BUILDTIME}' "$file")
         [ "$built" = "$epoch" ] || wrong "$file: built at $(at "$built" '%F %T')"
         while read -r name _ mtime _; do
             [ "$mtime" = "$epoch" ] || wrong "$file: $name has the time $(at "$mtime" '%F %T')"
         done < <(rpm -qp --nosignature --dump "$file")
-        # A source RPM holds the source archive, whose dates are read above.
-        [[ $file == *.src.rpm ]] ||
-            man_date "$file" < <(rpm2cpio "$file" | cpio --quiet -i --to-stdout ./usr/share/man/man1/posneg.1.gz | gzip -dc)
         ;;
-    *.cdx.json)
+    json)
         grep -q -E "\"timestamp\" *: *\"$(at "$epoch" %FT%TZ)\"" "$file" || wrong "$file: another timestamp"
         ;;
+    none) ;;
+    *)
+        wrong "$file: its format, $(record "$file" KIND), reads its dates in a way not known here: '$way'"
+        continue
+        ;;
     esac
+    man=$(record "$file" MAN)
+    [ -z "$man" ] || man_date "$file" < <(man_page "$file" "$way" "$man")
 done
 [ -z "$failures" ] || { echo "not the release's time, $full:$failures"; exit 1; }
 echo "ok: every date in $dist is $full"

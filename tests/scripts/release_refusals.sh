@@ -30,6 +30,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/posneg-refusals-XXXXXX")
 source "$(dirname "$0")/../lib/throwaway_keys.sh"
 source "$(dirname "$0")/../lib/doc_blocks.sh"
 source "$(dirname "$0")/../lib/path_without.sh"
+source "$(dirname "$0")/../lib/records.sh"
 check_signature=$(doc_block "$(dirname "$0")/../../doc/guide.md" check-signature)
 trap 'forget_throwaway_keys; rm -rf "$work"' EXIT
 # Whatever the machine's git trusts or sets, not this test's.
@@ -205,22 +206,34 @@ cp "$throwaway_minisign_public" build/release/dist/posneg-release.pub
     { cat "$log"; echo "the signed release does not verify as the guide checks it"; exit 1; }
 rm build/release/dist/posneg-release.gpg build/release/dist/posneg-release.pub
 echo "ok: the release made with keys is signed, and verifies with gpgv and minisign"
-bash "$(dirname "$0")/release_dates.sh" build/release/dist "$(dpkg-parsechangelog -l debian/changelog -S Timestamp)"
-# The release names its maintainer: the packages' Maintainer, the RPMs'
-# Packager and each changelog's newest trailer.
-deb=$dist/posneg_${version}_amd64.deb
-tarball=$dist/posneg-${version}-linux-x86_64.tar.gz
-names=("the package's Maintainer: $(dpkg-deb -f "$deb" Maintainer)"
-    "the package's changelog: $(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/posneg/changelog.gz | zcat | grep -m 1 '^ -- ')"
-    "the tarball's changelog: $(tar -xzOf "$tarball" --wildcards '*/share/doc/posneg/changelog' | grep -m 1 '^ -- ')"
-    "the zip's CHANGELOG.txt: $(unzip -p "$dist/$zip" '*/CHANGELOG.txt' | grep -m 1 '^ -- ')")
-for rpm in "$dist"/*.rpm; do
-    [ -e "$rpm" ] || continue # no RPMs without rpm's tools
-    names+=("$(basename "$rpm")'s Packager: $(rpm -qp --nosignature --dbpath "$work/rpmdb" --qf '%{PACKAGER}' "$rpm")"
-        "$(basename "$rpm")'s %changelog: $(rpm -qp --nosignature --dbpath "$work/rpmdb" --qf '%{CHANGELOGNAME}' "$rpm")")
+bash "$(dirname "$0")/release_dates.sh" build/release/dist "$(dpkg-parsechangelog -l debian/changelog -S Timestamp)" \
+    build/release/release-records.txt
+# The release names its maintainer: each changelog's newest trailer, where
+# a file's record names its changelog, and the packages' own fields, the
+# Debian package's Maintainer and the RPMs' Packager and %changelog.
+read_records build/release/release-records.txt
+"$cmake" -Dunpacked="$work/maintainer-files" -Drecords="$PWD/build/release/release-records.txt" \
+    -P "$(dirname "$0")/unpack.cmake"
+rpm_field() { rpm -qp --nosignature --dbpath "$work/rpmdb" --qf "%{$1}" "$2"; }
+names=()
+for file in "${record_files[@]}"; do
+    path=$(record "$file" PATH) changelog=$(record "$file" CHANGELOG)
+    if [ -n "$changelog" ]; then
+        changelog=$work/maintainer-files/$(record "$file" FOLDER)/$changelog
+        case $changelog in *.gz) trailer=$(gzip -dc "$changelog") ;; *) trailer=$(cat "$changelog") ;; esac
+        names+=("$file's changelog: $(grep -m 1 '^ -- ' <<<"$trailer")")
+    fi
+    kind=$(record "$file" KIND)
+    case $kind in
+    deb) names+=("$file's Maintainer: $(dpkg-deb -f "$path" Maintainer)") ;;
+    rpm | srpm) names+=("$file's Packager: $(rpm_field PACKAGER "$path")"
+        "$file's %changelog: $(rpm_field CHANGELOGNAME "$path")") ;;
+    source | tarball | zip | msi | buildinfo | sbom | sums) ;;
+    *) echo "$file: its format, $kind, names its maintainer in a way not known here"; exit 1 ;;
+    esac
 done
 for name in "${names[@]}"; do
-    [[ $name == *": $maintainer"* || $name == *" -- $maintainer  "* ]] ||
+    [[ $name == *": $maintainer" || $name == *": $maintainer - "* || $name == *" -- $maintainer  "* ]] ||
         { echo "the release made by $maintainer names another in $name"; exit 1; }
 done
 echo "ok: the release names its maintainer in ${#names[@]} places"
@@ -230,7 +243,7 @@ echo "ok: the release names its maintainer in ${#names[@]} places"
 maintainers_time=$(($(dpkg-parsechangelog -l debian/changelog -S Timestamp) - 3 * 86400 - 3601))
 { SOURCE_DATE_EPOCH=$maintainers_time "$cmake" --preset release && "$cmake" --build --preset release; } >"$log" 2>&1 ||
     { tail -n 40 "$log"; echo "the release with a SOURCE_DATE_EPOCH failed"; exit 1; }
-bash "$(dirname "$0")/release_dates.sh" build/release/dist "$maintainers_time"
+bash "$(dirname "$0")/release_dates.sh" build/release/dist "$maintainers_time" build/release/release-records.txt
 
 # A snapshot, one commit after the release.
 git commit -q --allow-empty -m "after the release"
@@ -256,18 +269,9 @@ for file in build/snapshot/dist/*.zip build/snapshot/dist/*-linux-*.tar.gz build
     case $file in *.src.rpm) continue ;; esac # the source RPM holds no program
     [ -e "$file" ] && shipped+=("$PWD/$file") # no RPMs without rpm's tools
 done
-# The snapshot's own build has the records; these are its formats' ways.
-ways=()
-for file in "${shipped[@]}"; do
-    folder=$(basename "$file")
-    folder=${folder%.*}
-    case $file in
-        *.deb) ways+=("$file=$folder=dpkg-deb") ;;
-        *.rpm) ways+=("$file=$folder=rpm2cpio") ;;
-        *) ways+=("$file=${folder%.tar}=tar") ;;
-    esac
-done
-(IFS=';' && "$cmake" -Dunpacked="$work/snapshot-files" "-Dfiles=${ways[*]}" -P "$(dirname "$0")/unpack.cmake")
+# As the snapshot's own build's records unpack them.
+"$cmake" -Dunpacked="$work/snapshot-files" -Drecords="$PWD/build/snapshot/release-records.txt" \
+    -P "$(dirname "$0")/unpack.cmake"
 for file in "${shipped[@]}"; do
     unpacked=$(basename "$file")
     unpacked=$work/snapshot-files/${unpacked%.*}

@@ -29,8 +29,8 @@ sign() { # KIND FOLDER [VARIABLE=VALUE...]: the release's signing step, on FOLDE
     local kind=$1 folder=$2
     shift 2
     env -u POSNEG_RELEASE_GPG_KEY -u POSNEG_RELEASE_MINISIGN_KEY "$@" "$cmake" -DSTEP=sign -DKIND="$kind" \
-        -DDIST="$folder" -DVERSION="$version" -DSOURCE_DIR="$keys_source" -DEPOCH=0 \
-        -P "$source_dir/cmake/scripts/pack_release.cmake" 2>&1
+        -DDIST="$folder" -DVERSION="$version" -DSOURCE_DIR="$keys_source" \
+        -DSTEP_MODULE="$source_dir/cmake/modules/sign_sums.cmake" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
 }
 keys_source=$source_dir
 copy() { # FOLDER: SHA256SUMS and one release file, as a user downloads them
@@ -136,8 +136,8 @@ step() { # STEP [VARIABLE=VALUE...] -- [SETTING...]: a release step, with only t
     while [ "$1" != -- ]; do variables+=("$1"); shift; done
     shift
     env -u POSNEG_RELEASE_AUTHENTICODE_CERT -u POSNEG_RELEASE_AUTHENTICODE_KEY -u POSNEG_RELEASE_TIMESTAMP_URL \
-        "${variables[@]}" "$cmake" -DSTEP="$name" -DVERSION="$version" -DSOURCE_DIR="$source_dir" \
-        -DEPOCH=1797795729 "$@" -P "$source_dir/cmake/scripts/pack_release.cmake" 2>&1
+        "${variables[@]}" "$cmake" -DSTEP="$name" \
+        -DSTEP_MODULE="$source_dir/cmake/modules/authenticode.cmake" "$@" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
 }
 pair=(POSNEG_RELEASE_AUTHENTICODE_CERT="$throwaway_authenticode_cert"
       POSNEG_RELEASE_AUTHENTICODE_KEY="$GNUPGHOME/authenticode.key")
@@ -145,7 +145,7 @@ signed_as() { # KIND SIGNED [VARIABLE=VALUE...]: the settings step for KIND, the
     local kind=$1 signed=$2
     shift 2
     step authenticode_settings "$@" -- -DKIND="$kind" -DOUT="$authenticode/settings" &&
-        step authenticode -- -DSETTINGS="$authenticode/settings" -DNAME=posneg -DURL= \
+        step authenticode -- -DSETTINGS="$authenticode/settings" -DEPOCH=1797795729 -DNAME=posneg -DURL= \
             -DIN="$authenticode/unsigned.exe" -DOUT="$signed"
 }
 if signed_as release "$authenticode/signed.exe" "${pair[@]}" >"$work/log"; then

@@ -1,17 +1,24 @@
 # Unpacks the release's archives and packages as a user would, each into
-# the folder and in the way that its record names (posneg_unpack_command()).
-#   cmake -Dunpacked=DIR -Dfiles="PATH=FOLDER=HOW;..." -P unpack.cmake
+# the folder and in the way that its record names (FOLDER, UNPACK).
+#   cmake -Dunpacked=DIR -Drecords=RECORDS [-Donly=FILE...] -P unpack.cmake
+# only: those files alone, of all that RECORDS names.
 # Each file is unpacked by its format's own tool; this only runs them.
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/modules/release_files.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/modules/records.cmake)
+posneg_read_records(release_file ${records})
 file(REMOVE_RECURSE ${unpacked})
-foreach(entry IN LISTS files)
-  if(NOT entry MATCHES "^(.+)=(.+)=(.+)$")
-    message(FATAL_ERROR "not PATH=FOLDER=HOW: ${entry}")
+posneg_record_names(release_file files)
+if(only)
+  set(files ${only})
+endif()
+foreach(file IN LISTS files)
+  foreach(field path folder unpack)
+    posneg_record_field(release_file ${file} ${field} ${field})
+  endforeach()
+  if(NOT unpack)
+    continue()
   endif()
-  set(file ${CMAKE_MATCH_1})
-  set(folder ${CMAKE_MATCH_2})
-  posneg_unpack_command(${CMAKE_MATCH_3} ${file} command)
+  posneg_file_command("${unpack}" ${path} command)
   file(MAKE_DIRECTORY ${unpacked}/${folder})
   execute_process(COMMAND ${command} WORKING_DIRECTORY ${unpacked}/${folder} RESULT_VARIABLE failed)
   if(failed)

@@ -1,0 +1,126 @@
+# The Debian package: dpkg-buildpackage -b on the source archive's
+# debian/, cross-built for another architecture with -a ARCH
+# -Pcross,nocheck as Debian cross-builds; debhelper does all of it, and
+# Depends is what dpkg-shlibdeps reads off the architecture's own libraries.
+include_guard(GLOBAL)
+
+# As debhelper lays it out: documents over 4 KiB gzipped, the example in
+# examples/, lintian's word on the one tag that is wrong here.
+posneg_format(deb SCOPE target STEM posneg_{version}_{arch} ENDING .deb MADE_OF source
+  UNPACK dpkg-deb -x {path} .
+  LIST dpkg-deb --fsys-tarfile {path} COMMAND tar -t
+  ENTRIES ./ ./usr/ ./usr/bin/ ./usr/bin/posneg ./usr/share/ ./usr/share/doc/ ./usr/share/doc/posneg/
+          ./usr/share/doc/posneg/NOTICES.gz ./usr/share/doc/posneg/README.md.gz
+          ./usr/share/doc/posneg/changelog.gz ./usr/share/doc/posneg/copyright
+          ./usr/share/doc/posneg/examples/ ./usr/share/doc/posneg/examples/selvadra.txt
+          ./usr/share/lintian/ ./usr/share/lintian/overrides/ ./usr/share/lintian/overrides/posneg
+          ./usr/share/man/ ./usr/share/man/man1/ ./usr/share/man/man1/posneg.1.gz
+  PROGRAM usr/bin/posneg NOTICES usr/share/doc/posneg/NOTICES.gz README usr/share/doc/posneg/README.md.gz
+  CHANGELOG usr/share/doc/posneg/changelog.gz MAN usr/share/man/man1/posneg.1.gz
+  EXAMPLE usr/share/doc/posneg/examples/selvadra.txt
+  # posneg's own package, not one that Debian distributes.
+  PURL pkg:deb/posneg/posneg@{purl_version}?arch={arch} HARDENING elf DATES deb
+  CONTENTS entries readme changelog man notices)
+
+# The Debian architecture of a GNU triplet, as dpkg-architecture names it.
+function(posneg_arch_deb triplet out_var)
+  execute_process(COMMAND dpkg-architecture -t ${triplet} -qDEB_HOST_ARCH OUTPUT_VARIABLE arch
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
+  if(failed OR NOT arch)
+    message(FATAL_ERROR "dpkg-architecture (dpkg-dev) names no Debian architecture of ${triplet}: ${failed}")
+  endif()
+  set(${out_var} ${arch} PARENT_SCOPE)
+endfunction()
+
+# A cross-built package's compiler, and the target's own libstdc++6, off
+# whose libraries dpkg-shlibdeps reads its Depends.
+function(posneg_foreign_packages_deb target out_var)
+  posneg_record_fields(posneg_target ${target} "" toolchain triplet)
+  set(packages "")
+  if(toolchain)
+    posneg_arch_deb(${triplet} deb)
+    set(packages crossbuild-essential-${deb} libstdc++6:${deb})
+  endif()
+  set(${out_var} "${packages}" PARENT_SCOPE)
+endfunction()
+
+# A row with a toolchain file is cross-built.
+function(posneg_format_deb target)
+  cmake_parse_arguments(PARSE_ARGV 1 the "" "${posneg_format_settings}" "MADE_OF")
+  posneg_find_tools(found FOR "The ${target} package" TOOLS dpkg-architecture dpkg-query PACKAGES dpkg-dev dpkg)
+  if(NOT found)
+    return()
+  endif()
+  posneg_arch_deb(${the_TRIPLET} deb)
+  set(cross_tools "")
+  posneg_foreign_packages_deb(${target} cross_packages)
+  if(the_TOOLCHAIN)
+    set(cross_tools ${the_TRIPLET}-g++)
+    execute_process(COMMAND dpkg-query -W -f "$\{db:Status-Abbrev}" libstdc++6:${deb}
+                    OUTPUT_VARIABLE status ERROR_QUIET)
+    if(NOT status STREQUAL "ii ")
+      posneg_missing("The ${deb} package needs libstdc++6:${deb} installed, with ${deb} a dpkg architecture"
+                     "${cross_packages}")
+      return()
+    endif()
+  endif()
+  set(build ${the_WORK}/deb-${deb})
+  # On the architecture's own libraries, which dpkg installs as the
+  # package's Depends name them, each where its own loader finds it:
+  # the cross-compilers' copies under /usr/TRIPLET are another build,
+  # which the loader of the other may not take (ppc64el).
+  set(obj ${build}/${the_SOURCE_NAME}/obj-${the_TRIPLET})
+  posneg_format_file(deb ${target} FOR "The ${deb} package" TOOLS dpkg-buildpackage dh dpkg-deb ${cross_tools}
+    PACKAGES dpkg-dev debhelper dpkg ${cross_packages} COMMENT "Building {file} with dpkg-buildpackage"
+    STEP ARCHIVE ${the_SOURCE_ARCHIVE} FOLDER ${the_SOURCE_NAME} VERSION ${the_VERSION} WORK ${build}
+         ARCH ${deb} CROSS "${the_TOOLCHAIN}" EPOCH ${the_EPOCH}
+    FIELDS RUN ${the_RUNNER} BUILT_NOTICES ${obj}/NOTICES NOTICES_BUILD linux MAP ${obj}/posneg.map
+           BUILD_DIR ${obj} DEPENDS dpkg-deb -f {path} Depends)
+endfunction()
+
+# Its own tests: lintian shows no tag at all, and this machine's package's
+# copyright file holds LICENSE, and it installs, installs again, removes
+# and purges in a scratch dpkg root.
+function(posneg_tests_deb file)
+  posneg_find_tools(found FOR "The Debian packages' checks" TOOLS lintian man dpkg-deb
+                    PACKAGES lintian man-db dpkg)
+  if(NOT found)
+    return()
+  endif()
+  posneg_release_fields(${file} "" path target)
+  add_test(NAME deb.lintian_${target}
+    COMMAND ${posneg_tool_lintian} --pedantic --display-info --fail-on error,warning,info,pedantic ${path})
+  # Any tag fails, whatever its level.
+  set_tests_properties(deb.lintian_${target} PROPERTIES FAIL_REGULAR_EXPRESSION "(^|\n)[A-Z]: "
+                       LABELS deb TIMEOUT 300)
+  posneg_target_field(${target} toolchain toolchain)
+  if(NOT toolchain)
+    add_test(NAME deb.copyright COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/deb_copyright.sh ${path}
+             ${PROJECT_SOURCE_DIR}/LICENSE)
+    add_test(NAME deb.scratch_root COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/deb_scratch_root.sh ${path}
+             ${CMAKE_BINARY_DIR}/deb-scratch-root)
+    set_tests_properties(deb.copyright deb.scratch_root PROPERTIES LABELS deb)
+  endif()
+endfunction()
+
+# A Debian package: dpkg-buildpackage -b on the source archive, unpacked
+# in a folder of its own, in an environment of its own, so that nothing of
+# the shell that runs the release changes its bytes (DEB_*FLAGS*,
+# DEB_BUILD_OPTIONS, CC, a user's buildflags.conf). A foreign architecture
+# is cross-built as Debian does. The .changes, the .buildinfo (it carries
+# the build's date) and the -dbgsym package stay in WORK.
+function(posneg_pack_deb archive folder version work arch cross epoch out)
+  posneg_fresh_folder(${work})
+  posneg_run(${work} tar -xzf ${archive})
+  file(MAKE_DIRECTORY ${work}/home)
+  set(build dpkg-buildpackage -b -us -uc)
+  set(options "")
+  if(cross)
+    list(APPEND build -a ${arch} -Pcross,nocheck)
+    set(options nocheck)
+  endif()
+  posneg_run(${work}/${folder} env -i PATH=/usr/bin:/bin HOME=${work}/home LC_ALL=C.UTF-8 TZ=UTC0
+      SOURCE_DATE_EPOCH=${epoch} DEB_BUILD_OPTIONS=${options} ${build})
+  file(COPY_FILE ${work}/posneg_${version}_${arch}.deb ${out})
+endfunction()
+posneg_step(deb FUNCTION posneg_pack_deb INPUTS FILE:ARCHIVE FOLDER VERSION WORK ARCH CROSS EPOCH OUT)

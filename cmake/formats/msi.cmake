@@ -1,0 +1,137 @@
+# The Windows Installer package: the zip's files (its entries) as it ships
+# them, installed per machine into C:\Program Files\posneg\, whose folder
+# goes on the system PATH; built by wixl of cmake/templates/posneg.wxs.in, finished
+# by msibuild, and signed where the release has an Authenticode pair.
+include_guard(GLOBAL)
+
+# As msiextract unpacks it: the installed folder, posneg/, in a folder
+# named as the whole file (without its ending, it is the zip's).
+posneg_format(msi SCOPE target STEM posneg-{version}-{platform} ENDING .msi FOLDER {file} MADE_OF zip
+  UNPACK msiextract -C . {path}
+  PROGRAM posneg/posneg.exe NOTICES posneg/NOTICES.txt README posneg/README.txt
+  CHANGELOG posneg/CHANGELOG.txt EXAMPLE posneg/selvadra.txt
+  PURL pkg:generic/posneg@{version} HARDENING pe DATES none CONTENTS readme changelog notices)
+
+# Sets out_var to the MSI's ProductCode for a version: a name-based UUID
+# under posneg's UpgradeCode, which template holds, so that each version
+# has its own, the same wherever it is made.
+function(posneg_msi_product_code template version out_var)
+  file(READ ${template} wxs)
+  string(REGEX MATCH "UpgradeCode=\"([^\"]+)\"" unused "${wxs}")
+  string(UUID code NAMESPACE ${CMAKE_MATCH_1} NAME "posneg ${version}" TYPE SHA1 UPPER)
+  set(${out_var} ${code} PARENT_SCOPE)
+endfunction()
+
+function(posneg_format_msi target)
+  cmake_parse_arguments(PARSE_ARGV 1 the "" "${posneg_format_settings}" "MADE_OF")
+  # The zip's files, as its format packed them.
+  posneg_release_fields(${the_MADE_OF} "zip_" path built_notices map build_dir)
+  set(template ${the_SOURCE_DIR}/cmake/templates/posneg.wxs.in)
+  posneg_msi_product_code(${template} ${the_VERSION} code)
+  # Made unsigned beside the release, then signed into it.
+  posneg_format_file(msi ${target} FOR "The ${target} MSI" TOOLS wixl msibuild msiextract faketime touch
+    PACKAGES wixl msitools faketime coreutils PACKED ${the_WORK}/{file} AFTER ${the_WORK}/source.stamp
+    COMMENT "Building {file} with wixl and msibuild"
+    STEP TEMPLATE ${the_SOURCE}/cmake/templates/posneg.wxs.in ZIP ${zip_path} VERSION ${the_VERSION}
+         EPOCH ${the_EPOCH} STAGE ${the_WORK}/{folder}-stage
+    FIELDS RUN wine BUILT_NOTICES ${zip_built_notices} NOTICES_BUILD windows MAP ${zip_map}
+           BUILD_DIR ${zip_build_dir} SAME_PROGRAM ${the_MADE_OF} MANIFEST msi PRODUCT_CODE "{${code}}")
+  if(posneg_format_made)
+    posneg_authenticode_command(IN ${the_WORK}/${posneg_format_made} OUT ${posneg_format_path}
+                                SETTINGS ${the_AUTHENTICODE} EPOCH ${the_EPOCH} NAME posneg URL "${the_HOMEPAGE}")
+  endif()
+endfunction()
+
+# Its own test: installed with msiexec under Wine, upgraded, refused and
+# removed (tests/scripts/msi_install.sh).
+function(posneg_tests_msi file)
+  posneg_find_tools(found FOR "The MSI's check" TOOLS msiinfo wine wineserver PACKAGES msitools wine wine64)
+  if(NOT found)
+    return()
+  endif()
+  posneg_release_fields(${file} "" path target version epoch same_program)
+  # The zip it is made of.
+  posneg_release_field(${same_program} path zip)
+  posneg_format_entries(zip ${version} entries)
+  add_test(NAME msi.install_${target}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/msi_install.sh ${posneg_tool_wine} ${posneg_tool_wineserver}
+            ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/doc/guide.md ${path}
+            ${zip} ${epoch} ${version}
+            $<TARGET_FILE:posneg> ${CMAKE_BINARY_DIR}/msi-${target} ${entries})
+  set_tests_properties(msi.install_${target} PROPERTIES LABELS msi TIMEOUT 600)
+endfunction()
+
+# The zip's files, installed per machine into C:\Program Files\posneg\,
+# whose folder goes on the system PATH. wixl builds it of template;
+# msibuild adds the PATH entry, which wixl 0.101 has no element for (the
+# Environment table and the actions that write and remove it), the upgrade
+# of the same version, and the package code. The product code is made of
+# the version, the package code of the content; wixl takes the summary's
+# times from the clock and the cabinet's from the files, so it runs at the
+# release's time under faketime, on files of that time: the same files
+# give the same bytes.
+function(posneg_pack_msi template zip version epoch stage out)
+  posneg_fresh_folder(${stage})
+  posneg_run(${stage} ${CMAKE_COMMAND} -E tar xf ${zip})
+  get_filename_component(name ${zip} NAME)
+  string(REGEX REPLACE "\\.zip$" "" folder ${name})
+  set(files ${stage}/${folder})
+  posneg_folder_entries(${files} entries)
+  posneg_format_entries(zip "" expected)
+  posneg_check_entries(${out} "${expected}" "${entries}")
+  posneg_run(${files} touch -d @${epoch} ${entries})
+
+  file(READ ${template} wxs)
+  string(REGEX MATCH "UpgradeCode=\"([^\"]+)\"" unused "${wxs}")
+  set(upgrade_code ${CMAKE_MATCH_1})
+  posneg_msi_product_code(${template} ${version} product_code)
+  # Windows Installer compares three numbers; a snapshot has its release's.
+  string(REGEX MATCH "^[0-9]+\\.[0-9]+\\.[0-9]+" msi_version ${version})
+  set(components "")
+  set(component_refs "")
+  foreach(entry IN LISTS entries)
+    string(APPEND components "          <Component Id=\"${entry}\" Guid=\"*\" Win64=\"yes\">\n"
+                             "            <File Id=\"${entry}\" Source=\"${entry}\" KeyPath=\"yes\"/>\n"
+                             "          </Component>\n")
+    string(APPEND component_refs "      <ComponentRef Id=\"${entry}\"/>\n")
+  endforeach()
+  set(publisher ${posneg_authors})
+  set(description ${posneg_description})
+  string(CONFIGURE "${wxs}" wxs @ONLY)
+  file(WRITE ${stage}/posneg.wxs "${wxs}")
+
+  # Appended to the system's PATH ([~] is what it held), and taken out of
+  # it again when posneg is removed. (A ; in a list would part it: these
+  # go to msibuild by name.)
+  set(table "CREATE TABLE `Environment` (`Environment` CHAR(72) NOT NULL, `Name` CHAR(255) NOT NULL LOCALIZABLE, `Value` CHAR(0) LOCALIZABLE, `Component_` CHAR(72) NOT NULL PRIMARY KEY `Environment`)")
+  set(path "INSERT INTO `Environment` (`Environment`, `Name`, `Value`, `Component_`) VALUES ('PATH', '=-*PATH', '[~];[INSTALLDIR]', 'posneg.exe')")
+  set(remove "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('RemoveEnvironmentStrings', 3300)")
+  set(write "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('WriteEnvironmentStrings', 5200)")
+  # A snapshot has the number of the release it leads to, and a product
+  # code of its own: each replaces the other, as AllowSameVersionUpgrades
+  # would have it, which wixl 0.101 leaves out: the row made anew (its
+  # Attributes are of its key) with 512 added, up to the version itself.
+  set(older "DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_UPGRADE_DETECTED'")
+  set(not_newer "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`) VALUES ('{${upgrade_code}}', '${msi_version}', 513, 'WIX_UPGRADE_DETECTED')")
+  set(content "${wxs}\n${table}\n${path}\n${remove}\n${write}\n${older}\n${not_newer}")
+  foreach(entry IN LISTS entries)
+    file(SHA256 ${files}/${entry} sum)
+    string(APPEND content "\n${sum}  ${entry}")
+  endforeach()
+  string(SHA256 content_sum "${content}")
+  string(UUID package_code NAMESPACE ${product_code} NAME ${content_sum} TYPE SHA1 UPPER)
+
+  posneg_format_time(${epoch} "%Y-%m-%d %H:%M:%S" time)
+  file(REMOVE ${out})
+  posneg_run(${files} env TZ=UTC0 NO_FAKE_STAT=1 faketime -f "${time}" wixl --arch x64 -o ${stage}/posneg.msi
+      ${stage}/posneg.wxs)
+  execute_process(COMMAND msibuild posneg.msi -q "${table}" -q "${path}" -q "${remove}" -q "${write}"
+                          -q "${older}" -q "${not_newer}" -s posneg "${posneg_authors}" "x64;1033" "{${package_code}}"
+                  WORKING_DIRECTORY ${stage} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "msibuild could not add the PATH entry and the package code to ${out}: ${failed}")
+  endif()
+  file(COPY_FILE ${stage}/posneg.msi ${out})
+  file(REMOVE_RECURSE ${stage})
+endfunction()
+posneg_step(msi FUNCTION posneg_pack_msi INPUTS TEMPLATE FILE:ZIP VERSION EPOCH STAGE OUT)

@@ -1,0 +1,183 @@
+# The RPM: rpmbuild -bb with the source archive's rpm/posneg.spec on the
+# tarball's program, which needs only glibc 2.17; its source is the source
+# RPM (srpm.cmake). rpm's tools, run as an RPM-based builder would set them
+# (posneg_rpmbuild()), are the source RPM's too.
+include_guard(GLOBAL)
+
+# As rpm lays it out: its own folders only, the man page gzipped; rpm -qpl
+# names them.
+posneg_format(rpm SCOPE target STEM posneg-{version}-1.{arch} ENDING .rpm MADE_OF tarball
+  UNPACK rpm2cpio {path} COMMAND cpio --quiet -i -d -m
+  # By its name: rpm takes a [ in a path for a pattern.
+  LIST ${CMAKE_COMMAND} -E chdir {dir} rpm -qpl --nosignature {name}
+  ENTRIES /usr/bin/posneg /usr/share/doc/posneg /usr/share/doc/posneg/NOTICES
+          /usr/share/doc/posneg/README.md /usr/share/doc/posneg/changelog
+          /usr/share/doc/posneg/selvadra.txt /usr/share/licenses/posneg
+          /usr/share/licenses/posneg/LICENSE /usr/share/man/man1/posneg.1.gz
+  PROGRAM usr/bin/posneg NOTICES usr/share/doc/posneg/NOTICES README usr/share/doc/posneg/README.md
+  CHANGELOG usr/share/doc/posneg/changelog MAN usr/share/man/man1/posneg.1.gz
+  EXAMPLE usr/share/doc/posneg/selvadra.txt LICENSE usr/share/licenses/posneg/LICENSE
+  PURL pkg:rpm/posneg/posneg@{purl_version}-1?arch={arch} HARDENING elf DATES rpm
+  CONTENTS entries readme changelog license man notices)
+
+# The RPM architecture of a GNU triplet: its processor, as rpm names it.
+function(posneg_arch_rpm triplet out_var)
+  string(REGEX REPLACE "-.*" "" cpu ${triplet})
+  set(names x86_64=x86_64 aarch64=aarch64 i686=i686 arm=armv7hl powerpc64le=ppc64le s390x=s390x riscv64=riscv64)
+  list(FILTER names INCLUDE REGEX "^${cpu}=")
+  if(NOT names)
+    message(FATAL_ERROR "No RPM architecture is known for ${triplet}: add its processor to cmake/formats/rpm.cmake")
+  endif()
+  string(REGEX REPLACE "^.*=" "" arch ${names})
+  set(${out_var} ${arch} PARENT_SCOPE)
+endfunction()
+
+function(posneg_format_rpm target)
+  cmake_parse_arguments(PARSE_ARGV 1 the "" "${posneg_format_settings}" "MADE_OF")
+  # The tarball's program, as its format built it.
+  posneg_release_fields(${the_MADE_OF} "tarball_" installed run built_notices notices_build map build_dir root glibc)
+  posneg_format_name(srpm ${the_VERSION} "" "" source_rpm unused unused)
+  # rpm2cpio and cpio: its SBOM reads the program out of it.
+  posneg_format_file(rpm ${target} FOR "The ${target} RPM" TOOLS rpmbuild rpm rpm2cpio cpio
+    PACKAGES rpm rpm2cpio cpio AFTER ${tarball_installed}/bin/posneg ${the_WORK}/source.stamp
+    COMMENT "Building {file} with rpmbuild"
+    STEP INSTALLED ${tarball_installed} RECIPE ${the_SOURCE}/rpm/posneg.spec VERSION ${the_VERSION}
+         EPOCH ${the_EPOCH} ARCH {arch} HOMEPAGE "${the_HOMEPAGE}" MAINTAINER "${the_MAINTAINER}"
+    FIELDS RUN ${tarball_run} BUILT_NOTICES ${tarball_built_notices} NOTICES_BUILD ${tarball_notices_build}
+           MAP ${tarball_map} BUILD_DIR ${tarball_build_dir} ROOT ${tarball_root} GLIBC ${tarball_glibc}
+           SOURCE_RPM ${source_rpm})
+endfunction()
+
+# Its own tests: the table runs on the program that rpm installed into a
+# scratch root, which rpm -e must leave as it was; its Requires, its
+# changelog, rpmlint, its source RPM and its License. And, for this
+# machine's row, the guide's rpmbuild -ta on the source archive.
+function(posneg_tests_rpm file program_var fixture_var)
+  posneg_find_tools(found FOR "The RPMs' checks" TOOLS rpm rpm2cpio cpio rpmlint man
+                    PACKAGES rpm rpm2cpio cpio rpmlint man-db)
+  if(NOT found)
+    return()
+  endif()
+  # rpm keeps its database under HOME, and rpmlint's spell checker its
+  # settings under ~/.config: the RPMs' checks give them a home of their own.
+  set(rpm_home ${CMAKE_BINARY_DIR}/rpm-home)
+  file(MAKE_DIRECTORY ${rpm_home})
+  set(rpm_environment HOME=${rpm_home} XDG_CONFIG_HOME=${rpm_home}/.config XDG_CACHE_HOME=${rpm_home}/.cache
+                      XDG_DATA_HOME=${rpm_home}/.local/share)
+  posneg_release_fields(${file} "" path target folder notices source_rpm)
+  set(unpacked ${CMAKE_BINARY_DIR}/unpacked)
+  set(scripts ${PROJECT_SOURCE_DIR}/tests/scripts)
+  string(MAKE_C_IDENTIFIER rpm_${target} name)
+  set(root ${CMAKE_BINARY_DIR}/rpm-${target}/root)
+  add_test(NAME rpm.install_${target} COMMAND bash ${scripts}/rpm_package.sh install ${path} ${root})
+  add_test(NAME rpm.erase_${target} COMMAND bash ${scripts}/rpm_package.sh erase ${root})
+  add_test(NAME rpm.requires_${target} COMMAND bash ${scripts}/rpm_package.sh requires ${path})
+  add_test(NAME rpm.changelog_${target}
+    COMMAND bash ${scripts}/rpm_package.sh changelog ${path} ${PROJECT_SOURCE_DIR}/debian/changelog)
+  # With the source RPM, whose recipe it checks too: each filter is used by one of them.
+  add_test(NAME rpm.lint_${target}
+    COMMAND ${posneg_tool_rpmlint} -r ${PROJECT_SOURCE_DIR}/rpm/posneg.rpmlintrc ${path}
+            ${CMAKE_BINARY_DIR}/dist/${source_rpm})
+  add_test(NAME rpm.source_rpm_${target}
+    COMMAND bash ${scripts}/rpm_package.sh source_rpm ${path} ${CMAKE_BINARY_DIR}/dist)
+  add_test(NAME rpm.license_${target}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DRPM=${path}
+            -DNOTICES=${unpacked}/${folder}/${notices} -P ${scripts}/rpm_license.cmake)
+  set_tests_properties(rpm.install_${target} PROPERTIES LABELS rpm FIXTURES_SETUP ${name})
+  set_tests_properties(rpm.erase_${target} PROPERTIES LABELS rpm FIXTURES_CLEANUP ${name})
+  set_tests_properties(rpm.requires_${target} rpm.changelog_${target} rpm.source_rpm_${target} PROPERTIES LABELS rpm)
+  set_tests_properties(rpm.license_${target} PROPERTIES LABELS rpm FIXTURES_REQUIRED unpacked)
+  # Any warning or error fails, whatever rpmlint's own status.
+  set_tests_properties(rpm.lint_${target} PROPERTIES LABELS rpm FAIL_REGULAR_EXPRESSION ": [WE]: ")
+  set_tests_properties(rpm.install_${target} rpm.erase_${target} rpm.requires_${target} rpm.changelog_${target}
+                       rpm.lint_${target} rpm.source_rpm_${target} PROPERTIES ENVIRONMENT "${rpm_environment}")
+  set(${program_var} ${root} PARENT_SCOPE)
+  set(${fixture_var} ${name} PARENT_SCOPE)
+
+  # The guide's rpmbuild -ta builds an RPM of the source archive as a Fedora
+  # packager does; its program passes the table, and its License names its
+  # licences.
+  posneg_target_field(${target} toolchain toolchain)
+  if(toolchain)
+    return()
+  endif()
+  posneg_format_name(source ${PROJECT_VERSION} "" "" source_archive unused unused)
+  posneg_format_name(rpm ${PROJECT_VERSION} "" ${CMAKE_LIBRARY_ARCHITECTURE} rpm_of_source unused unused)
+  set(from_source ${CMAKE_BINARY_DIR}/rpm-from-source)
+  add_test(NAME rpm.from_source
+    COMMAND bash ${scripts}/rpm_package.sh from_source ${CMAKE_BINARY_DIR}/dist/${source_archive}
+            ${PROJECT_SOURCE_DIR}/doc/guide.md ${from_source})
+  add_test(NAME rpm.license_from_source
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DRPM=${from_source}/${rpm_of_source}
+            -DNOTICES=${from_source}/unpacked/usr/share/doc/posneg/NOTICES -P ${scripts}/rpm_license.cmake)
+  set_tests_properties(rpm.from_source PROPERTIES LABELS rpm FIXTURES_SETUP rpm_from_source TIMEOUT 600
+                       ENVIRONMENT "${rpm_environment}")
+  set_tests_properties(rpm.license_from_source PROPERTIES LABELS rpm FIXTURES_REQUIRED rpm_from_source)
+  posneg_program_tests(rpm_from_source ${from_source}/unpacked/usr/bin/posneg LABEL rpm FIXTURE rpm_from_source
+                       EXAMPLE ${from_source}/unpacked/usr/share/doc/posneg/selvadra.txt)
+endfunction()
+
+# Runs rpmbuild with ARGN in work, a folder under /tmp, since rpm's scripts
+# take a path whole that holds no blank, which rpmbuild sees at the path
+# seen: work itself, or a fixed path that bubblewrap binds work to. The
+# time is the release's, the files' times are clamped to it, the build
+# host is fixed and the payloads' compressor too, none of which Debian's
+# rpm does by itself; its HOME, with its database, is work's own. The
+# packager is the release's maintainer, as a distribution's build system
+# sets its own.
+function(posneg_rpmbuild work seen epoch packager)
+  set(wrap "")
+  if(NOT seen STREQUAL work)
+    set(wrap bwrap --dev-bind / / --tmpfs /tmp --bind ${work} ${seen} --chdir ${seen} --)
+  endif()
+  file(MAKE_DIRECTORY ${work}/home)
+  # env by its path: bubblewrap's /tmp hides a PATH's folders there.
+  execute_process(COMMAND ${wrap} /usr/bin/env -i PATH=/usr/bin:/bin HOME=${seen}/home LC_ALL=C.UTF-8 TZ=UTC0
+          SOURCE_DATE_EPOCH=${epoch}
+      rpmbuild --quiet --define "_topdir ${seen}/top" --define "_dbpath ${seen}/home/rpmdb"
+      --define "use_source_date_epoch_as_buildtime 1" --define "clamp_mtime_to_source_date_epoch 1"
+      --define "_buildhost posneg.build" --define "_binary_payload w9.xzdio"
+      --define "_source_payload w9.xzdio" --define "packager ${packager}" ${ARGN}
+    WORKING_DIRECTORY ${work} RESULT_VARIABLE failed)
+  if(failed)
+    # A failed build leaves nothing in the /tmp that all share.
+    file(REMOVE_RECURSE ${work})
+    list(JOIN ARGN " " arguments)
+    message(FATAL_ERROR "rpmbuild ${arguments}: ${failed}")
+  endif()
+endfunction()
+
+# Sets out_var to what tells rpmbuild the project's address, where it has one.
+function(posneg_rpm_homepage homepage out_var)
+  set(address "")
+  if(homepage)
+    set(address --define "posneg_homepage ${homepage}")
+  endif()
+  set(${out_var} "${address}" PARENT_SCOPE)
+endfunction()
+
+# Stops unless the RPM made holds the entries that its format's list
+# names, then copies it to out.
+function(posneg_take_rpm work made format version out)
+  # A file rpm can't read lists nothing, which the check refuses.
+  posneg_lines(listed COMMAND rpm -qpl --nosignature --dbpath ${work}/home/rpmdb ${made} ERROR_QUIET RESULT failed)
+  list(SORT listed)
+  posneg_format_entries(${format} ${version} expected)
+  posneg_check_entries(${out} "${expected}" "${listed}")
+  file(COPY_FILE ${made} ${out})
+  file(REMOVE_RECURSE ${work})
+endfunction()
+
+# Makes an RPM of installed, a Linux program's install, with rpmbuild -bb
+# and the source archive's recipe, for an RPM architecture.
+function(posneg_pack_rpm installed recipe version epoch arch homepage maintainer out)
+  execute_process(COMMAND mktemp -d /tmp/posneg-rpm-XXXXXX OUTPUT_VARIABLE work
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  file(COPY ${installed}/ DESTINATION ${work}/install)
+  file(COPY_FILE ${recipe} ${work}/posneg.spec)
+  posneg_rpm_homepage("${homepage}" address)
+  posneg_rpmbuild(${work} ${work} ${epoch} "${maintainer}" -bb --target ${arch} --define "posneg_install ${work}/install"
+               ${address} ${work}/posneg.spec)
+  posneg_take_rpm(${work} ${work}/top/RPMS/${arch}/posneg-${version}-1.${arch}.rpm rpm ${version} ${out})
+endfunction()
+posneg_step(rpm FUNCTION posneg_pack_rpm INPUTS INSTALLED RECIPE VERSION EPOCH ARCH HOMEPAGE MAINTAINER OUT)

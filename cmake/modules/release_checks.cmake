@@ -1,0 +1,116 @@
+# The release's checks, run first by every build of the release: the
+# commit, the tree and the changelog must be what the release says it is,
+# and the tools that sign with the environment's keys must be there. They
+# rewrite no file; they take out of the release's folder what is not the
+# release's.
+#
+#   posneg_release_checks(kind source_dir version epoch commit dist files)  (step checks)
+include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/packing.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/release_version.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
+
+# Sets out_var to the lines that git prints in source_dir; stops with
+# git's own words when it fails.
+function(posneg_git_lines source_dir out_var)
+  find_program(GIT git)
+  if(NOT GIT)
+    posneg_refuse("${source_dir} is a git checkout, and git is not found")
+  endif()
+  posneg_lines(lines COMMAND ${GIT} -C ${source_dir} -c core.quotepath=off ${ARGN}
+               ERROR git_says RESULT failed)
+  if(failed)
+    posneg_refuse("git ${ARGN}: ${git_says}")
+  endif()
+  set(${out_var} "${lines}" PARENT_SCOPE)
+endfunction()
+
+# A checkout is a folder with .git in it; git is asked only there, so that
+# a source archive unpacked inside another repository is no checkout.
+function(posneg_is_checkout source_dir out_var)
+  if(EXISTS ${source_dir}/.git)
+    set(${out_var} TRUE PARENT_SCOPE)
+  else()
+    set(${out_var} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Stops unless a release of this kind may be made of the tree: its
+# changelog's newest entry is this version, the time is the configured one,
+# and in a checkout the tree is clean (POSNEG_RELEASE_ALLOW_DIRTY=1 in the
+# environment lets one build go on) and, for a release, its commit is
+# tagged vVERSION; a snapshot's commit is the one it was configured at.
+function(posneg_check_release kind source_dir version epoch commit)
+  posneg_changelog_entry(${source_dir}/debian/changelog newest unused)
+  if(NOT newest STREQUAL version)
+    posneg_refuse("debian/changelog's newest entry is for ${newest}, not for ${version}: "
+                        "add an entry for ${version}")
+  endif()
+  if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "" AND NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL epoch)
+    posneg_refuse("SOURCE_DATE_EPOCH is $ENV{SOURCE_DATE_EPOCH}, and the release was configured "
+                        "with the time ${epoch}: configure it again")
+  endif()
+  posneg_is_checkout(${source_dir} checkout)
+  if(kind STREQUAL "test" OR NOT checkout)
+    return()
+  endif()
+  if(kind STREQUAL "snapshot")
+    posneg_git_lines(${source_dir} head rev-parse HEAD)
+    if(NOT head STREQUAL commit)
+      posneg_refuse("The snapshot was configured at commit ${commit}, and the checkout is at "
+                          "${head} now: configure it again")
+    endif()
+  endif()
+  # Staged changes and changes in the work tree alike; untracked files are
+  # no part of the release.
+  posneg_git_lines(${source_dir} changes status --porcelain --untracked-files=no)
+  if(changes AND NOT "$ENV{POSNEG_RELEASE_ALLOW_DIRTY}" STREQUAL "1")
+    list(JOIN changes "\n" changes)
+    posneg_refuse("The source tree has uncommitted changes, so the release would not be the "
+                        "commit's:\n${changes}\nCommit them, or set POSNEG_RELEASE_ALLOW_DIRTY=1 in the "
+                        "environment of one build to make one anyway.")
+  endif()
+  if(kind STREQUAL "release")
+    posneg_git_lines(${source_dir} tags tag --points-at HEAD)
+    if(NOT "v${version}" IN_LIST tags)
+      posneg_refuse("A release is made at the commit tagged v${version}, and this commit is not: "
+                          "tag it with `git tag -a v${version} -m \"posneg ${version}\"`, or make a snapshot "
+                          "(cmake --workflow --preset snapshot)")
+    endif()
+  endif()
+endfunction()
+
+# Stops, before anything is built, when the environment gives a release a
+# signing key and a tool that signs with it or checks the signature is
+# missing (gpg and gpgv; minisign).
+function(posneg_check_signers kind)
+  if(NOT kind STREQUAL "release")
+    return()
+  endif()
+  set(needed "")
+  if(NOT "$ENV{POSNEG_RELEASE_GPG_KEY}" STREQUAL "")
+    list(APPEND needed POSNEG_RELEASE_GPG_KEY=gpg=gnupg POSNEG_RELEASE_GPG_KEY=gpgv=gpgv)
+  endif()
+  if(NOT "$ENV{POSNEG_RELEASE_MINISIGN_KEY}" STREQUAL "")
+    list(APPEND needed POSNEG_RELEASE_MINISIGN_KEY=minisign=minisign)
+  endif()
+  foreach(need IN LISTS needed)
+    string(REPLACE "=" ";" need ${need})
+    list(GET need 0 variable)
+    list(GET need 1 tool)
+    list(GET need 2 package)
+    find_program(signer_${tool} ${tool})
+    if(NOT signer_${tool})
+      posneg_refuse("${variable} is set, and ${tool} is not found (Debian: ${package})")
+    endif()
+  endforeach()
+endfunction()
+
+# The checks, then what no build of this release made is taken out of its
+# folder, dist.
+function(posneg_release_checks kind source_dir version epoch commit dist files)
+  posneg_check_release(${kind} ${source_dir} ${version} ${epoch} "${commit}")
+  posneg_check_signers(${kind})
+  posneg_keep_only(${dist} "${files}")
+endfunction()
+posneg_step(checks FUNCTION posneg_release_checks INPUTS KIND SOURCE_DIR VERSION EPOCH COMMIT DIST FILES)

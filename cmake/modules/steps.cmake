@@ -1,0 +1,98 @@
+# The release's build-time steps: each is a function of a module, run by
+# cmake/scripts/release_step.cmake with its inputs as -D settings. A step's
+# inputs are declared once, beside its function; the command line and the
+# DEPENDS of its custom command are made from that one list, and the script
+# refuses an input that is missing or that the step does not take.
+#
+#   posneg_step(name FUNCTION function INPUTS [FILE:]NAME...)
+#       declares a step of the module that calls it: its function takes the
+#       inputs as arguments, in their order (a list too, as one). FILE: an
+#       input that is a file the step reads, made or changed elsewhere (it
+#       is depended on).
+#   posneg_step_command(name OUTPUT file... [AFTER file...] COMMENT text NAME value...)
+#       adds the custom command that runs the step; AFTER names what the
+#       step reads besides its FILE: inputs (what makes a folder it reads).
+#   posneg_step_line(name out_var NAME value...)
+#       sets out_var to the command that runs the step, for a target's COMMAND,
+#       and out_var_depends to the files it reads.
+#   posneg_step_run(name)
+#       in the script: checks the inputs given, then calls the function.
+include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
+
+set(posneg_step_script ${CMAKE_CURRENT_LIST_DIR}/../scripts/release_step.cmake)
+
+function(posneg_step name)
+  cmake_parse_arguments(PARSE_ARGV 1 step "" "FUNCTION" "INPUTS")
+  # Set field by field: an input's name may be a field's.
+  posneg_record(posneg_step ${name} "FUNCTION;MODULE" "" FUNCTION ${step_FUNCTION} MODULE ${CMAKE_CURRENT_LIST_FILE})
+  list(TRANSFORM step_INPUTS REPLACE "^FILE:" "" OUTPUT_VARIABLE inputs)
+  list(FILTER step_INPUTS INCLUDE REGEX "^FILE:")
+  list(TRANSFORM step_INPUTS REPLACE "^FILE:" "" OUTPUT_VARIABLE files)
+  set_property(GLOBAL PROPERTY posneg_step_${name}_inputs "${inputs}")
+  set_property(GLOBAL PROPERTY posneg_step_${name}_files "${files}")
+endfunction()
+
+function(posneg_step_line name out_var)
+  posneg_record_fields(posneg_step ${name} "" function module inputs files)
+  if(NOT function)
+    message(FATAL_ERROR "No release step '${name}' is declared")
+  endif()
+  cmake_parse_arguments(PARSE_ARGV 2 given "" "" "${inputs}")
+  if(given_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "The step ${name} takes no input '${given_UNPARSED_ARGUMENTS}'; it takes ${inputs}")
+  endif()
+  set(command ${CMAKE_COMMAND} -DSTEP=${name} -DSTEP_MODULE=${module})
+  set(depends ${module} ${posneg_step_script})
+  foreach(input IN LISTS inputs)
+    if(NOT DEFINED given_${input} AND NOT ${input} IN_LIST given_KEYWORDS_MISSING_VALUES)
+      message(FATAL_ERROR "The step ${name} is not given its input ${input}")
+    endif()
+    # A list, given as one argument or as several, stays one argument.
+    string(REPLACE "\\;" ";" value "${given_${input}}")
+    string(REPLACE ";" "\\;" value "${value}")
+    list(APPEND command "-D${input}=${value}")
+    if(input IN_LIST files)
+      list(APPEND depends ${given_${input}})
+    endif()
+  endforeach()
+  set(${out_var} "${command};-P;${posneg_step_script}" PARENT_SCOPE)
+  set(${out_var}_depends "${depends}" PARENT_SCOPE)
+endfunction()
+
+function(posneg_step_command name)
+  cmake_parse_arguments(PARSE_ARGV 1 step "" "COMMENT" "OUTPUT;AFTER")
+  posneg_step_line(${name} command ${step_UNPARSED_ARGUMENTS})
+  # The modules that every step's script loads.
+  get_property(shared GLOBAL PROPERTY posneg_step_shared_modules)
+  add_custom_command(OUTPUT ${step_OUTPUT} COMMAND ${command} DEPENDS ${command_depends} ${step_AFTER} ${shared}
+                     COMMENT "${step_COMMENT}" VERBATIM)
+endfunction()
+
+function(posneg_step_run name)
+  posneg_record_fields(posneg_step ${name} "" function inputs)
+  if(NOT function)
+    message(FATAL_ERROR "No release step '${name}' is declared in ${STEP_MODULE}")
+  endif()
+  # The -D names on this script's command line.
+  set(given "")
+  math(EXPR last "${CMAKE_ARGC} - 1")
+  foreach(at RANGE 1 ${last})
+    if(CMAKE_ARGV${at} MATCHES "^-D([A-Za-z0-9_]+)(:[A-Z]+)?=")
+      list(APPEND given ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(unknown ${given})
+  list(REMOVE_ITEM unknown STEP STEP_MODULE ${inputs})
+  set(missing ${inputs})
+  list(REMOVE_ITEM missing ${given})
+  if(unknown OR missing)
+    message(FATAL_ERROR "The step ${name} takes ${inputs}: not given [${missing}], unknown [${unknown}]")
+  endif()
+  # Each value one argument, an empty one too.
+  set(call "${function}(")
+  foreach(input IN LISTS inputs)
+    string(APPEND call " [==[${${input}}]==]")
+  endforeach()
+  cmake_language(EVAL CODE "${call})")
+endfunction()

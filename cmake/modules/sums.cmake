@@ -1,0 +1,22 @@
+# SHA256SUMS, for sha256sum -c: the release's files with their sums, the
+# last file that the release makes.
+#
+#   posneg_write_sums(dist files)  (step sums)
+include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/packing.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
+
+# SHA256SUMS lists the release's files, and nothing else stays in its folder.
+function(posneg_write_sums dist files)
+  list(SORT files)
+  set(sums "")
+  foreach(file IN LISTS files)
+    file(SHA256 ${dist}/${file} sum)
+    string(APPEND sums "${sum}  ${file}\n")
+  endforeach()
+  posneg_keep_only(${dist} "${files}")
+  file(WRITE ${dist}/SHA256SUMS "${sums}")
+  message(STATUS "The release in ${dist}:\n${sums}")
+endfunction()
+
+posneg_step(sums FUNCTION posneg_write_sums INPUTS DIST FILES)
