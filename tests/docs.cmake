@@ -16,11 +16,16 @@ add_test(NAME doc.no_version_numbers
   COMMAND ${CMAKE_COMMAND} -Dcheck=versions
           "-Dfiles=${PROJECT_SOURCE_DIR}/README.md;${PROJECT_SOURCE_DIR}/doc/guide.md;${PROJECT_SOURCE_DIR}/doc/DEVELOPING.md"
           -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/doc_checks.cmake)
-# The guide lists the files that the table of targets makes, and no others.
-add_test(NAME doc.guide_release_files
-  COMMAND ${CMAKE_COMMAND} -Dcheck=release_files -Dguide=${PROJECT_SOURCE_DIR}/doc/guide.md
-          -Dsource_dir=${PROJECT_SOURCE_DIR} -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/doc_checks.cmake)
-set_tests_properties(doc.same_statuses doc.no_version_numbers doc.guide_release_files PROPERTIES LABELS doc)
+set_tests_properties(doc.same_statuses doc.no_version_numbers PROPERTIES LABELS doc)
+# The guide lists the files that the table of targets makes, and no others;
+# the Debian packages are named by dpkg-architecture's words.
+posneg_find_tools(found FOR "The guide's list of release files" TOOLS dpkg-architecture PACKAGES dpkg-dev)
+if(found)
+  add_test(NAME doc.guide_release_files
+    COMMAND ${CMAKE_COMMAND} -Dcheck=release_files -Dguide=${PROJECT_SOURCE_DIR}/doc/guide.md
+            -Dsource_dir=${PROJECT_SOURCE_DIR} -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/doc_checks.cmake)
+  set_tests_properties(doc.guide_release_files PROPERTIES LABELS doc)
+endif()
 
 # Every code block of the README and the guide says whether a test runs
 # it; these are the names of those that the tests run.

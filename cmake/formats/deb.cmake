@@ -2,6 +2,9 @@
 # debian/, cross-built for another architecture with -a ARCH
 # -Pcross,nocheck as Debian cross-builds; debhelper does all of it, and
 # Depends is what dpkg-shlibdeps reads off the architecture's own libraries.
+# Loaded by cmake/modules/formats.cmake, whose functions it takes. Gives
+# posneg_arch_deb(), posneg_foreign_packages_deb(), posneg_format_deb(), the
+# step deb, posneg_pack_deb(), and posneg_tests_deb().
 include_guard(GLOBAL)
 
 # As debhelper lays it out: documents over 4 KiB gzipped, the example in

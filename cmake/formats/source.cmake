@@ -2,6 +2,10 @@
 # which every program of the release is built from, unpacked once in the
 # build folder (source.stamp), so that the release holds what the archive
 # holds and nothing else.
+# Loaded by cmake/modules/formats.cmake, whose functions it takes. Gives
+# posneg_format_source(), the steps source and source_list,
+# posneg_source_files(), and posneg_source_rpm_recipe(), which writes the
+# recipe's version and changelog into the archive.
 include_guard(GLOBAL)
 
 posneg_format(source SCOPE release STEM posneg-{version} ENDING .tar.gz

@@ -2,6 +2,9 @@
 # install, the program stripped, built in the Debian 11 root with GCC's
 # runtime linked in, so that it needs glibc 2.17 alone; unpacked into a
 # prefix, it installs posneg there.
+# Loaded by cmake/modules/formats.cmake, whose functions it takes. Gives
+# posneg_format_tarball(), the step tarball, posneg_pack_tarball(),
+# posneg_tests_tarball() and posneg_tarball_root().
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/../modules/debian11.cmake)
 

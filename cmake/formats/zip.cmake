@@ -2,6 +2,8 @@
 # cross-built with the row's toolchain file and signed where the release
 # has an Authenticode pair, and what a user reads first, as text that
 # Notepad shows: .txt names and CR LF line ends.
+# Loaded by cmake/modules/formats.cmake, whose functions it takes. Gives
+# posneg_format_zip() and the step zip, posneg_pack_zip().
 include_guard(GLOBAL)
 
 posneg_format(zip SCOPE target STEM posneg-{version}-{platform} ENDING .zip MADE_OF source IN_FOLDER
@@ -9,7 +11,8 @@ posneg_format(zip SCOPE target STEM posneg-{version}-{platform} ENDING .zip MADE
   LIST zipinfo -1 {path}
   ENTRIES CHANGELOG.txt LICENSE.txt NOTICES.txt README.txt posneg.exe selvadra.txt
   TEXTS CHANGELOG.txt LICENSE.txt NOTICES.txt README.txt selvadra.txt
-  PROGRAM posneg.exe NOTICES NOTICES.txt README README.txt CHANGELOG CHANGELOG.txt EXAMPLE selvadra.txt LICENSE LICENSE.txt
+  PROGRAM posneg.exe NOTICES NOTICES.txt README README.txt CHANGELOG CHANGELOG.txt EXAMPLE selvadra.txt
+  LICENSE LICENSE.txt
   PURL pkg:generic/posneg@{version} HARDENING pe DATES zip
   CONTENTS entries readme changelog texts zip_modes license notices version_resource)
 

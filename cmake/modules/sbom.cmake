@@ -10,13 +10,16 @@
 # release gives the same bytes.
 # No generator of the field reads a link map, nor a zip's posneg.exe built
 # on another machine; this one has that single job.
+#
+# Gives posneg_sbom(), the step sbom, which the formats' shared steps add
+# (posneg_format_file() in cmake/modules/formats.cmake).
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
 
 # Sets out_var to value as a JSON string.
-function(json_quote value out_var)
+function(posneg_json_quote value out_var)
   string(REPLACE "\\" "\\\\" value "${value}")
   string(REPLACE "\"" "\\\"" value "${value}")
   string(REPLACE "\n" "\\n" value "${value}")
@@ -27,7 +30,7 @@ endfunction()
 # Sets name_var, version_var and arch_var to the Debian package of the
 # database admindir that owns file, and its version and architecture; to
 # empty where none does.
-function(owning_package admindir file name_var version_var arch_var)
+function(posneg_owning_package admindir file name_var version_var arch_var)
   get_filename_component(file "${file}" ABSOLUTE)
   set(name "")
   set(version "")
@@ -51,7 +54,7 @@ endfunction()
 
 # Sets out_var to a package's purl, pkg:TYPE/NAMESPACE/NAME[@VERSION]?QUALIFIERS,
 # its name and version with + and : percent-encoded.
-function(package_url type namespace name version qualifiers out_var)
+function(posneg_package_url type namespace name version qualifiers out_var)
   foreach(part name version)
     string(REPLACE "+" "%2B" ${part} "${${part}}")
     string(REPLACE ":" "%3A" ${part} "${${part}}")
@@ -68,7 +71,7 @@ endfunction()
 # is known by its text alone: an expression that names one is given as its
 # licences, each of which holds (so AND alone), LicenseRef-NAME with the
 # project's text NAME.txt, as NOTICES has it.
-function(licence_choice spdx texts out_var)
+function(posneg_licence_choice spdx texts out_var)
   if(NOT spdx MATCHES "LicenseRef-")
     set(${out_var} "[{\"expression\": \"${spdx}\"}]" PARENT_SCOPE)
     return()
@@ -82,7 +85,7 @@ function(licence_choice spdx texts out_var)
       endif()
       file(READ ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../notices/${CMAKE_MATCH_1}.txt text)
       string(STRIP "${text}" text)
-      json_quote("${text}" text)
+      posneg_json_quote("${text}" text)
       list(APPEND choice "{\"license\": {\"name\": \"${licence}\",
         \"text\": {\"contentType\": \"text/plain\", \"content\": ${text}}}}")
     elseif(licence MATCHES "^[A-Za-z0-9.+-]+$")
@@ -97,7 +100,7 @@ endfunction()
 
 # Sets out_var to the version of a tool, the first run of digits and dots
 # in what tool --version prints first.
-function(tool_version tool out_var)
+function(posneg_tool_version tool out_var)
   execute_process(COMMAND ${tool} --version OUTPUT_VARIABLE said RESULT_VARIABLE failed ERROR_QUIET)
   string(REGEX REPLACE "\n.*" "" said "${said}")
   if(failed OR NOT said MATCHES " ([0-9]+\\.[0-9.]+)")
@@ -144,10 +147,10 @@ function(posneg_sbom release_file unpack purl arch depends program_entry map_fil
   set(deb_arch ${arch})
   set(ENV{SOURCE_DATE_EPOCH} ${epoch})
   string(TIMESTAMP timestamp "%Y-%m-%dT%H:%M:%SZ" UTC)
-  json_quote("posneg ${version}, as ${name} ships it" description)
+  posneg_json_quote("posneg ${version}, as ${name} ships it" description)
   posneg_licence_id(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../LICENSE licence)
   # What made it: this file, run by CMake, with dpkg's word on the packages.
-  tool_version(dpkg-query dpkg_version)
+  posneg_tool_version(dpkg-query dpkg_version)
   set(tools "{\"components\": [
     {\"type\": \"application\", \"name\": \"sbom.cmake\", \"version\": \"${version}\",
      \"description\": \"posneg's writer of its SBOMs, from the program's link map\"},
@@ -162,7 +165,7 @@ function(posneg_sbom release_file unpack purl arch depends program_entry map_fil
     \"description\": ${description}, \"licenses\": [{\"expression\": \"${licence}\"}], \"purl\": \"${purl}\",
     \"hashes\": [{\"alg\": \"SHA-256\", \"content\": \"${program_sum}\"}]}}")
   if(homepage)
-    json_quote("${homepage}" address)
+    posneg_json_quote("${homepage}" address)
     string(JSON doc SET "${doc}" metadata component externalReferences "[{\"type\": \"website\", \"url\": ${address}}]")
   endif()
 
@@ -177,14 +180,14 @@ function(posneg_sbom release_file unpack purl arch depends program_entry map_fil
   get_property(projects GLOBAL PROPERTY notice_projects)
   foreach(id IN LISTS projects)
     foreach(linked_file IN LISTS notices_files_${id})
-      owning_package(${admindir} ${linked_file} package package_version package_arch)
+      posneg_owning_package(${admindir} ${linked_file} package package_version package_arch)
       if(NOT package)
         message(FATAL_ERROR "${name}: no Debian package of ${admindir} holds ${linked_file}")
       endif()
       string(MAKE_C_IDENTIFIER "${package}" key)
       if(NOT package IN_LIST packages)
         list(APPEND packages ${package})
-        package_url(deb debian ${package} ${package_version} "arch=${package_arch}&distro=${distro}"
+        posneg_package_url(deb debian ${package} ${package_version} "arch=${package_arch}&distro=${distro}"
                     purl_of_${key})
         set(version_of_${key} ${package_version})
         set(files_of_${key} "")
@@ -217,8 +220,8 @@ function(posneg_sbom release_file unpack purl arch depends program_entry map_fil
       get_property(project_name GLOBAL PROPERTY notice_project_${id}_name)
       get_property(spdx GLOBAL PROPERTY notice_project_${id}_spdx)
       get_property(texts GLOBAL PROPERTY notice_project_${id}_text)
-      json_quote("${project_name}" project_name)
-      licence_choice("${spdx}" "${texts}" licences)
+      posneg_json_quote("${project_name}" project_name)
+      posneg_licence_choice("${spdx}" "${texts}" licences)
       list(APPEND inner "{\"type\": \"library\", \"bom-ref\": \"linked-${id}-${package}\",
         \"name\": ${project_name}, \"licenses\": ${licences},
         \"properties\": [{\"name\": \"posneg:linked-in\", \"value\": \"${parts}\"}]}")
@@ -250,8 +253,8 @@ function(posneg_sbom release_file unpack purl arch depends program_entry map_fil
         string(REPLACE ">>" ">" range "${range}")
         string(APPEND range "${CMAKE_MATCH_4}")
       endif()
-      package_url(deb debian ${package} "" "arch=${deb_arch}&distro=${distro}" package_purl)
-      json_quote("${dependency}" words)
+      posneg_package_url(deb debian ${package} "" "arch=${deb_arch}&distro=${distro}" package_purl)
+      posneg_json_quote("${dependency}" words)
       list(APPEND components "{\"type\": \"library\", \"bom-ref\": \"depends-${package}\", \"name\": \"${package}\",
         \"purl\": \"${package_purl}\", \"scope\": \"required\",
         \"properties\": [{\"name\": \"posneg:version-range\", \"value\": \"vers:deb/${range}\"},

@@ -2,7 +2,9 @@
 # cmake/scripts/release_step.cmake with its inputs as -D settings. A step's
 # inputs are declared once, beside its function; the command line and the
 # DEPENDS of its custom command are made from that one list, and the script
-# refuses an input that is missing or that the step does not take.
+# refuses an input that is missing or that the step does not take. CMake's
+# custom commands take the command line and the DEPENDS apart, and a -P
+# script checks none of its -D settings: nothing of CMake's does this.
 #
 #   posneg_step(name FUNCTION function INPUTS [FILE:]NAME...)
 #       declares a step of the module that calls it: its function takes the

@@ -108,7 +108,7 @@ elseif(check STREQUAL "release_files")
   set(unmade ${listed})
   list(REMOVE_ITEM unmade ${made})
   if(unlisted OR unmade)
-    message(FATAL_ERROR "The guide's list of release files is not what cmake/modules/targets.cmake and cmake/formats/ make:\n"
+    message(FATAL_ERROR "The guide's list of release files is not what the rows and the formats make:\n"
                         "  made, not listed: ${unlisted}\n  listed, not made: ${unmade}")
   endif()
   message(STATUS "The guide lists the release's files: ${made}")
