@@ -61,7 +61,7 @@ endfunction()
 
 # Sets out_var to the NAME <ADDRESS> of the newest entry's trailer in a
 # Debian changelog's text, and begin_var and end_var to where it stands.
-function(newest_trailer text out_var begin_var end_var)
+function(posneg_newest_trailer text out_var begin_var end_var)
   string(FIND "${text}" "\n -- " begin)
   if(begin EQUAL -1)
     message(FATAL_ERROR "debian/changelog's newest entry has no trailer")
@@ -82,7 +82,7 @@ endfunction()
 
 # Sets out_var to the value of a field of debian/control's text, the first
 # that stands, on its first line.
-function(control_field text field out_var)
+function(posneg_control_field text field out_var)
   string(REGEX MATCH "\n${field}: ([^\n]*)\n" unused "\n${text}")
   set(${out_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
@@ -97,7 +97,7 @@ function(posneg_write_facts folder description maintainer)
   file(WRITE ${folder}/debian/control "${control}")
 
   file(READ ${folder}/debian/changelog changelog)
-  newest_trailer("${changelog}" unused begin end)
+  posneg_newest_trailer("${changelog}" unused begin end)
   string(SUBSTRING "${changelog}" 0 ${begin} before)
   string(SUBSTRING "${changelog}" ${end} -1 after)
   file(WRITE ${folder}/debian/changelog "${before}${maintainer}${after}")
@@ -119,9 +119,9 @@ function(posneg_facts_disagreements folder description maintainer out_var)
   posneg_synopsis("${description}" synopsis)
   file(READ ${folder}/debian/control control)
   file(READ ${folder}/debian/changelog changelog)
-  control_field("${control}" Maintainer control_maintainer)
-  control_field("${control}" Description control_synopsis)
-  newest_trailer("${changelog}" trailer unused unused)
+  posneg_control_field("${control}" Maintainer control_maintainer)
+  posneg_control_field("${control}" Description control_synopsis)
+  posneg_newest_trailer("${changelog}" trailer unused unused)
   # LICENSE's copyright line, which the licence's text must keep, names the
   # authors, as "Copyright (c) 2026 the posneg authors".
   file(STRINGS ${folder}/LICENSE copyright REGEX "^Copyright " LIMIT_COUNT 1)
