@@ -17,6 +17,8 @@
 # zip's posneg.exe and the MSI, where the release has one, verify with
 # osslsigncode against the throwaway certificate, posneg.exe without its
 # signature is the unsigned build's, and signed again it is the same bytes.
+# The release names the maintainer it was made by in each changelog and in
+# the packages' own fields.
 # Given POSNEG_DOWNLOAD_URL, its manifests pass manifests.py (where PYTHON
 # is given) with the signed files' hashes. The signed zip is unpacked into
 # SIGNED, where the table runs its posneg.exe under Wine. A snapshot is not
@@ -213,7 +215,7 @@ bash "$(dirname "$0")/release_dates.sh" build/release/dist "$(dpkg-parsechangelo
 # Debian package's Maintainer and the RPMs' Packager and %changelog.
 read_records build/release/release-records.txt
 "$cmake" -Dunpacked="$work/maintainer-files" -Drecords="$PWD/build/release/release-records.txt" \
-    -P "$(dirname "$0")/unpack.cmake"
+    -P "$(dirname "$0")/unpack.cmake" >"$log" 2>&1 || { cat "$log"; exit 1; }
 rpm_field() { rpm -qp --nosignature --dbpath "$work/rpmdb" --qf "%{$1}" "$2"; }
 names=()
 for file in "${record_files[@]}"; do
