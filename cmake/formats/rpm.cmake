@@ -180,8 +180,8 @@ function(posneg_pack_rpm installed recipe version epoch arch homepage maintainer
   file(COPY ${installed}/ DESTINATION ${work}/install)
   file(COPY_FILE ${recipe} ${work}/posneg.spec)
   posneg_rpm_homepage("${homepage}" address)
-  posneg_rpmbuild(${work} ${work} ${epoch} "${maintainer}" -bb --target ${arch} --define "posneg_install ${work}/install"
-               ${address} ${work}/posneg.spec)
+  posneg_rpmbuild(${work} ${work} ${epoch} "${maintainer}" -bb --target ${arch}
+               --define "posneg_install ${work}/install" ${address} ${work}/posneg.spec)
   posneg_take_rpm(${work} ${work}/top/RPMS/${arch}/posneg-${version}-1.${arch}.rpm rpm ${version} ${out})
 endfunction()
 posneg_step(rpm FUNCTION posneg_pack_rpm INPUTS INSTALLED RECIPE VERSION EPOCH ARCH HOMEPAGE MAINTAINER OUT)

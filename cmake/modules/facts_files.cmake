@@ -7,6 +7,7 @@
 # maintainer that the release is made with, and its recipe gets its Summary
 # and License.
 #
+#   posneg_release_maintainer(source_dir given out_var)
 #   posneg_check_maintainer(source_dir maintainer dist)
 #   posneg_write_facts(folder description maintainer)
 #   posneg_facts_disagreements(folder description maintainer out_var)
@@ -40,6 +41,22 @@ function(posneg_rpm_licence source_dir out_var)
   list(SORT licences)
   list(JOIN licences " AND " licences)
   set(${out_var} "${own} AND ${licences}" PARENT_SCOPE)
+endfunction()
+
+# Sets out_var to who makes the release: given, where it is set; else in a
+# checkout the facts' maintainer, and outside one the maintainer that the
+# source archive was made by, whom its debian/control names, so that the
+# archive makes its release's very files again.
+function(posneg_release_maintainer source_dir given out_var)
+  if(given)
+    set(maintainer "${given}")
+  elseif(EXISTS ${source_dir}/.git)
+    set(maintainer "${posneg_maintainer}")
+  else()
+    file(READ ${source_dir}/debian/control control)
+    posneg_control_field("${control}" Maintainer maintainer)
+  endif()
+  set(${out_var} "${maintainer}" PARENT_SCOPE)
 endfunction()
 
 # Stops the configure of a release in a checkout by a maintainer that

@@ -4,7 +4,8 @@
 #     what the facts say
 #   cmake -Dcheck=written -DSOURCE_DIR=... -DWORK=... -P facts.cmake
 #     written into a copy for another maintainer, they say what the facts
-#     say, and the older trailers and the rest of the files are as they were
+#     say, and the older trailers and the rest of the files are as they were;
+#     the copy, outside a checkout, is made again by that maintainer
 #   cmake -Dcheck=placeholders -P facts.cmake
 #     which maintainers a release refuses
 cmake_minimum_required(VERSION 3.25)
@@ -56,6 +57,24 @@ elseif(check STREQUAL "written")
     unchanged_lines(${WORK}/${file} "${pattern}" after)
     if(NOT before STREQUAL after)
       message(FATAL_ERROR "writing the facts changed more of ${file} than its facts")
+    endif()
+  endforeach()
+  # Who makes the release again: WHERE|GIVEN|EXPECTED. Outside a checkout,
+  # the archive's own maintainer; in one, the facts'; a given one anywhere.
+  set(given "Given Maintainer <given@posneg.test>")
+  foreach(case "archive||${other}" "archive|${given}|${given}" "checkout||${posneg_maintainer}"
+               "checkout|${given}|${given}")
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case 0 where)
+    list(GET case 1 chosen)
+    list(GET case 2 expected)
+    if(where STREQUAL "checkout")
+      file(MAKE_DIRECTORY ${WORK}/.git)
+    endif()
+    posneg_release_maintainer(${WORK} "${chosen}" maintainer)
+    if(NOT maintainer STREQUAL expected)
+      message(FATAL_ERROR "in the ${where} written for ${other}, given \"${chosen}\", the release is made by "
+                          "\"${maintainer}\", not \"${expected}\"")
     endif()
   endforeach()
   file(STRINGS ${WORK}/rpm/posneg.spec fields REGEX "^(Summary|License): ")
