@@ -46,7 +46,7 @@ function(posneg_format_rpm target)
     PACKAGES rpm rpm2cpio cpio AFTER ${tarball_installed}/bin/posneg ${the_WORK}/source.stamp
     COMMENT "Building {file} with rpmbuild"
     STEP INSTALLED ${tarball_installed} RECIPE ${the_SOURCE}/rpm/posneg.spec VERSION ${the_VERSION}
-         EPOCH ${the_EPOCH} ARCH {arch} HOMEPAGE "${the_HOMEPAGE}"
+         EPOCH ${the_EPOCH} ARCH {arch} HOMEPAGE "${the_HOMEPAGE}" MAINTAINER "${the_MAINTAINER}"
     FIELDS RUN ${tarball_run} BUILT_NOTICES ${tarball_built_notices} NOTICES_BUILD ${tarball_notices_build}
            MAP ${tarball_map} BUILD_DIR ${tarball_build_dir} ROOT ${tarball_root} GLIBC ${tarball_glibc}
            SOURCE_RPM ${source_rpm})
@@ -127,8 +127,9 @@ endfunction()
 # time is the release's, the files' times are clamped to it, the build
 # host is fixed and the payloads' compressor too, none of which Debian's
 # rpm does by itself; its HOME, with its database, is work's own. The
-# packager is the project, as a distribution's build system sets its own.
-function(posneg_rpmbuild work seen epoch)
+# packager is the release's maintainer, as a distribution's build system
+# sets its own.
+function(posneg_rpmbuild work seen epoch packager)
   set(wrap "")
   if(NOT seen STREQUAL work)
     set(wrap bwrap --dev-bind / / --tmpfs /tmp --bind ${work} ${seen} --chdir ${seen} --)
@@ -140,7 +141,7 @@ function(posneg_rpmbuild work seen epoch)
       rpmbuild --quiet --define "_topdir ${seen}/top" --define "_dbpath ${seen}/home/rpmdb"
       --define "use_source_date_epoch_as_buildtime 1" --define "clamp_mtime_to_source_date_epoch 1"
       --define "_buildhost posneg.build" --define "_binary_payload w9.xzdio"
-      --define "_source_payload w9.xzdio" --define "packager posneg authors <posneg@example.org>" ${ARGN}
+      --define "_source_payload w9.xzdio" --define "packager ${packager}" ${ARGN}
     WORKING_DIRECTORY ${work} RESULT_VARIABLE failed)
   if(failed)
     # A failed build leaves nothing in the /tmp that all share.
@@ -173,14 +174,14 @@ endfunction()
 
 # Makes an RPM of installed, a Linux program's install, with rpmbuild -bb
 # and the source archive's recipe, for an RPM architecture.
-function(posneg_pack_rpm installed recipe version epoch arch homepage out)
+function(posneg_pack_rpm installed recipe version epoch arch homepage maintainer out)
   execute_process(COMMAND mktemp -d /tmp/posneg-rpm-XXXXXX OUTPUT_VARIABLE work
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
   file(COPY ${installed}/ DESTINATION ${work}/install)
   file(COPY_FILE ${recipe} ${work}/posneg.spec)
   posneg_rpm_homepage("${homepage}" address)
-  posneg_rpmbuild(${work} ${work} ${epoch} -bb --target ${arch} --define "posneg_install ${work}/install"
-               ${address} ${work}/posneg.spec)
+  posneg_rpmbuild(${work} ${work} ${epoch} "${maintainer}" -bb --target ${arch}
+               --define "posneg_install ${work}/install" ${address} ${work}/posneg.spec)
   posneg_take_rpm(${work} ${work}/top/RPMS/${arch}/posneg-${version}-1.${arch}.rpm rpm ${version} ${out})
 endfunction()
-posneg_step(rpm FUNCTION posneg_pack_rpm INPUTS INSTALLED RECIPE VERSION EPOCH ARCH HOMEPAGE OUT)
+posneg_step(rpm FUNCTION posneg_pack_rpm INPUTS INSTALLED RECIPE VERSION EPOCH ARCH HOMEPAGE MAINTAINER OUT)

@@ -38,7 +38,8 @@ function(posneg_format_source target)
   add_dependencies(release_guide_facts release_authenticode)
   posneg_format_file(source "" AFTER ${sources} COMMENT "Packing {file}"
     STEP SOURCE_DIR ${the_SOURCE_DIR} LISTED ${source_list} FACTS ${guide_facts} VERSION ${the_VERSION}
-         COMMIT "${the_COMMIT}" EPOCH ${the_EPOCH} FOLDER {folder} STAGE ${the_WORK}/source-stage
+         COMMIT "${the_COMMIT}" EPOCH ${the_EPOCH} MAINTAINER "${the_MAINTAINER}" FOLDER {folder}
+         STAGE ${the_WORK}/source-stage
     FIELDS GUIDE {folder}/doc/guide.md)
   # The one copy that the programs are built from.
   set(work ${the_WORK})
@@ -86,17 +87,19 @@ function(posneg_source_files source_dir tracked out_var)
 endfunction()
 
 # The source: the commit's files in one folder, or outside a checkout every
-# file of the source folder but build trees, as listed names them. A snapshot's changelog gets
+# file of the source folder but build trees, as listed names them, with the
+# facts written in for the release's maintainer (facts_files.cmake). A snapshot's changelog gets
 # an entry of its own, ahead of the newest release's, so that its Debian
 # packages carry the snapshot's version. Its guide is written for the
 # release that facts tells of.
-function(posneg_pack_source source_dir listed facts version commit epoch folder stage out)
+function(posneg_pack_source source_dir listed facts version commit epoch maintainer folder stage out)
   file(STRINGS ${listed} sources)
   posneg_fresh_folder(${stage})
   foreach(source IN LISTS sources)
     get_filename_component(source_folder ${source} DIRECTORY)
     file(COPY ${source_dir}/${source} DESTINATION ${stage}/${folder}/${source_folder})
   endforeach()
+  posneg_write_facts(${stage}/${folder} "${posneg_description}" "${maintainer}")
   set(changelog ${stage}/${folder}/debian/changelog)
   posneg_changelog_entry(${changelog} newest unused)
   if(NOT newest STREQUAL version)
@@ -114,7 +117,7 @@ function(posneg_pack_source source_dir listed facts version commit epoch folder 
   file(REMOVE_RECURSE ${stage})
 endfunction()
 posneg_step(source FUNCTION posneg_pack_source
-            INPUTS SOURCE_DIR FILE:LISTED FILE:FACTS VERSION COMMIT EPOCH FOLDER STAGE OUT)
+            INPUTS SOURCE_DIR FILE:LISTED FILE:FACTS VERSION COMMIT EPOCH MAINTAINER FOLDER STAGE OUT)
 
 # What the guide tells of this release: its keys and where it is
 # published are the build environment's, as the signing's and the

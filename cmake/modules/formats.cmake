@@ -52,10 +52,12 @@ include(${CMAKE_CURRENT_LIST_DIR}/packing.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_version.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/authenticode.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/sbom.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/facts_files.cmake)
 
 # What the release passes to every format's function.
 set(posneg_format_settings KIND VERSION EPOCH COMMIT DIST WORK SOURCE_DIR SOURCE SOURCE_ARCHIVE SOURCE_NAME
-    HOMEPAGE CORES WERROR AUTHENTICODE DEBIAN11_CACHE DEBIAN_MIRROR PLATFORM TRIPLET TOOLCHAIN RUNNER NOFORTIFY)
+    HOMEPAGE MAINTAINER CORES WERROR AUTHENTICODE DEBIAN11_CACHE DEBIAN_MIRROR PLATFORM TRIPLET TOOLCHAIN RUNNER
+    NOFORTIFY)
 
 function(posneg_format word)
   cmake_parse_arguments(PARSE_ARGV 1 format "IN_FOLDER" "" "")
@@ -309,7 +311,7 @@ foreach(posneg_format_script IN LISTS posneg_format_files)
 endforeach()
 # What every step's script loads: a change to it makes every file anew.
 foreach(posneg_format_module records needs steps targets packing release_version authenticode sbom notices
-                             formats)
+                             facts facts_files formats)
   set_property(GLOBAL APPEND PROPERTY posneg_step_shared_modules
                ${CMAKE_CURRENT_LIST_DIR}/${posneg_format_module}.cmake)
 endforeach()

@@ -26,12 +26,13 @@
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
 
-# posneg's name in winget, Publisher.Package, and its publisher, as
-# debian/control names the maintainer.
+# posneg's name in winget, Publisher.Package, and its publisher, the
+# project's authors.
 set(posneg_winget_publisher posneg)
 set(posneg_winget_package posneg)
-set(posneg_winget_publisher_name "posneg authors")
+set(posneg_winget_publisher_name "${posneg_authors}")
 
 # Sets out_var to text as a YAML string in single quotes.
 function(yaml_string text out_var)
@@ -209,12 +210,13 @@ function(posneg_manifests kind version download_url homepage description epoch z
   write_manifest(${folder}/${id}.installer.yaml "${installer}")
 
   yaml_string("${posneg_winget_publisher_name}" publisher)
+  posneg_licence_id(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../LICENSE licence)
   yaml_string("${description}" short_description)
   # The project's address is the publisher's and the package's; the
   # licence's, where the address is a repository, LICENSE at the tag.
   set(publisher_url "")
   set(package_url "")
-  set(licence "License: MIT\n")
+  set(licence_lines "License: ${licence}\n")
   if(homepage)
     yaml_string("${homepage}" yaml_homepage)
     set(publisher_url "PublisherUrl: ${yaml_homepage}\n")
@@ -222,14 +224,14 @@ function(posneg_manifests kind version download_url homepage description epoch z
     licence_url("${homepage}" ${version} url)
     if(url)
       yaml_string("${url}" url)
-      string(APPEND licence "LicenseUrl: ${url}\n")
+      string(APPEND licence_lines "LicenseUrl: ${url}\n")
     else()
       message(STATUS "winget's manifest names no LicenseUrl: the project's address, ${homepage}, is no "
                      "repository of GitHub, GitLab or Codeberg, whose LICENSE's address is known")
     endif()
   endif()
   string(CONCAT locale "${schema}.defaultLocale.1.10.0.schema.json\n${head}PackageLocale: en-US\n"
-                "Publisher: ${publisher}\n${publisher_url}PackageName: posneg\n${package_url}${licence}"
+                "Publisher: ${publisher}\n${publisher_url}PackageName: posneg\n${package_url}${licence_lines}"
                 "ShortDescription: ${short_description}\nMoniker: posneg\nManifestType: defaultLocale\n${tail}")
   write_manifest(${folder}/${id}.locale.en-US.yaml "${locale}")
 
@@ -263,7 +265,7 @@ function(posneg_manifests kind version download_url homepage description epoch z
     \"version\": ${version},
     \"description\": ${description},
     \"homepage\": ${homepage},
-    \"license\": \"MIT\",
+    \"license\": \"${licence}\",
     \"architecture\": {
         \"64bit\": {
             \"url\": ${zip_url},
@@ -295,10 +297,10 @@ function(posneg_manifests kind version download_url homepage description epoch z
 endfunction()
 
 # The step: where the files will be published is the release
-# environment's, as its keys are.
-function(posneg_manifests_step kind version homepage description epoch zip zip_folder msi msi_product_code out_dir)
-  posneg_manifests(${kind} ${version} "$ENV{POSNEG_DOWNLOAD_URL}" "${homepage}" "${description}" ${epoch}
+# environment's, as its keys are; the description is the facts'.
+function(posneg_manifests_step kind version homepage epoch zip zip_folder msi msi_product_code out_dir)
+  posneg_manifests(${kind} ${version} "$ENV{POSNEG_DOWNLOAD_URL}" "${homepage}" "${posneg_description}" ${epoch}
                    ${zip} ${zip_folder} "${msi}" "${msi_product_code}" ${out_dir})
 endfunction()
 posneg_step(manifests FUNCTION posneg_manifests_step
-            INPUTS KIND VERSION HOMEPAGE DESCRIPTION EPOCH ZIP ZIP_FOLDER MSI MSI_PRODUCT_CODE OUT_DIR)
+            INPUTS KIND VERSION HOMEPAGE EPOCH ZIP ZIP_FOLDER MSI MSI_PRODUCT_CODE OUT_DIR)

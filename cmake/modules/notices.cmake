@@ -8,6 +8,7 @@
 include_guard(GLOBAL)
 cmake_policy(VERSION 3.18...3.25) # the plain build runs it too
 include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
 
 # The table: one call a project. CLAIMS names object files (crt2.o), whole
 # archives (libgcc.a: every member that no project names), and archive
@@ -299,7 +300,8 @@ function(posneg_notices map_file title build_dir out_file)
     set(parts_${id} "${notices_parts_${id}}")
   endforeach()
 
-  set(text "${title}\n\nposneg itself is under the MIT licence, in LICENSE. Linking puts the parts\n")
+  posneg_licence_id(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../LICENSE own)
+  set(text "${title}\n\nposneg itself is under the ${own} licence, in LICENSE. Linking puts the parts\n")
   string(APPEND text "below of other projects into the program, each under its own licence.\n")
   foreach(id IN LISTS projects)
     if(NOT parts_${id})
@@ -331,10 +333,10 @@ function(posneg_notices map_file title build_dir out_file)
   file(WRITE "${out_file}" "${text}")
 endfunction()
 
-# Sets out_var to the files that notices are made from: this one and the
-# texts.
+# Sets out_var to the files that notices are made from: this one, LICENSE
+# and the texts.
 function(posneg_notices_inputs out_var)
-  set(inputs ${CMAKE_CURRENT_FUNCTION_LIST_FILE})
+  set(inputs ${CMAKE_CURRENT_FUNCTION_LIST_FILE} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../LICENSE)
   get_property(projects GLOBAL PROPERTY notice_projects)
   foreach(id IN LISTS projects)
     get_property(texts GLOBAL PROPERTY notice_project_${id}_text)

@@ -5,10 +5,12 @@
 # file is one step (cmake/modules/steps.cmake), run with all it takes.
 #
 #   posneg_release(KIND release|snapshot|test VERSION version [COMMIT commit]
-#                  DEBIAN11_CACHE folder [DEBIAN_MIRROR url] [HOMEPAGE url] DESCRIPTION text)
+#                  DEBIAN11_CACHE folder [DEBIAN_MIRROR url] [HOMEPAGE url]
+#                  MAINTAINER "name <address>")
 #
 # release   the version of CMakeLists.txt, made only at a commit tagged
-#           vVERSION of a clean checkout, or outside a checkout
+#           vVERSION of a clean checkout by a MAINTAINER whose address is no
+#           placeholder, or outside a checkout
 # snapshot  any commit of a clean checkout; VERSION carries the commit
 #           (posneg_snapshot_version()), which COMMIT names
 # test      for the tests: any tree, changes and all; a file whose tools
@@ -72,7 +74,7 @@ function(posneg_snapshot_version source_dir version version_var commit_var)
 endfunction()
 
 function(posneg_release)
-  cmake_parse_arguments(PARSE_ARGV 0 release "" "KIND;VERSION;COMMIT;DEBIAN11_CACHE;DEBIAN_MIRROR;HOMEPAGE;DESCRIPTION" "")
+  cmake_parse_arguments(PARSE_ARGV 0 release "" "KIND;VERSION;COMMIT;DEBIAN11_CACHE;DEBIAN_MIRROR;HOMEPAGE;MAINTAINER" "")
   set(source_dir ${PROJECT_SOURCE_DIR})
   set(version ${release_VERSION})
   set(dist ${CMAKE_BINARY_DIR}/dist)
@@ -123,7 +125,7 @@ function(posneg_release)
   set(settings KIND ${release_KIND} VERSION ${version} EPOCH ${epoch} COMMIT "${release_COMMIT}" DIST ${dist}
       WORK ${work} SOURCE_DIR ${source_dir} SOURCE ${work}/source/${source_name}
       SOURCE_ARCHIVE ${dist}/${source_file} SOURCE_NAME ${source_name} HOMEPAGE "${release_HOMEPAGE}"
-      CORES ${cores} WERROR ${werror} AUTHENTICODE ${authenticode_settings}
+      MAINTAINER "${release_MAINTAINER}" CORES ${cores} WERROR ${werror} AUTHENTICODE ${authenticode_settings}
       DEBIAN11_CACHE ${release_DEBIAN11_CACHE} DEBIAN_MIRROR "${release_DEBIAN_MIRROR}")
 
   posneg_targets(targets)
@@ -211,7 +213,7 @@ function(posneg_release)
   set(manifests "")
   if(zip_path)
     posneg_step_line(manifests manifests KIND ${release_KIND} VERSION ${version} HOMEPAGE "${release_HOMEPAGE}"
-                     DESCRIPTION ${release_DESCRIPTION} EPOCH ${epoch} ZIP ${zip_path} ZIP_FOLDER ${zip_folder}
+                     EPOCH ${epoch} ZIP ${zip_path} ZIP_FOLDER ${zip_folder}
                      MSI "${msi_path}" MSI_PRODUCT_CODE "${msi_product_code}" OUT_DIR ${CMAKE_BINARY_DIR})
     set(manifests COMMAND ${manifests})
   endif()

@@ -67,9 +67,11 @@ function(posneg_format_time epoch format out_var)
   set(${out_var} "${formatted}" PARENT_SCOPE)
 endfunction()
 
-# Writes the man page from its template, for a version and a time.
-function(posneg_man_page template version epoch out_file)
+# Writes the man page from its template, for a version, a time and the
+# synopsis of its NAME.
+function(posneg_man_page template version epoch synopsis out_file)
   posneg_format_time(${epoch} "%Y-%m-%d" POSNEG_DATE)
   set(PROJECT_VERSION ${version})
+  set(POSNEG_SYNOPSIS "${synopsis}")
   configure_file(${template} ${out_file} @ONLY)
 endfunction()

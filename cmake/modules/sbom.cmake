@@ -15,6 +15,7 @@
 # (posneg_format_file() in cmake/modules/formats.cmake).
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
 
 # Sets out_var to value as a JSON string.
@@ -147,6 +148,7 @@ function(posneg_sbom release_file unpack purl arch depends program_entry map_fil
   set(ENV{SOURCE_DATE_EPOCH} ${epoch})
   string(TIMESTAMP timestamp "%Y-%m-%dT%H:%M:%SZ" UTC)
   posneg_json_quote("posneg ${version}, as ${name} ships it" description)
+  posneg_licence_id(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../LICENSE licence)
   # What made it: this file, run by CMake, with dpkg's word on the packages.
   posneg_tool_version(dpkg-query dpkg_version)
   set(tools "{\"components\": [
@@ -160,7 +162,7 @@ function(posneg_sbom release_file unpack purl arch depends program_entry map_fil
   string(JSON doc SET "${doc}" version 1)
   string(JSON doc SET "${doc}" metadata "{\"timestamp\": \"${timestamp}\", \"tools\": ${tools}, \"component\": {
     \"type\": \"application\", \"bom-ref\": \"posneg\", \"name\": \"posneg\", \"version\": \"${version}\",
-    \"description\": ${description}, \"licenses\": [{\"expression\": \"MIT\"}], \"purl\": \"${purl}\",
+    \"description\": ${description}, \"licenses\": [{\"expression\": \"${licence}\"}], \"purl\": \"${purl}\",
     \"hashes\": [{\"alg\": \"SHA-256\", \"content\": \"${program_sum}\"}]}}")
   if(homepage)
     posneg_json_quote("${homepage}" address)

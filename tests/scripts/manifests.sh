@@ -28,7 +28,7 @@ manifests() { # OUT_DIR MSI PRODUCT_CODE HOMEPAGE [VARIABLE=VALUE...]: the relea
     shift 4
     env -u POSNEG_DOWNLOAD_URL "$@" "$cmake" -DSTEP=manifests -DKIND=release -DVERSION="${of_version:-$version}" \
         -DEPOCH=1797795729 -DHOMEPAGE="$homepage" \
-        "-DDESCRIPTION=Checks integer sequences for a constant sign" -DZIP="${of_zip:-$zip}" \
+        -DZIP="${of_zip:-$zip}" \
         -DZIP_FOLDER="posneg-${of_version:-$version}-win64" -DMSI="$msi" -DMSI_PRODUCT_CODE="$code" \
         -DOUT_DIR="$out" \
         -DSTEP_MODULE="$source_dir/cmake/modules/manifests.cmake" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1

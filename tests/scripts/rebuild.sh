@@ -28,7 +28,8 @@ git init -q
 commit_and_tag "the release"
 dist=build/release/dist
 build() {
-    if ! { "$cmake" --preset release -DPOSNEG_DEBIAN11_CACHE="$cache" && "$cmake" --build --preset release; } \
+    if ! { "$cmake" --preset release -DPOSNEG_DEBIAN11_CACHE="$cache" -DPOSNEG_MAINTAINER='tester <tester@posneg.test>' &&
+        "$cmake" --build --preset release; } \
         >"$work/log" 2>&1; then
         tail -n 40 "$work/log"
         exit 1

@@ -24,6 +24,8 @@
 # zip's posneg.exe and the MSI, where the release has one, verify with
 # osslsigncode against the throwaway certificate, posneg.exe without its
 # signature is the unsigned build's, and signed again it is the same bytes.
+# The release names the maintainer it was made by in each changelog and in
+# the packages' own fields.
 # Given POSNEG_DOWNLOAD_URL, its manifests pass manifests.py (where PYTHON
 # is given) with the signed files' hashes. The signed zip is unpacked into
 # SIGNED, where the table runs its posneg.exe under Wine. A snapshot is not
@@ -52,8 +54,11 @@ git commit -q --allow-empty -m "the tree under test"
 git tag -d "v$version" >/dev/null 2>&1 || true
 log=$work/log
 unset SOURCE_DATE_EPOCH POSNEG_RELEASE_ALLOW_DIRTY
+# The tests' releases are made by a maintainer of their own.
+maintainer='tester <tester@posneg.test>'
 
-"$cmake" --preset release -DPOSNEG_DEBIAN11_CACHE="$cache" >"$log" 2>&1 || { cat "$log"; exit 1; }
+"$cmake" --preset release -DPOSNEG_DEBIAN11_CACHE="$cache" -DPOSNEG_MAINTAINER="$maintainer" >"$log" 2>&1 ||
+    { cat "$log"; exit 1; }
 checks() { "$cmake" --build build/release --target release_checks >"$log" 2>&1; }
 # As a maintainer makes a release: configured anew, then built.
 workflow() { "$cmake" --workflow --preset release >"$log" 2>&1; }
@@ -98,6 +103,12 @@ git checkout -q HEAD~1
 refused "at a commit before its tag" "git checkout v$version" "git tag -f -a v$version"
 git checkout -q "$branch"
 allowed "at the tagged commit"
+# Nor, from its configure on, while the maintainer's address is the
+# placeholder of the facts.
+placeholder() { "$cmake" --preset release -DPOSNEG_MAINTAINER= >"$log" 2>&1; }
+try=placeholder refused "by the facts' placeholder maintainer" "is a placeholder" "cmake/modules/facts.cmake" \
+    "-DPOSNEG_MAINTAINER="
+"$cmake" --preset release -DPOSNEG_MAINTAINER="$maintainer" >"$log" 2>&1 || { cat "$log"; exit 1; }
 git commit -q --allow-empty -m "after the tag"
 refused "at a commit after its tag" "git checkout v$version" "git tag -f -a v$version"
 git reset -q --hard HEAD~1
@@ -147,7 +158,8 @@ for checkout in "$work/worktree" "$work/super/posneg"; do
     [ -f "$checkout/.git" ] || { echo "$checkout/.git is no file"; exit 1; }
     (
         cd "$checkout"
-        "$cmake" --preset release -DPOSNEG_DEBIAN11_CACHE="$cache" >"$log" 2>&1 || { cat "$log"; exit 1; }
+        "$cmake" --preset release -DPOSNEG_DEBIAN11_CACHE="$cache" -DPOSNEG_MAINTAINER="$maintainer" >"$log" 2>&1 ||
+            { cat "$log"; exit 1; }
         refused "in ${checkout##*/}'s checkout at a commit without its tag" "v$version"
         git reset -q --hard HEAD~1
         echo "a change" >>README.md
@@ -167,7 +179,7 @@ for tool in $tools; do
     hidden=$(readlink "$bare/$tool") || { echo "$tool is on no folder of PATH"; exit 1; }
     rm "$bare/$tool"
     if env PATH="$bare" "$cmake" --preset release -B "$work/build-without-$tool" -DPOSNEG_DEBIAN11_CACHE="$cache" \
-        -DCMAKE_IGNORE_PATH="$system_program_folders" >"$log" 2>&1; then
+        -DPOSNEG_MAINTAINER="$maintainer" -DCMAKE_IGNORE_PATH="$system_program_folders" >"$log" 2>&1; then
         cat "$log"
         echo "the release was configured without $tool"
         exit 1
@@ -266,6 +278,35 @@ unzip -q -o "$dist/$zip" '*/README.txt' -d "$work/guide"
 echo "ok: the signed release's guide says that it is signed"
 bash "$(dirname "$0")/release_dates.sh" build/release/dist "$(dpkg-parsechangelog -l debian/changelog -S Timestamp)" \
     build/release/release-records.txt
+# The release names its maintainer: each changelog's newest trailer, where
+# a file's record names its changelog, and the packages' own fields, the
+# Debian package's Maintainer and the RPMs' Packager and %changelog.
+read_records build/release/release-records.txt
+"$cmake" -Dunpacked="$work/maintainer-files" -Drecords="$PWD/build/release/release-records.txt" \
+    -P "$(dirname "$0")/unpack.cmake" >"$log" 2>&1 || { cat "$log"; exit 1; }
+rpm_field() { rpm -qp --nosignature --dbpath "$work/rpmdb" --qf "%{$1}" "$2"; }
+names=()
+for file in "${record_files[@]}"; do
+    path=$(record "$file" PATH) changelog=$(record "$file" CHANGELOG)
+    if [ -n "$changelog" ]; then
+        changelog=$work/maintainer-files/$(record "$file" FOLDER)/$changelog
+        case $changelog in *.gz) trailer=$(gzip -dc "$changelog") ;; *) trailer=$(cat "$changelog") ;; esac
+        names+=("$file's changelog: $(grep -m 1 '^ -- ' <<<"$trailer")")
+    fi
+    kind=$(record "$file" KIND)
+    case $kind in
+    deb) names+=("$file's Maintainer: $(dpkg-deb -f "$path" Maintainer)") ;;
+    rpm | srpm) names+=("$file's Packager: $(rpm_field PACKAGER "$path")"
+        "$file's %changelog: $(rpm_field CHANGELOGNAME "$path")") ;;
+    source | tarball | zip | msi | buildinfo | sbom | sums) ;;
+    *) echo "$file: its format, $kind, names its maintainer in a way not known here"; exit 1 ;;
+    esac
+done
+for name in "${names[@]}"; do
+    [[ $name == *": $maintainer" || $name == *": $maintainer - "* || $name == *" -- $maintainer  "* ]] ||
+        { echo "the release made by $maintainer names another in $name"; exit 1; }
+done
+echo "ok: the release names its maintainer in ${#names[@]} places"
 
 # A maintainer's SOURCE_DATE_EPOCH, given to the configure alone, makes
 # every file anew with its time, the builds in the Debian 11 root too: the

@@ -4,6 +4,7 @@
 #   cmake -DSOURCE_DIR=... -DRPM=... -DNOTICES=... -P rpm_license.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${SOURCE_DIR}/cmake/modules/notices.cmake)
+include(${SOURCE_DIR}/cmake/modules/facts.cmake)
 
 # Sets out_var to the licences that an SPDX expression of AND joins, sorted.
 function(licences_of expression out_var)
@@ -24,9 +25,7 @@ if(failed OR field STREQUAL "")
 endif()
 licences_of("${field}" in_field)
 
-# LICENSE's first line names it, as "MIT License".
-file(STRINGS ${SOURCE_DIR}/LICENSE own LIMIT_COUNT 1)
-string(REGEX REPLACE " License$" "" expected "${own}")
+posneg_licence_id(${SOURCE_DIR}/LICENSE expected)
 posneg_notices_complete(${NOTICES} complete)
 if(NOT complete)
   message(FATAL_ERROR "${NOTICES} is missing or lists parts whose licence is not known here")
