@@ -300,12 +300,15 @@ endfunction()
 
 # Every format's file, by CMake's own listing: this runs before the
 # configure has checked for any tool. file(GLOB) takes the folder's path
-# for a pattern too, so each [, ], * and ? in it is a class of its own.
-string(REGEX REPLACE "([][*?])" "[\\1]" posneg_format_folder "${CMAKE_CURRENT_LIST_DIR}/../formats")
-file(GLOB posneg_format_files LIST_DIRECTORIES false RELATIVE ${CMAKE_CURRENT_LIST_DIR}/../formats
-     "${posneg_format_folder}/*.cmake")
+# for a pattern too, so each [, ], * and ? in it is a class of its own;
+# and a pattern with a class is matched against folder listings, which
+# hold no "..": the path is made plain first.
+get_filename_component(posneg_format_folder "${CMAKE_CURRENT_LIST_DIR}/../formats" ABSOLUTE)
+string(REGEX REPLACE "([][*?])" "[\\1]" posneg_format_pattern "${posneg_format_folder}")
+file(GLOB posneg_format_files LIST_DIRECTORIES false RELATIVE ${posneg_format_folder}
+     "${posneg_format_pattern}/*.cmake")
 list(SORT posneg_format_files)
-list(TRANSFORM posneg_format_files PREPEND ${CMAKE_CURRENT_LIST_DIR}/../formats/)
+list(TRANSFORM posneg_format_files PREPEND ${posneg_format_folder}/)
 foreach(posneg_format_script IN LISTS posneg_format_files)
   include(${posneg_format_script})
 endforeach()
