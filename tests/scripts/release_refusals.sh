@@ -328,7 +328,8 @@ for file in "${record_files[@]}"; do
     ! grep -q -F -e "-DEPOCH=" <<<"$made_by" || grep -q -F -e "-DEPOCH=$maintainers_time " <<<"$made_by" ||
         { echo "with another SOURCE_DATE_EPOCH, $file would not be made anew with it"; exit 1; }
 done
-grep -F in_debian11.sh "$work/dry-run" | grep -q -F "SOURCE_DATE_EPOCH=$maintainers_time " ||
+# grep -q would stop reading at its first match, which fails the pipe under pipefail.
+grep -F in_debian11.sh "$work/dry-run" | grep -F "SOURCE_DATE_EPOCH=$maintainers_time " >/dev/null ||
     { echo "with another SOURCE_DATE_EPOCH, the Debian 11 root's builds would not take it"; exit 1; }
 echo "ok: a SOURCE_DATE_EPOCH given to the configure makes every file anew with it"
 
@@ -396,7 +397,7 @@ if osslsigncode verify -CAfile "$throwaway_authenticode_cert" -in "$work/snapsho
     echo "the snapshot is signed"
     exit 1
 fi
-if tar -tzf "build/snapshot/dist/posneg-$snapshot_version.tar.gz" | grep -q untracked.txt; then
+if tar -tzf "build/snapshot/dist/posneg-$snapshot_version.tar.gz" | grep untracked.txt >/dev/null; then
     echo "the snapshot's source archive holds an untracked file"
     exit 1
 fi
