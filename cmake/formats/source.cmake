@@ -132,9 +132,7 @@ posneg_step(guide_facts FUNCTION posneg_write_guide_facts INPUTS KIND AUTHENTICO
 function(posneg_write_source_list source_dir out)
   posneg_source_files(${source_dir} TRUE sources)
   list(JOIN sources "\n" listed)
-  file(WRITE ${out}.new "${listed}\n")
-  file(COPY_FILE ${out}.new ${out} ONLY_IF_DIFFERENT)
-  file(REMOVE ${out}.new)
+  posneg_write_changed(${out} "${listed}\n")
 endfunction()
 posneg_step(source_list FUNCTION posneg_write_source_list INPUTS SOURCE_DIR OUT)
 

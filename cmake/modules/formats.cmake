@@ -198,10 +198,7 @@ function(posneg_write_release_records file)
       string(APPEND text "${name}\t${field}\t${value}\n")
     endforeach()
   endforeach()
-  # Written only when it changes.
-  file(WRITE ${file}.new "${text}")
-  file(COPY_FILE ${file}.new ${file} ONLY_IF_DIFFERENT)
-  file(REMOVE ${file}.new)
+  posneg_write_changed(${file} "${text}")
 endfunction()
 
 # Adds the step of the SBOM of a file with a program, FILE.cdx.json, and

@@ -24,6 +24,7 @@
 # the two ways where both have words; @FACT@ stands for a fact's URL. Parts
 # don't nest. CMake 3.18 runs this too: the Debian 11 root's builds.
 include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
 
 # Sets out_var to text with the parts kept that facts (a list of FACT and
 # FACT=VALUE) ask for, and each @FACT@ of a FACT=VALUE put in.
@@ -93,17 +94,6 @@ function(guide_for_facts text facts out_var)
   set(${out_var} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Writes text to file only when it changes, so that nothing built of it is made anew.
-function(guide_write file text)
-  set(old "")
-  if(EXISTS ${file})
-    file(READ ${file} old)
-  endif()
-  if(NOT old STREQUAL text)
-    file(WRITE ${file} "${text}")
-  endif()
-endfunction()
-
 function(posneg_guide_text guide facts out_var)
   file(READ ${guide} text)
   guide_for_facts("${text}" "${facts}" text)
@@ -113,7 +103,7 @@ endfunction()
 
 function(posneg_user_guide guide out)
   posneg_guide_text(${guide} "" text)
-  guide_write(${out} "${text}")
+  posneg_write_changed(${out} "${text}")
 endfunction()
 
 function(posneg_guide_facts kind authenticode_settings homepage download_url out)
@@ -140,7 +130,7 @@ function(posneg_guide_facts kind authenticode_settings homepage download_url out
     list(APPEND facts "address=${homepage}")
   endif()
   string(REPLACE ";" "\n" facts "${facts}")
-  guide_write(${out} "${facts}\n")
+  posneg_write_changed(${out} "${facts}\n")
 endfunction()
 
 function(posneg_guide_of_release guide facts)

@@ -50,9 +50,7 @@ endfunction()
 # Writes file only when its content changes, and adds it to the caller's
 # written.
 function(write_manifest file content)
-  file(WRITE ${file}.new "${content}")
-  file(COPY_FILE ${file}.new ${file} ONLY_IF_DIFFERENT)
-  file(REMOVE ${file}.new)
+  posneg_write_changed(${file} "${content}")
   set(written ${written} ${file} PARENT_SCOPE)
 endfunction()
 

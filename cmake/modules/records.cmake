@@ -9,6 +9,7 @@
 #   posneg_lines(out_var [RESULT var] [ERROR var] COMMAND ... [execute_process() options])
 #   posneg_file_command(command path out_var)
 #   posneg_read_records(table file)
+#   posneg_write_changed(file text)
 include_guard(GLOBAL)
 cmake_policy(VERSION 3.18...3.25) # the plain build runs it too
 
@@ -111,4 +112,18 @@ function(posneg_read_records table file)
     endif()
     set_property(GLOBAL PROPERTY ${table}_${name}_${field} "${value}")
   endforeach()
+endfunction()
+
+# Writes text to file only when it changes, so that nothing made of the
+# file is made anew. (CMake 3.18, which runs this too, has no
+# file(COPY_FILE ... ONLY_IF_DIFFERENT), and file(CONFIGURE) would take
+# the text's @...@ for variables.)
+function(posneg_write_changed file text)
+  set(old "")
+  if(EXISTS ${file})
+    file(READ ${file} old)
+  endif()
+  if(NOT old STREQUAL text)
+    file(WRITE ${file} "${text}")
+  endif()
 endfunction()
