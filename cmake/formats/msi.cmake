@@ -111,8 +111,8 @@ function(posneg_pack_msi template icon zip version epoch homepage stage out)
                              "          </Component>\n")
     string(APPEND component_refs "      <ComponentRef Id=\"${entry}\"/>\n")
   endforeach()
-  set(publisher ${posneg_authors})
-  set(description ${posneg_description})
+  posneg_fact(publisher publisher)
+  posneg_fact(description description)
   string(CONFIGURE "${wxs}" wxs @ONLY)
   file(WRITE ${stage}/posneg.wxs "${wxs}")
 
@@ -142,7 +142,7 @@ function(posneg_pack_msi template icon zip version epoch homepage stage out)
   posneg_run(${files} env TZ=UTC0 NO_FAKE_STAT=1 faketime -f "${time}" wixl --arch x64 -o ${stage}/posneg.msi
       ${stage}/posneg.wxs)
   execute_process(COMMAND msibuild posneg.msi -q "${table}" -q "${path}" -q "${remove}" -q "${write}"
-                          -q "${older}" -q "${not_newer}" -s posneg "${posneg_authors}" "x64;1033" "{${package_code}}"
+                          -q "${older}" -q "${not_newer}" -s posneg "${publisher}" "x64;1033" "{${package_code}}"
                   WORKING_DIRECTORY ${stage} RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "msibuild could not add the PATH entry and the package code to ${out}: ${failed}")

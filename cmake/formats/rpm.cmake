@@ -4,8 +4,9 @@
 # (posneg_rpmbuild()), are the source RPM's too.
 # Loaded by cmake/modules/formats.cmake, whose functions it takes. Gives
 # posneg_arch_rpm(), posneg_format_rpm(), the step rpm, posneg_pack_rpm(),
-# posneg_tests_rpm(), and rpm's tools for the source RPM: posneg_rpmbuild(),
-# posneg_rpm_homepage() and posneg_take_rpm().
+# posneg_tests_rpm(), posneg_rpm_recipe(), which writes the recipe that
+# rpmbuild -ta reads into the source archive, and rpm's tools for the
+# source RPM: posneg_rpmbuild(), posneg_rpm_homepage() and posneg_take_rpm().
 include_guard(GLOBAL)
 
 # As rpm lays it out: its own folders only, the man page gzipped; rpm -qpl
@@ -50,6 +51,78 @@ function(posneg_format_rpm target)
     FIELDS RUN ${tarball_run} BUILT_NOTICES ${tarball_built_notices} NOTICES_BUILD ${tarball_notices_build}
            MAP ${tarball_map} BUILD_DIR ${tarball_build_dir} ROOT ${tarball_root} GLIBC ${tarball_glibc}
            SOURCE_RPM ${source_rpm})
+endfunction()
+
+# Sets out_var to the RPM's License, an SPDX expression: posneg's licence
+# (LICENSE), then, sorted, those of the projects that the notices table
+# finds in what GCC links into every program for glibc, the C library's
+# start-up files and GCC's runtime. The RPMs' checks hold it to each RPM's
+# NOTICES.
+function(posneg_rpm_licence source_dir out_var)
+  posneg_licence_id(${source_dir}/LICENSE own)
+  get_property(claims GLOBAL PROPERTY notice_claims)
+  get_property(owners GLOBAL PROPERTY notice_claim_owners)
+  set(licences "")
+  foreach(part IN ITEMS crt1.o crti.o crtn.o crtbegin.o crtend.o libgcc.a)
+    list(FIND claims ${part} found)
+    if(found EQUAL -1)
+      message(FATAL_ERROR "cmake/modules/notices.cmake: no project claims ${part}, which every program for glibc holds")
+    endif()
+    list(GET owners ${found} owner)
+    get_property(spdx GLOBAL PROPERTY notice_project_${owner}_spdx)
+    list(APPEND licences "${spdx}")
+  endforeach()
+  list(REMOVE_DUPLICATES licences)
+  list(SORT licences)
+  list(JOIN licences " AND " licences)
+  set(${out_var} "${own} AND ${licences}" PARENT_SCOPE)
+endfunction()
+
+# Sets out_var to debian/changelog's entries as an RPM %changelog: each
+# entry's date, author and version-release, then its items.
+function(posneg_rpm_changelog changelog out_var)
+  file(STRINGS ${changelog} lines)
+  set(text "")
+  set(items "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^posneg \\(([^)]+)\\)")
+      set(entry_version ${CMAKE_MATCH_1})
+      set(items "")
+    elseif(line MATCHES "^  \\* (.*)$")
+      string(APPEND items "- ${CMAKE_MATCH_1}\n")
+    elseif(line MATCHES "^    (.*)$")
+      string(APPEND items "  ${CMAKE_MATCH_1}\n")
+    elseif(line MATCHES "^ -- (.+ <[^>]+>)  ([A-Z][a-z][a-z]), ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ")
+      set(day ${CMAKE_MATCH_3})
+      if(day LESS 10)
+        set(day "0${day}")
+      endif()
+      string(APPEND text "* ${CMAKE_MATCH_2} ${CMAKE_MATCH_4} ${day} ${CMAKE_MATCH_5} ${CMAKE_MATCH_1}"
+                         " - ${entry_version}-1\n${items}\n")
+    endif()
+  endforeach()
+  set(${out_var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Writes the recipe that rpmbuild -ta reads into the source tree at folder,
+# as the source archive ships it: its version, its License and, after its
+# %changelog line, debian/changelog's entries, so that rpmbuild -ta on the
+# archive needs nothing else. Written anew each time, so packing an
+# archive's own source gives the same recipe.
+function(posneg_rpm_recipe folder version)
+  set(recipe ${folder}/rpm/posneg.spec)
+  file(READ ${recipe} text)
+  string(FIND "${text}" "\n%changelog\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${recipe} has no %changelog line")
+  endif()
+  math(EXPR at "${at} + 12")
+  string(SUBSTRING "${text}" 0 ${at} text)
+  string(REGEX REPLACE "\nVersion:( +)[^\n]*\n" "\nVersion:\\1${version}\n" text "${text}")
+  posneg_rpm_licence(${folder} licence)
+  string(REGEX REPLACE "\nLicense:( +)[^\n]*\n" "\nLicense:\\1${licence}\n" text "${text}")
+  posneg_rpm_changelog(${folder}/debian/changelog entries)
+  file(WRITE ${recipe} "${text}${entries}")
 endfunction()
 
 # Its own tests: the table runs on the program that rpm installed into a

@@ -4,8 +4,8 @@
 # holds and nothing else.
 # Loaded by cmake/modules/formats.cmake, whose functions it takes. Gives
 # posneg_format_source(), the steps source, source_list and guide_facts,
-# posneg_source_files(), and posneg_source_rpm_recipe(), which writes the
-# recipe's version and changelog into the archive. Its guide is the one
+# and posneg_source_files(). Its RPM recipe is the RPM's to write
+# (posneg_rpm_recipe(), cmake/formats/rpm.cmake). Its guide is the one
 # written for what the release is (cmake/modules/guide.cmake), which every
 # build of the archive ships; its record names it (GUIDE).
 include_guard(GLOBAL)
@@ -88,7 +88,7 @@ endfunction()
 
 # The source: the commit's files in one folder, or outside a checkout every
 # file of the source folder but build trees, as listed names them, with the
-# facts written in for the release's maintainer (facts_files.cmake). A snapshot's changelog gets
+# release's maintainer written in (facts_files.cmake). A snapshot's changelog gets
 # an entry of its own, ahead of the newest release's, so that its Debian
 # packages carry the snapshot's version. Its guide is written for the
 # release that facts tells of.
@@ -99,7 +99,7 @@ function(posneg_pack_source source_dir listed facts version commit epoch maintai
     get_filename_component(source_folder ${source} DIRECTORY)
     file(COPY ${source_dir}/${source} DESTINATION ${stage}/${folder}/${source_folder})
   endforeach()
-  posneg_write_facts(${stage}/${folder} "${posneg_description}" "${maintainer}")
+  posneg_write_maintainer(${stage}/${folder} "${maintainer}")
   set(changelog ${stage}/${folder}/debian/changelog)
   posneg_changelog_entry(${changelog} newest unused)
   if(NOT newest STREQUAL version)
@@ -109,7 +109,7 @@ function(posneg_pack_source source_dir listed facts version commit epoch maintai
     file(WRITE ${changelog} "posneg (${version}) UNRELEASED; urgency=medium\n\n"
                "  * A snapshot of commit ${commit}.\n\n -- ${CMAKE_MATCH_1}  ${date}\n\n${releases}")
   endif()
-  posneg_source_rpm_recipe(${stage}/${folder}/rpm/posneg.spec ${changelog} ${version})
+  posneg_rpm_recipe(${stage}/${folder} ${version})
   # Every build of the archive ships the guide that tells of this release.
   posneg_guide_of_release(${stage}/${folder}/doc/guide.md ${facts})
   posneg_folder_entries(${stage} entries)
@@ -135,46 +135,3 @@ function(posneg_write_source_list source_dir out)
   posneg_write_changed(${out} "${listed}\n")
 endfunction()
 posneg_step(source_list FUNCTION posneg_write_source_list INPUTS SOURCE_DIR OUT)
-
-# Sets out_var to debian/changelog's entries as an RPM %changelog: each
-# entry's date, author and version-release, then its items.
-function(posneg_rpm_changelog changelog out_var)
-  file(STRINGS ${changelog} lines)
-  set(text "")
-  set(items "")
-  foreach(line IN LISTS lines)
-    if(line MATCHES "^posneg \\(([^)]+)\\)")
-      set(entry_version ${CMAKE_MATCH_1})
-      set(items "")
-    elseif(line MATCHES "^  \\* (.*)$")
-      string(APPEND items "- ${CMAKE_MATCH_1}\n")
-    elseif(line MATCHES "^    (.*)$")
-      string(APPEND items "  ${CMAKE_MATCH_1}\n")
-    elseif(line MATCHES "^ -- (.+ <[^>]+>)  ([A-Z][a-z][a-z]), ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ")
-      set(day ${CMAKE_MATCH_3})
-      if(day LESS 10)
-        set(day "0${day}")
-      endif()
-      string(APPEND text "* ${CMAKE_MATCH_2} ${CMAKE_MATCH_4} ${day} ${CMAKE_MATCH_5} ${CMAKE_MATCH_1}"
-                         " - ${entry_version}-1\n${items}\n")
-    endif()
-  endforeach()
-  set(${out_var} "${text}" PARENT_SCOPE)
-endfunction()
-
-# Writes into the source archive's RPM recipe its version and, after its
-# %changelog line, debian/changelog's entries, so that rpmbuild -ta on the
-# archive needs nothing else. Written anew each time, so packing an
-# archive's own source gives the same recipe.
-function(posneg_source_rpm_recipe recipe changelog version)
-  file(READ ${recipe} text)
-  string(FIND "${text}" "\n%changelog\n" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${recipe} has no %changelog line")
-  endif()
-  math(EXPR at "${at} + 12")
-  string(SUBSTRING "${text}" 0 ${at} text)
-  string(REGEX REPLACE "\nVersion:( +)[^\n]*\n" "\nVersion:\\1${version}\n" text "${text}")
-  posneg_rpm_changelog(${changelog} entries)
-  file(WRITE ${recipe} "${text}${entries}")
-endfunction()

@@ -1,39 +1,60 @@
-# posneg's facts. The name, the version and the project's address are
-# project()'s, in CMakeLists.txt, which takes the description from here; the
-# licence is LICENSE's first line; the rest stand here. Every file that
-# names one takes it from there, or, where a file must stay as its tool
-# reads it (debian/control, the newest entry of debian/changelog, LICENSE),
-# is held equal to it by the test facts.held_equal; the source archive's
-# debian/control and changelog are written from the facts
-# (cmake/modules/facts_files.cmake).
+# posneg's facts, each stored once. The name and the version are
+# project()'s, in CMakeLists.txt. Where a tool reads a fact from a file of
+# its own, that file holds it, and the rest read it there:
 #
-# Gives posneg_description, posneg_authors, posneg_maintainer and the
-# functions below, which derive the forms the files want. Included by
-# CMakeLists.txt (the plain build too), by the release's steps and by the
-# tests.
+#   description  here, below: the project's DESCRIPTION, the MSI's and winget's
+#   synopsis     debian/control's Description, its first line: Debian's
+#                synopsis and the man page's NAME
+#   summary      rpm/posneg.spec's Summary: the RPM's
+#   maintainer   debian/control's Maintainer: who makes the releases, as
+#                NAME <ADDRESS> (the Debian packages, the RPMs' Packager)
+#   homepage     debian/control's Homepage, none while it has none: the
+#                project's address (the packages, the SBOMs, the manifests)
+#   publisher    LICENSE's copyright holder: Windows', the MSI's and winget's
+#   licence      LICENSE's first line ("MIT License"): posneg_licence_id()
+#
+# The facts are those of the tree that this file is in, a checkout or a
+# source archive alike. The release's source archive names the maintainer
+# that it is made by (cmake/modules/facts_files.cmake).
+#
+#   posneg_fact(name out_var)
+#   posneg_licence_id(licence_file out_var)
+#   posneg_maintainer_refusal(maintainer out_var)
+#
+# Included by CMakeLists.txt (the plain build too, before project()), by
+# the release's steps and by the tests.
 include_guard(GLOBAL)
 
-# What posneg does, a sentence that begins with its verb.
-set(posneg_description "Checks integer sequences for a constant sign")
-
-# Who posneg is by, as Windows, the MSI and winget show its publisher.
-set(posneg_authors "posneg authors")
-
-# Who makes the releases, as "NAME <ADDRESS>": debian/control's Maintainer,
-# the newest changelog entry's trailer and the RPM's Packager. A release is
-# refused while the address is a placeholder: put the maintainer's own here,
-# or give one build folder -DPOSNEG_MAINTAINER=.
-set(posneg_maintainer "posneg authors <posneg@example.org>")
-
-# Sets out_var to the description as a command's synopsis says it, for
-# man's NAME and Debian's synopsis: "Checks ..." becomes "check ...".
-function(posneg_synopsis description out_var)
-  if(NOT description MATCHES "^([A-Z])([a-z]*[a-rt-z])s( .+)$")
-    message(FATAL_ERROR "posneg_description must be a sentence that begins with a verb, "
-                        "as \"Checks ...\", not \"${description}\"")
+# Sets out_var to the fact name (see above).
+function(posneg_fact name out_var)
+  get_filename_component(tree ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../.. ABSOLUTE)
+  # NAME=FILE|FIELD: the facts that a file's field holds, the rest of the
+  # field's first line.
+  set(fields synopsis=debian/control|Description maintainer=debian/control|Maintainer
+             homepage=debian/control|Homepage summary=rpm/posneg.spec|Summary)
+  list(FILTER fields INCLUDE REGEX "^${name}=")
+  if(name STREQUAL "description")
+    # What posneg does, a sentence.
+    set(value "Checks integer sequences for a constant sign")
+  elseif(fields)
+    string(REGEX MATCH "^[^=]+=([^|]+)\\|(.+)$" unused "${fields}")
+    set(field ${CMAKE_MATCH_2})
+    file(STRINGS ${tree}/${CMAKE_MATCH_1} lines REGEX "^${field}:" LIMIT_COUNT 1)
+    string(REGEX REPLACE "^${field}: *" "" value "${lines}")
+    if(NOT value AND NOT name STREQUAL "homepage")
+      message(FATAL_ERROR "${tree}/${CMAKE_MATCH_1} has no ${field}, which holds posneg's ${name}")
+    endif()
+  elseif(name STREQUAL "publisher")
+    # As "Copyright (c) 2026 the posneg authors".
+    file(STRINGS ${tree}/LICENSE copyright REGEX "^Copyright " LIMIT_COUNT 1)
+    if(NOT copyright MATCHES "^Copyright (\\([cC]\\) )?[0-9, -]+ (the )?(.+)$")
+      message(FATAL_ERROR "${tree}/LICENSE has no line \"Copyright (c) YEAR HOLDER\", which names posneg's publisher")
+    endif()
+    set(value "${CMAKE_MATCH_3}")
+  else()
+    message(FATAL_ERROR "posneg has no fact \"${name}\" (cmake/modules/facts.cmake)")
   endif()
-  string(TOLOWER ${CMAKE_MATCH_1} first)
-  set(${out_var} "${first}${CMAKE_MATCH_2}${CMAKE_MATCH_3}" PARENT_SCOPE)
+  set(${out_var} "${value}" PARENT_SCOPE)
 endfunction()
 
 # Sets out_var to posneg's licence as an SPDX identifier, from LICENSE's
@@ -50,11 +71,11 @@ endfunction()
 # it must be NAME <ADDRESS>, and the address no placeholder (the domains
 # that RFC 2606 keeps for examples, and localhost).
 function(posneg_maintainer_refusal maintainer out_var)
-  string(CONCAT where "Set the maintainer in cmake/modules/facts.cmake (posneg_maintainer), in "
-                "debian/control's Maintainer and in the newest debian/changelog entry's trailer, which "
-                "facts.held_equal holds equal (doc/DEVELOPING.md, Release, step 1); or, for one build folder, "
-                "configure it with -DPOSNEG_MAINTAINER=\"NAME <ADDRESS>\" (cmake --preset release "
-                "-DPOSNEG_MAINTAINER=..., then cmake --workflow --preset release).")
+  string(CONCAT where "Set the maintainer in debian/control's Maintainer, its one place (cmake/modules/facts.cmake "
+                "reads it there), which the source archive's newest debian/changelog entry is signed with "
+                "(doc/DEVELOPING.md, Release, step 1); or, for one build folder, configure it with "
+                "-DPOSNEG_MAINTAINER=\"NAME <ADDRESS>\" (cmake --preset release -DPOSNEG_MAINTAINER=..., then "
+                "cmake --workflow --preset release).")
   string(TOLOWER "${maintainer}" lower)
   if(NOT lower MATCHES "^[^<>]*[^<> ] <[^<>@ ]+@([^<>@ ]+)>$")
     set(why "The release's maintainer is \"${maintainer}\", which is not NAME <ADDRESS>. ${where}")

@@ -28,11 +28,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
 
-# posneg's name in winget, Publisher.Package, and its publisher, the
-# project's authors.
+# posneg's name in winget, Publisher.Package; its publisher is the facts'.
 set(posneg_winget_publisher posneg)
 set(posneg_winget_package posneg)
-set(posneg_winget_publisher_name "${posneg_authors}")
 
 # Sets out_var to text as a YAML string in single quotes.
 function(yaml_string text out_var)
@@ -207,7 +205,8 @@ function(posneg_manifests kind version download_url homepage description epoch z
                 "Installers:\n${installers}ManifestType: installer\n${tail}")
   write_manifest(${folder}/${id}.installer.yaml "${installer}")
 
-  yaml_string("${posneg_winget_publisher_name}" publisher)
+  posneg_fact(publisher publisher)
+  yaml_string("${publisher}" publisher)
   posneg_licence_id(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../LICENSE licence)
   yaml_string("${description}" short_description)
   # The project's address is the publisher's and the package's; the
@@ -297,7 +296,8 @@ endfunction()
 # The step: where the files will be published is the release
 # environment's, as its keys are; the description is the facts'.
 function(posneg_manifests_step kind version homepage epoch zip zip_folder msi msi_product_code out_dir)
-  posneg_manifests(${kind} ${version} "$ENV{POSNEG_DOWNLOAD_URL}" "${homepage}" "${posneg_description}" ${epoch}
+  posneg_fact(description description)
+  posneg_manifests(${kind} ${version} "$ENV{POSNEG_DOWNLOAD_URL}" "${homepage}" "${description}" ${epoch}
                    ${zip} ${zip_folder} "${msi}" "${msi_product_code}" ${out_dir})
 endfunction()
 posneg_step(manifests FUNCTION posneg_manifests_step

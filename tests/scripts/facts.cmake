@@ -1,93 +1,160 @@
-# The project's facts where files hold them as their tools read them.
-#   cmake -Dcheck=held_equal -DSOURCE_DIR=... -P facts.cmake
-#     the tree's LICENSE, debian/control and newest changelog trailer say
-#     what the facts say
+# The project's facts, each read where it is stored, and the files that the
+# release writes them into.
+#   cmake -Dcheck=reworded -DSOURCE_DIR=... -DWORK=... -DGENERATOR=... -P facts.cmake
+#     a copy of the tree whose every fact is reworded where it is stored
+#     gives the new words, and its plain build too: a description that
+#     begins "Verifies" beside the synopsis "verify ..." makes the man
+#     page's NAME "verify ..."
 #   cmake -Dcheck=written -DSOURCE_DIR=... -DWORK=... -P facts.cmake
-#     written into a copy for another maintainer, they say what the facts
-#     say, and the older trailers and the rest of the files are as they were;
-#     the copy, outside a checkout, is made again by that maintainer
+#     written into a copy for another maintainer, debian/control and the
+#     newest trailer name them, and the older trailers and the rest of the
+#     files are as they were; the copy's own facts name that maintainer
+#   cmake -Dcheck=recipe -DSOURCE_DIR=... -DWORK=... -P facts.cmake
+#     the RPM recipe that rpmbuild -ta reads gets its version, License and
+#     changelog, and the rest stays, the stored Summary too
 #   cmake -Dcheck=placeholders -P facts.cmake
 #     which maintainers a release refuses
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/modules/facts_files.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/modules/formats.cmake)
 
-# Stops unless the tree at folder says what the facts say for maintainer.
-function(expect_held_equal folder maintainer)
-  posneg_facts_disagreements(${folder} "${posneg_description}" "${maintainer}" found)
-  if(found)
-    list(JOIN found "\n  " found)
-    message(FATAL_ERROR "${folder} disagrees with the facts (cmake/modules/facts.cmake, project()):\n  ${found}")
-  endif()
-endfunction()
-
-# Sets out_var to the lines of a file that a written fact may not change.
-function(unchanged_lines file pattern out_var)
-  file(STRINGS ${file} lines)
-  list(FILTER lines EXCLUDE REGEX "${pattern}")
-  set(${out_var} "${lines}" PARENT_SCOPE)
-endfunction()
-
-if(check STREQUAL "held_equal")
-  expect_held_equal(${SOURCE_DIR} "${posneg_maintainer}")
-  message(STATUS "LICENSE, debian/control and the newest trailer say what the facts say")
-elseif(check STREQUAL "written")
+# Copies the files of the source that hold facts, and what reads them,
+# into WORK, made anew.
+function(copy_fact_files)
   file(REMOVE_RECURSE ${WORK})
-  foreach(file IN ITEMS LICENSE debian/control debian/changelog rpm/posneg.spec)
+  foreach(file IN ITEMS LICENSE debian/control debian/changelog rpm/posneg.spec cmake/modules/facts.cmake
+                        tests/lib/fact.cmake)
     get_filename_component(folder ${file} DIRECTORY)
     file(COPY ${SOURCE_DIR}/${file} DESTINATION ${WORK}/${folder})
   endforeach()
+endfunction()
+
+# Sets out_var to a fact of the tree at WORK, as its own facts.cmake reads it.
+function(fact_of_copy name out_var)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DFACT=${name} -P ${WORK}/tests/lib/fact.cmake
+                  OUTPUT_VARIABLE value OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set(${out_var} "${value}" PARENT_SCOPE)
+endfunction()
+
+# Stops unless the lines of file that pattern finds not are as they were in
+# the source.
+function(expect_unchanged_lines file pattern)
+  file(STRINGS ${SOURCE_DIR}/${file} before)
+  file(STRINGS ${WORK}/${file} after)
+  list(FILTER before EXCLUDE REGEX "${pattern}")
+  list(FILTER after EXCLUDE REGEX "${pattern}")
+  if(NOT before STREQUAL after)
+    message(FATAL_ERROR "writing ${file} changed more of it than the lines that \"${pattern}\" finds")
+  endif()
+endfunction()
+
+# Replaces in file, under WORK, what pattern finds by replacement.
+function(reword file pattern replacement)
+  file(READ ${WORK}/${file} text)
+  string(REGEX REPLACE "${pattern}" "${replacement}" reworded "${text}")
+  if(reworded STREQUAL text)
+    message(FATAL_ERROR "${file} holds nothing that \"${pattern}\" finds")
+  endif()
+  file(WRITE ${WORK}/${file} "${reworded}")
+endfunction()
+
+if(check STREQUAL "reworded")
+  copy_fact_files()
+  foreach(part IN ITEMS CMakeLists.txt main.cpp platvorm.h cmake doc debian examples)
+    file(COPY ${SOURCE_DIR}/${part} DESTINATION ${WORK})
+  endforeach()
+  # FACT|STORED: each fact reworded where it is stored.
+  set(facts
+    "description|Verifies that integer sequences keep a constant sign"
+    "synopsis|verify that integer sequences keep a constant sign"
+    "summary|Verify that integer sequences keep a constant sign"
+    "maintainer|Ann O'Neill-Ray <ann@posneg.test>"
+    "homepage|https://posneg.test/"
+    "publisher|Ann and the posneg team")
+  reword(cmake/modules/facts.cmake "\"Checks integer sequences for a constant sign\""
+         "\"Verifies that integer sequences keep a constant sign\"")
+  reword(debian/control "\nDescription: [^\n]*\n" "\nDescription: verify that integer sequences keep a constant sign\n")
+  reword(rpm/posneg.spec "\nSummary:( +)[^\n]*\n" "\nSummary:\\1Verify that integer sequences keep a constant sign\n")
+  reword(debian/control "\nMaintainer: [^\n]*\n" "\nMaintainer: Ann O'Neill-Ray <ann@posneg.test>\nHomepage: https://posneg.test/\n")
+  reword(LICENSE "\nCopyright \\(c\\) ([0-9]+) [^\n]*\n" "\nCopyright (c) \\1 Ann and the posneg team\n")
+  set(wrong "")
+  foreach(case IN LISTS facts)
+    string(REGEX MATCH "^([^|]+)\\|(.*)$" unused "${case}")
+    set(fact ${CMAKE_MATCH_1})
+    set(expected "${CMAKE_MATCH_2}")
+    fact_of_copy(${fact} stored)
+    if(NOT stored STREQUAL expected)
+      list(APPEND wrong "the ${fact} is read as \"${stored}\", not \"${expected}\"")
+    endif()
+  endforeach()
+  # The plain build of the copy reads its own facts.
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${WORK} -B ${WORK}/build -G ${GENERATOR} -DBUILD_TESTING=OFF
+                  OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "the plain build of the reworded copy does not configure:\n${log}")
+  endif()
+  file(STRINGS ${WORK}/build/posneg.1 name REGEX "^posneg \\\\- ")
+  if(NOT name STREQUAL "posneg \\- verify that integer sequences keep a constant sign")
+    list(APPEND wrong "the man page's NAME is \"${name}\"")
+  endif()
+  file(STRINGS ${WORK}/build/CMakeCache.txt project REGEX "^CMAKE_PROJECT_(DESCRIPTION|HOMEPAGE_URL):")
+  if(NOT project STREQUAL "CMAKE_PROJECT_DESCRIPTION:STATIC=Verifies that integer sequences keep a constant sign;CMAKE_PROJECT_HOMEPAGE_URL:STATIC=https://posneg.test/")
+    list(APPEND wrong "project() is given ${project}")
+  endif()
+  if(wrong)
+    list(JOIN wrong "\n  " wrong)
+    message(FATAL_ERROR "With every fact reworded where it is stored:\n  ${wrong}")
+  endif()
+  message(STATUS "Every fact reworded where it is stored is read so: ${name}")
+elseif(check STREQUAL "written")
+  copy_fact_files()
   set(other "Someone Else <someone@posneg.test>")
-  posneg_write_facts(${WORK} "${posneg_description}" "${other}")
-  expect_held_equal(${WORK} "${other}")
+  posneg_write_maintainer(${WORK} "${other}")
+  # Outside a checkout, the release is made by the maintainer that the
+  # archive's debian/control names.
+  fact_of_copy(maintainer control_maintainer)
   # Only the newest trailer is the release's; the older ones are history.
   file(STRINGS ${SOURCE_DIR}/debian/changelog before REGEX "^ -- ")
   file(STRINGS ${WORK}/debian/changelog after REGEX "^ -- ")
   list(POP_FRONT before unused)
   list(POP_FRONT after newest)
-  if(NOT before STREQUAL after OR NOT newest MATCHES "^ -- ${other}  ")
-    message(FATAL_ERROR "written for ${other}, the changelog's trailers are\n${newest}\n${after}")
+  if(NOT control_maintainer STREQUAL other OR NOT before STREQUAL after OR NOT newest MATCHES "^ -- ${other}  ")
+    message(FATAL_ERROR "written for ${other}, debian/control's Maintainer is ${control_maintainer}, and the "
+                        "changelog's trailers are\n${newest}\n${after}")
   endif()
-  # FILE=PATTERN: the lines of FILE that PATTERN finds hold the facts.
-  foreach(check IN ITEMS "debian/control=^(Maintainer|Description): " "debian/changelog=^ -- "
-                         "rpm/posneg.spec=^(Summary|License): ")
-    string(REGEX MATCH "^([^=]+)=(.*)$" unused "${check}")
-    set(file ${CMAKE_MATCH_1})
-    set(pattern "${CMAKE_MATCH_2}")
-    unchanged_lines(${SOURCE_DIR}/${file} "${pattern}" before)
-    unchanged_lines(${WORK}/${file} "${pattern}" after)
-    if(NOT before STREQUAL after)
-      message(FATAL_ERROR "writing the facts changed more of ${file} than its facts")
-    endif()
-  endforeach()
-  # Who makes the release again: WHERE|GIVEN|EXPECTED. Outside a checkout,
-  # the archive's own maintainer; in one, the facts'; a given one anywhere.
-  set(given "Given Maintainer <given@posneg.test>")
-  foreach(case "archive||${other}" "archive|${given}|${given}" "checkout||${posneg_maintainer}"
-               "checkout|${given}|${given}")
-    string(REPLACE "|" ";" case "${case}")
-    list(GET case 0 where)
-    list(GET case 1 chosen)
-    list(GET case 2 expected)
-    if(where STREQUAL "checkout")
-      file(MAKE_DIRECTORY ${WORK}/.git)
-    endif()
-    posneg_release_maintainer(${WORK} "${chosen}" maintainer)
-    if(NOT maintainer STREQUAL expected)
-      message(FATAL_ERROR "in the ${where} written for ${other}, given \"${chosen}\", the release is made by "
-                          "\"${maintainer}\", not \"${expected}\"")
-    endif()
-  endforeach()
-  file(STRINGS ${WORK}/rpm/posneg.spec fields REGEX "^(Summary|License): ")
-  posneg_synopsis("${posneg_description}" synopsis)
+  expect_unchanged_lines(debian/control "^Maintainer: ")
+  expect_unchanged_lines(debian/changelog "^ -- ")
+  message(STATUS "written for ${other}: debian/control's Maintainer and ${newest}")
+elseif(check STREQUAL "recipe")
+  copy_fact_files()
+  posneg_rpm_recipe(${WORK} 9.8.7)
+  file(STRINGS ${WORK}/rpm/posneg.spec fields REGEX "^(Version|Summary|License): ")
+  posneg_fact(summary summary)
   posneg_rpm_licence(${SOURCE_DIR} licence)
-  string(SUBSTRING "${synopsis}" 0 1 first)
-  string(SUBSTRING "${synopsis}" 1 -1 rest)
-  string(TOUPPER "${first}" first)
-  set(summary "${first}${rest}")
-  if(NOT fields MATCHES "^Summary: +${summary};License: +(.*)$" OR NOT CMAKE_MATCH_1 STREQUAL licence)
+  if(NOT fields MATCHES "^Version: +9\\.8\\.7;Summary: +([^;]*);License: +(.*)$" OR NOT CMAKE_MATCH_1 STREQUAL summary
+     OR NOT CMAKE_MATCH_2 STREQUAL licence)
     message(FATAL_ERROR "the recipe's fields are written as\n  ${fields}")
   endif()
-  message(STATUS "written for ${other}: ${fields}")
+  # Each changelog entry, newest first, after %changelog and nothing else.
+  file(STRINGS ${WORK}/rpm/posneg.spec entries REGEX "^\\* ")
+  file(STRINGS ${SOURCE_DIR}/debian/changelog versions REGEX "^posneg \\(")
+  list(LENGTH entries entry_count)
+  list(LENGTH versions version_count)
+  list(GET entries 0 first)
+  list(GET versions 0 newest)
+  string(REGEX REPLACE "^posneg \\(([^)]+)\\).*" "\\1" newest "${newest}")
+  if(NOT entry_count EQUAL version_count OR NOT first MATCHES " - ${newest}-1$")
+    message(FATAL_ERROR "the recipe's %changelog has ${entry_count} entries for ${version_count}, the first\n  ${first}")
+  endif()
+  file(READ ${SOURCE_DIR}/rpm/posneg.spec tracked)
+  file(READ ${WORK}/rpm/posneg.spec written)
+  string(REGEX REPLACE "\n%changelog\n.*" "" tracked "${tracked}")
+  string(REGEX REPLACE "\n%changelog\n.*" "" written "${written}")
+  string(REGEX REPLACE "\n(Version|License):[^\n]*" "" tracked "${tracked}")
+  string(REGEX REPLACE "\n(Version|License):[^\n]*" "" written "${written}")
+  if(NOT tracked STREQUAL written)
+    message(FATAL_ERROR "writing the recipe changed more of it than its Version, License and %changelog")
+  endif()
+  message(STATUS "the recipe is written as: ${fields}; ${first}")
 elseif(check STREQUAL "placeholders")
   # MAINTAINER|refused: what a release made by MAINTAINER gets.
   set(cases
@@ -115,7 +182,7 @@ elseif(check STREQUAL "placeholders")
     set(got made)
     if(why)
       set(got refused)
-      if(NOT why MATCHES "cmake/modules/facts\\.cmake.*POSNEG_MAINTAINER")
+      if(NOT why MATCHES "debian/control's Maintainer.*POSNEG_MAINTAINER")
         list(APPEND wrong "\"${maintainer}\": the refusal says not where to set the maintainer: ${why}")
       endif()
     endif()

@@ -56,10 +56,11 @@ fi
 mkdir -p "$work/msi"
 unzip -p "$zip" "*/posneg.exe" >"$work/msi/posneg.exe"
 product_code="{0A1B2C3D-4E5F-4061-8273-A4B5C6D7E8F9}"
+publisher=$("$cmake" -DFACT=publisher -P "$source_dir/tests/lib/fact.cmake")
 cat >"$work/msi/posneg.wxs" <<WXS
 <?xml version="1.0" encoding="utf-8"?>
 <Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
-  <Product Id="$product_code" Name="posneg" Version="$version" Manufacturer="posneg authors"
+  <Product Id="$product_code" Name="posneg" Version="$version" Manufacturer="$publisher"
            UpgradeCode="{11111111-2222-4333-8444-555555555555}" Language="1033">
     <Package InstallerVersion="200" Compressed="yes" InstallScope="perMachine"/>
     <Media Id="1" Cabinet="posneg.cab" EmbedCab="yes"/>

@@ -27,6 +27,7 @@ failed=false
 quiet=$(doc_block "$guide" msi-quiet)
 fail() { echo "FAIL: $*"; failed=true; }
 ok() { echo "ok: $*"; }
+publisher=$("$cmake" -DFACT=publisher -P "$source_dir/tests/lib/fact.cmake")
 
 rm -rf "$work"
 mkdir -p "$work/home"
@@ -63,7 +64,7 @@ property() { msiinfo export "$1" Property | tr -d '\r' | awk -F'\t' -v name="$2"
 [ "$(property "$msi" ALLUSERS)" = 1 ] && ok "per machine" || fail "not per machine (ALLUSERS)"
 [ "$(property "$msi" ProductVersion)" = "${version%%[!0-9.]*}" ] && ok "ProductVersion" ||
     fail "ProductVersion is $(property "$msi" ProductVersion)"
-[ "$(property "$msi" Manufacturer)" = "posneg authors" ] && ok "the publisher" || fail "no publisher"
+[ "$(property "$msi" Manufacturer)" = "$publisher" ] && ok "the publisher" || fail "no publisher"
 msiinfo suminfo "$msi" | grep -qx 'Template: x64;1033' && ok "for x64" || fail "not for x64"
 upgrade_code=$(property "$msi" UpgradeCode)
 [ -n "$upgrade_code" ] && [ "$upgrade_code" = "$(property "$later_msi" UpgradeCode)" ] &&
@@ -147,7 +148,7 @@ installed() {
         fail "$what: no C:\\Program Files\\posneg\\posneg.exe"
     look
     [ "$path_entries" = 1 ] && ok "$what: one PATH entry" || fail "$what: PATH is $seen_path"
-    [ "$seen_entries" = "$expected_version posneg authors" ] && ok "$what: one entry in Apps & features" ||
+    [ "$seen_entries" = "$expected_version $publisher" ] && ok "$what: one entry in Apps & features" ||
         fail "$what: Apps & features holds: $seen_entries"
 }
 
