@@ -2,7 +2,8 @@
 # project()'s, in CMakeLists.txt. Where a tool reads a fact from a file of
 # its own, that file holds it, and the rest read it there:
 #
-#   description  here, below: the project's DESCRIPTION, the MSI's and winget's
+#   description  here, in posneg_fact(): the project's DESCRIPTION, the MSI's and
+#                winget's
 #   synopsis     debian/control's Description, its first line: Debian's
 #                synopsis and the man page's NAME
 #   summary      rpm/posneg.spec's Summary: the RPM's

@@ -10,8 +10,8 @@
 #     newest trailer name them, and the older trailers and the rest of the
 #     files are as they were; the copy's own facts name that maintainer
 #   cmake -Dcheck=recipe -DSOURCE_DIR=... -DWORK=... -P facts.cmake
-#     the RPM recipe that rpmbuild -ta reads gets its version, License and
-#     changelog, and the rest stays, the stored Summary too
+#     the RPM recipe that rpmbuild -ta reads gets its version and License,
+#     and the rest before its %changelog stays, the stored Summary too
 #   cmake -Dcheck=placeholders -P facts.cmake
 #     which maintainers a release refuses
 cmake_minimum_required(VERSION 3.25)
@@ -35,8 +35,8 @@ function(fact_of_copy name out_var)
   set(${out_var} "${value}" PARENT_SCOPE)
 endfunction()
 
-# Stops unless the lines of file that pattern finds not are as they were in
-# the source.
+# Stops unless the lines of file under WORK, but those that pattern finds,
+# are as they were in the source.
 function(expect_unchanged_lines file pattern)
   file(STRINGS ${SOURCE_DIR}/${file} before)
   file(STRINGS ${WORK}/${file} after)
@@ -47,12 +47,12 @@ function(expect_unchanged_lines file pattern)
   endif()
 endfunction()
 
-# Replaces in file, under WORK, what pattern finds by replacement.
-function(reword file pattern replacement)
+# Replaces in file, under WORK, the text stored by replacement.
+function(reword file stored replacement)
   file(READ ${WORK}/${file} text)
-  string(REGEX REPLACE "${pattern}" "${replacement}" reworded "${text}")
+  string(REPLACE "${stored}" "${replacement}" reworded "${text}")
   if(reworded STREQUAL text)
-    message(FATAL_ERROR "${file} holds nothing that \"${pattern}\" finds")
+    message(FATAL_ERROR "${file} holds no \"${stored}\"")
   endif()
   file(WRITE ${WORK}/${file} "${reworded}")
 endfunction()
@@ -62,23 +62,27 @@ if(check STREQUAL "reworded")
   foreach(part IN ITEMS CMakeLists.txt main.cpp platvorm.h cmake doc debian examples)
     file(COPY ${SOURCE_DIR}/${part} DESTINATION ${WORK})
   endforeach()
-  # FACT|STORED: each fact reworded where it is stored.
+  # FACT|FILE|REWORDED: each fact reworded where it is stored.
   set(facts
-    "description|Verifies that integer sequences keep a constant sign"
-    "synopsis|verify that integer sequences keep a constant sign"
-    "summary|Verify that integer sequences keep a constant sign"
-    "maintainer|Ann O'Neill-Ray <ann@posneg.test>"
-    "homepage|https://posneg.test/"
-    "publisher|Ann and the posneg team")
-  reword(cmake/modules/facts.cmake "\"Checks integer sequences for a constant sign\""
-         "\"Verifies that integer sequences keep a constant sign\"")
-  reword(debian/control "\nDescription: [^\n]*\n" "\nDescription: verify that integer sequences keep a constant sign\n")
-  reword(rpm/posneg.spec "\nSummary:( +)[^\n]*\n" "\nSummary:\\1Verify that integer sequences keep a constant sign\n")
-  reword(debian/control "\nMaintainer: [^\n]*\n" "\nMaintainer: Ann O'Neill-Ray <ann@posneg.test>\nHomepage: https://posneg.test/\n")
-  reword(LICENSE "\nCopyright \\(c\\) ([0-9]+) [^\n]*\n" "\nCopyright (c) \\1 Ann and the posneg team\n")
+    "description|cmake/modules/facts.cmake|Verifies that integer sequences keep a constant sign"
+    "synopsis|debian/control|verify that integer sequences keep a constant sign"
+    "summary|rpm/posneg.spec|Verify that integer sequences keep a constant sign"
+    "maintainer|debian/control|Ann O'Neill-Ray <ann@posneg.test>"
+    "publisher|LICENSE|Ann and the posneg team"
+    "homepage|debian/control|https://posneg.test/")
+  foreach(case IN LISTS facts)
+    string(REGEX MATCH "^([^|]+)\\|([^|]+)\\|(.*)$" unused "${case}")
+    posneg_fact(${CMAKE_MATCH_1} stored)
+    if(CMAKE_MATCH_1 STREQUAL "homepage")
+      # It has none yet: the field is added.
+      reword(${CMAKE_MATCH_2} "\nSection: " "\nHomepage: ${CMAKE_MATCH_3}\nSection: ")
+    else()
+      reword(${CMAKE_MATCH_2} "${stored}" "${CMAKE_MATCH_3}")
+    endif()
+  endforeach()
   set(wrong "")
   foreach(case IN LISTS facts)
-    string(REGEX MATCH "^([^|]+)\\|(.*)$" unused "${case}")
+    string(REGEX MATCH "^([^|]+)\\|[^|]+\\|(.*)$" unused "${case}")
     set(fact ${CMAKE_MATCH_1})
     set(expected "${CMAKE_MATCH_2}")
     fact_of_copy(${fact} stored)
@@ -134,17 +138,7 @@ elseif(check STREQUAL "recipe")
      OR NOT CMAKE_MATCH_2 STREQUAL licence)
     message(FATAL_ERROR "the recipe's fields are written as\n  ${fields}")
   endif()
-  # Each changelog entry, newest first, after %changelog and nothing else.
-  file(STRINGS ${WORK}/rpm/posneg.spec entries REGEX "^\\* ")
-  file(STRINGS ${SOURCE_DIR}/debian/changelog versions REGEX "^posneg \\(")
-  list(LENGTH entries entry_count)
-  list(LENGTH versions version_count)
-  list(GET entries 0 first)
-  list(GET versions 0 newest)
-  string(REGEX REPLACE "^posneg \\(([^)]+)\\).*" "\\1" newest "${newest}")
-  if(NOT entry_count EQUAL version_count OR NOT first MATCHES " - ${newest}-1$")
-    message(FATAL_ERROR "the recipe's %changelog has ${entry_count} entries for ${version_count}, the first\n  ${first}")
-  endif()
+  # Its %changelog is the RPMs' checks' (rpm.changelog_*).
   file(READ ${SOURCE_DIR}/rpm/posneg.spec tracked)
   file(READ ${WORK}/rpm/posneg.spec written)
   string(REGEX REPLACE "\n%changelog\n.*" "" tracked "${tracked}")
@@ -154,11 +148,11 @@ elseif(check STREQUAL "recipe")
   if(NOT tracked STREQUAL written)
     message(FATAL_ERROR "writing the recipe changed more of it than its Version, License and %changelog")
   endif()
-  message(STATUS "the recipe is written as: ${fields}; ${first}")
+  message(STATUS "the recipe is written as: ${fields}")
 elseif(check STREQUAL "placeholders")
   # MAINTAINER|refused: what a release made by MAINTAINER gets.
   set(cases
-    "posneg authors <posneg@example.org>|refused"
+    "The Authors <authors@example.org>|refused"
     "A Maintainer <a@EXAMPLE.COM>|refused"
     "A Maintainer <a@lists.example.net>|refused"
     "A Maintainer <a@localhost>|refused"
