@@ -21,7 +21,8 @@ read_records() {
         release_records[$file/$field]=$value
     done <"$1"
 }
-record() { printf '%s' "${release_records[$1/$2]-}"; }
+# A file of no name is one that record_where did not find, in $(...).
+record() { [ -n "$1" ] || return 2; printf '%s' "${release_records[$1/$2]-}"; }
 records_where() {
     local file pair values
     for file in "${record_files[@]}"; do
