@@ -1,6 +1,6 @@
 # The guide in each release file says what the release did: signed or not,
 # with manifests or not, with the project's address or not. The test
-# build's release is unsigned; release_refusals.sh holds the signed
+# build's release is unsigned; release_signed.sh holds the signed
 # release's guide to the same check. Included by tests/CMakeLists.txt after
 # release_tests.cmake, whose unpacked files it reads.
 

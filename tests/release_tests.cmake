@@ -10,6 +10,14 @@ posneg_release_files(release_files)
 set(unpacked ${CMAKE_BINARY_DIR}/unpacked)
 # Every file's record, as the release wrote it for the tests.
 set(records ${CMAKE_BINARY_DIR}/release-records.txt)
+# This machine's row, whose programs run here as they are.
+posneg_targets(targets)
+foreach(target IN LISTS targets)
+  posneg_target_field(${target} toolchain toolchain)
+  if(NOT toolchain)
+    set(this_machine ${target})
+  endif()
+endforeach()
 
 # Every archive and package unpacked into a folder of its own name.
 add_test(NAME release.unpack
@@ -189,7 +197,7 @@ if(found)
     set(manifests_python ${posneg_tool_python3})
     add_test(NAME release.manifests
       COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/manifests.sh ${CMAKE_COMMAND} ${posneg_tool_python3}
-              ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/dist ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/manifests)
+              ${PROJECT_SOURCE_DIR} ${records} ${CMAKE_BINARY_DIR}/manifests)
     set_tests_properties(release.manifests PROPERTIES LABELS release)
   endif()
 endif()
@@ -201,19 +209,19 @@ posneg_find_tools(have_signers FOR "The signatures' checks" TOOLS gpg gpgv gpgco
                   PACKAGES gnupg gpgv minisign osslsigncode openssl unzip git)
 if(have_signers)
   add_test(NAME release.signatures
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/signatures.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
-            ${CMAKE_BINARY_DIR}/dist ${PROJECT_SOURCE_DIR}/doc/guide.md ${PROJECT_VERSION}
-            ${CMAKE_BINARY_DIR}/signatures)
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/signatures.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR} ${records}
+            ${PROJECT_SOURCE_DIR}/doc/guide.md ${CMAKE_BINARY_DIR}/signatures)
   set_tests_properties(release.signatures PROPERTIES LABELS release)
 endif()
 
 # The source archive builds as a user's source would, without git, and
 # makes the very same release, also unpacked inside another git
 # repository; dpkg-buildpackage makes the very same packages from it.
-posneg_format_name(source ${PROJECT_VERSION} "" "" source_archive unused unused)
+posneg_release_files_of(source "" source_archive)
+posneg_release_field(${source_archive} path source_archive)
 add_test(NAME release.source_archive
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/source_archive.sh ${CMAKE_COMMAND}
-          ${CMAKE_BINARY_DIR}/dist/${source_archive} ${POSNEG_DEBIAN11_CACHE})
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/source_archive.sh ${CMAKE_COMMAND} ${records} ${this_machine}
+          ${POSNEG_DEBIAN11_CACHE})
 set_tests_properties(release.source_archive PROPERTIES LABELS release TIMEOUT 1800 COST 35)
 
 # reprotest makes the release from the source archive with every variation
@@ -223,7 +231,7 @@ posneg_find_tools(found FOR "The reproducibility check" TOOLS reprotest diffosco
                   PACKAGES reprotest diffoscope-minimal faketime disorderfs)
 if(found)
   add_test(NAME release.reprotest
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/reprotest.sh ${CMAKE_BINARY_DIR}/dist/${source_archive}
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/reprotest.sh ${source_archive}
             ${POSNEG_DEBIAN11_CACHE} ${CMAKE_BINARY_DIR}/reprotest)
   set_tests_properties(release.reprotest PROPERTIES LABELS release TIMEOUT 3600 COST 25)
 endif()
@@ -231,23 +239,47 @@ endif()
 # Built again, the release rewrites nothing; after a change to the
 # program's source, every file that holds a program is made anew.
 add_test(NAME release.rebuild
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/rebuild.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}/dist/${source_archive}
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/rebuild.sh ${CMAKE_COMMAND} ${source_archive}
           ${POSNEG_DEBIAN11_CACHE} ${CMAKE_BINARY_DIR}/rebuild)
 set_tests_properties(release.rebuild PROPERTIES LABELS release TIMEOUT 1800 COST 30)
 
 # A checkout makes a release only at its tag, clean and with its changelog,
 # and signs it with the keys it is given; a snapshot of any commit is named
-# by it.
-# The signed zip's posneg.exe runs the table under Wine.
+# by it. Each concern makes its releases in a clone of its own, so that they
+# run side by side (release_refusals.sh, release_signed.sh,
+# release_snapshot.sh). The signed release's tests read the release that
+# release.signed made; its zip's posneg.exe runs the table under Wine.
 if(have_signers)
   set(signed ${CMAKE_BINARY_DIR}/signed-release)
-  add_test(NAME release.refusals
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release_refusals.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
-            ${PROJECT_VERSION} ${POSNEG_DEBIAN11_CACHE} ${signed} ${manifests_python})
-  set_tests_properties(release.refusals PROPERTIES LABELS release SKIP_RETURN_CODE 77 TIMEOUT 1800 COST 30)
+  set(clones ${CMAKE_BINARY_DIR}/release-clones)
+  set(clone_args ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} ${POSNEG_DEBIAN11_CACHE})
+  foreach(concern tag placeholder changed_tree epoch changelog checkouts signers tools uncommitted_keys)
+    add_test(NAME release.refusals.${concern}
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release_refusals.sh ${concern} ${clone_args}
+              ${clones}/${concern})
+    set_tests_properties(release.refusals.${concern} PROPERTIES LABELS release SKIP_RETURN_CODE 77 TIMEOUT 300)
+  endforeach()
+  # A configure for each tool the release checks for.
+  set_tests_properties(release.refusals.tools PROPERTIES TIMEOUT 600 COST 20)
+  add_test(NAME release.signed
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release_signed.sh make ${clone_args} ${clones}/signed ${signed}
+            ${manifests_python})
+  set_tests_properties(release.signed PROPERTIES LABELS release SKIP_RETURN_CODE 77 TIMEOUT 900 COST 30
+                       FIXTURES_SETUP signed_release)
+  # epoch configures the signed release anew, which maintainer reads.
+  foreach(concern maintainer epoch)
+    add_test(NAME release.signed.${concern}
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release_signed.sh ${concern} ${clone_args} ${clones}/signed)
+    set_tests_properties(release.signed.${concern} PROPERTIES LABELS release SKIP_RETURN_CODE 77 TIMEOUT 300
+                         FIXTURES_REQUIRED signed_release RESOURCE_LOCK signed_release_build)
+  endforeach()
+  add_test(NAME release.snapshot
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release_snapshot.sh ${clone_args} ${clones}/snapshot ${records}
+            ${this_machine})
+  set_tests_properties(release.snapshot PROPERTIES LABELS release SKIP_RETURN_CODE 77 TIMEOUT 900 COST 30)
   # Only a checkout makes the signed release.
   if(EXISTS ${PROJECT_SOURCE_DIR}/.git AND TEST windows.start_wine AND windows_zip)
-    set_property(TEST release.refusals APPEND PROPERTY FIXTURES_SETUP signed_release_wine)
+    set_property(TEST release.signed APPEND PROPERTY FIXTURES_SETUP signed_release_wine)
     set_property(TEST windows.start_wine APPEND PROPERTY FIXTURES_SETUP signed_release_wine)
     set_property(TEST windows.stop_wine APPEND PROPERTY FIXTURES_CLEANUP signed_release_wine)
     posneg_release_fields(${windows_zip} "" program example run)

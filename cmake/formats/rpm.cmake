@@ -156,7 +156,7 @@ function(posneg_tests_rpm file program_var fixture_var)
     COMMAND ${posneg_tool_rpmlint} -r ${PROJECT_SOURCE_DIR}/rpm/posneg.rpmlintrc ${path}
             ${CMAKE_BINARY_DIR}/dist/${source_rpm})
   add_test(NAME rpm.source_rpm_${target}
-    COMMAND bash ${scripts}/rpm_package.sh source_rpm ${path} ${CMAKE_BINARY_DIR}/dist)
+    COMMAND bash ${scripts}/rpm_package.sh source_rpm ${CMAKE_BINARY_DIR}/release-records.txt ${file})
   add_test(NAME rpm.license_${target}
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DRPM=${path}
             -DNOTICES=${unpacked}/${folder}/${notices} -P ${scripts}/rpm_license.cmake)
@@ -178,11 +178,10 @@ function(posneg_tests_rpm file program_var fixture_var)
   if(toolchain)
     return()
   endif()
-  posneg_format_name(source ${PROJECT_VERSION} "" "" source_archive unused unused)
   posneg_format_name(rpm ${PROJECT_VERSION} "" ${CMAKE_LIBRARY_ARCHITECTURE} rpm_of_source unused unused)
   set(from_source ${CMAKE_BINARY_DIR}/rpm-from-source)
   add_test(NAME rpm.from_source
-    COMMAND bash ${scripts}/rpm_package.sh from_source ${CMAKE_BINARY_DIR}/dist/${source_archive}
+    COMMAND bash ${scripts}/rpm_package.sh from_source ${CMAKE_BINARY_DIR}/release-records.txt
             ${PROJECT_SOURCE_DIR}/doc/guide.md ${from_source})
   add_test(NAME rpm.license_from_source
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DRPM=${from_source}/${rpm_of_source}

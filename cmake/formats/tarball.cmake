@@ -103,7 +103,7 @@ endfunction()
 # leaves the prefix as it was; and the commands that the guide and its man
 # page give a user, on the release's own files.
 function(posneg_tests_tarball file)
-  posneg_release_fields(${file} "" path target folder man)
+  posneg_release_fields(${file} "" path target)
   posneg_target_field(${target} toolchain toolchain)
   if(toolchain)
     return()
@@ -121,8 +121,7 @@ function(posneg_tests_tarball file)
   set(unpacked ${CMAKE_BINARY_DIR}/unpacked)
   add_test(NAME release.user_commands
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/user_commands.sh ${PROJECT_SOURCE_DIR}/doc/guide.md
-            ${unpacked}/${folder}/${man} ${CMAKE_BINARY_DIR}/dist
-            ${unpacked} ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/user-commands ${wine_args})
+            ${CMAKE_BINARY_DIR}/release-records.txt ${file} ${unpacked} ${CMAKE_BINARY_DIR}/user-commands ${wine_args})
   set_tests_properties(release.user_commands PROPERTIES LABELS release ${properties})
 endfunction()
 

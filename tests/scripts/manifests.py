@@ -7,8 +7,10 @@ enumerations, lengths), stated here in this test's own words with
 jsonschema; then every URL against the download folder, every hash against
 the file, the zip's nested program and its alias against the zip, and the
 MSI's ProductCode against its Property table (msiinfo, of msitools).
+The zip is the release file whose record (RECORDS, release-records.txt)
+has MANIFEST zip.
 
-usage: manifests.py BUILD_DIR DIST VERSION DOWNLOAD_URL [--homepage URL [--licence-url URL]] [--msi FILE]
+usage: manifests.py BUILD_DIR RECORDS DOWNLOAD_URL [--homepage URL [--licence-url URL]] [--msi FILE]
 """
 import argparse
 import hashlib
@@ -128,6 +130,15 @@ def valid(what, document, schema):
         fail(f"{what}: {'/'.join(map(str, error.absolute_path))}: {error.message}")
 
 
+def read_records(path):
+    """The release's records: {file: {FIELD: value}}, a line a field, parted by tabs."""
+    records = {}
+    for line in path.read_text(encoding="utf-8").splitlines():
+        file, field, value = line.split("\t", 2)
+        records.setdefault(file, {})[field] = value
+    return records
+
+
 def sha256(path):
     return hashlib.sha256(path.read_bytes()).hexdigest()
 
@@ -135,17 +146,21 @@ def sha256(path):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build_dir", type=Path)
-    parser.add_argument("dist", type=Path)
-    parser.add_argument("version")
+    parser.add_argument("records", type=Path)
     parser.add_argument("download_url")
     parser.add_argument("--homepage", default="")
     parser.add_argument("--licence-url", default="")
     parser.add_argument("--msi", type=Path)
     args = parser.parse_args()
-    version = args.version
+    zips = [fields for fields in read_records(args.records).values() if fields.get("MANIFEST") == "zip"]
+    if len(zips) != 1:
+        fail(f"the records name {len(zips)} files with MANIFEST zip, not one")
+        return
+    version = zips[0]["VERSION"]
     folder_url = args.download_url.replace("{version}", version)
-    zip_path = args.dist / f"posneg-{version}-win64.zip"
-    zip_folder = zip_path.name[:-len(".zip")]
+    zip_path = Path(zips[0]["PATH"])
+    # The folder that holds its program, which Scoop extracts.
+    zip_folder = zips[0]["PROGRAM"].rpartition("/")[0]
 
     # winget: three files, where the community repository keeps them.
     winget = args.build_dir / "winget"
@@ -188,7 +203,7 @@ def main():
         names = archive.namelist()
     nested = zip_installer.get("NestedInstallerFiles", [])
     same("the zip's nested files", [(n.get("RelativeFilePath", "").replace("\\", "/"), n.get("PortableCommandAlias"))
-                                    for n in nested], [(f"{zip_folder}/posneg.exe", "posneg")])
+                                    for n in nested], [(zips[0]["PROGRAM"], "posneg")])
     for entry in nested:
         if entry.get("RelativeFilePath", "").replace("\\", "/") not in names:
             fail(f"the zip holds no {entry.get('RelativeFilePath')}")
@@ -233,8 +248,8 @@ def main():
     update = scoop["autoupdate"].get("architecture", {}).get("64bit", {})
     for other in (version, "9.8.7"):
         other_folder_url = args.download_url.replace("{version}", other)
-        for field, expected in (("url", f"{other_folder_url}posneg-{other}-win64.zip"),
-                                ("extract_dir", f"posneg-{other}-win64")):
+        for field, expected in (("url", other_folder_url + zip_path.name.replace(version, other)),
+                                ("extract_dir", zip_folder.replace(version, other))):
             same(f"autoupdate's {field} for {other}", update.get(field, "").replace("$version", other), expected)
     same("autoupdate's hash", update.get("hash"), {"url": "$baseurl/SHA256SUMS"})
     # checkver, which scoop_update.py runs against published versions, asks

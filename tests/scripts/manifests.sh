@@ -9,18 +9,24 @@
 # Scoop can't find, and the step a ProductCode that is no GUID. Versions
 # published one after another, whose names sort otherwise than their
 # numbers, are offered by the oldest one's bucket as Scoop runs it
-# (scoop_update.py): the newest.
-# usage: manifests.sh CMAKE PYTHON SOURCE_DIR DIST VERSION WORKDIR
+# (scoop_update.py): the newest. The zip is the release file whose record
+# (RECORDS, tests/lib/records.sh) has MANIFEST zip; another version's is
+# named as it is, with that version.
+# usage: manifests.sh CMAKE PYTHON SOURCE_DIR RECORDS WORKDIR
 set -euo pipefail
-cmake=$1 python=$2 source_dir=$(realpath "$3") dist=$(realpath "$4") version=$5 work=$(realpath -m "$6")
+cmake=$1 python=$2 source_dir=$(realpath "$3") records=$(realpath "$4") work=$(realpath -m "$5")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../lib/work_folder.sh"
+source "$here/../lib/records.sh"
+read_records "$records"
+zip=$(record_where MANIFEST zip)
+version=$(record "$zip" VERSION) zip_folder=$(record "$zip" FOLDER) zip=$(record "$zip" PATH)
+of() { printf '%s' "${1//"$version"/"$2"}"; } # NAME VERSION: NAME for another version
 fresh_work_folder "$work"
 failed=false
 fail() { echo "FAILED: $*"; failed=true; }
 ok() { echo "ok: $*"; }
 
-zip=$dist/posneg-$version-win64.zip
 url='https://downloads.example.org/posneg/{version}/'
 github_url='https://github.com/posneg/posneg/releases/download/v{version}/'
 manifests() { # OUT_DIR MSI PRODUCT_CODE HOMEPAGE [VARIABLE=VALUE...]: the release's step
@@ -29,14 +35,14 @@ manifests() { # OUT_DIR MSI PRODUCT_CODE HOMEPAGE [VARIABLE=VALUE...]: the relea
     env -u POSNEG_DOWNLOAD_URL "$@" "$cmake" -DSTEP=manifests -DKIND=release -DVERSION="${of_version:-$version}" \
         -DEPOCH=1797795729 -DHOMEPAGE="$homepage" \
         -DZIP="${of_zip:-$zip}" \
-        -DZIP_FOLDER="posneg-${of_version:-$version}-win64" -DMSI="$msi" -DMSI_PRODUCT_CODE="$code" \
+        -DZIP_FOLDER="$(of "$zip_folder" "${of_version:-$version}")" -DMSI="$msi" -DMSI_PRODUCT_CODE="$code" \
         -DOUT_DIR="$out" \
         -DSTEP_MODULE="$source_dir/cmake/modules/manifests.cmake" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
 }
 check() { # OUT_DIR DOWNLOAD_URL [OPTION...]
     local out=$1 download_url=$2
     shift 2
-    "$python" "$here/manifests.py" "$out" "$dist" "$version" "$download_url" "$@"
+    "$python" "$here/manifests.py" "$out" "$records" "$download_url" "$@"
 }
 
 # Without the setting: none, and it says so.
@@ -190,9 +196,10 @@ while IFS='|' read -r how download_url versions; do
         folder_url=${download_url//\{version\}/$published}
         folder=$web/${folder_url#https://}
         mkdir -p "$folder"
-        cp "$zip" "$folder/posneg-$published-win64.zip"
-        (cd "$folder" && sha256sum "posneg-$published-win64.zip" >SHA256SUMS)
-        of_version=$published of_zip=$folder/posneg-$published-win64.zip \
+        published_zip=$(of "${zip##*/}" "$published")
+        cp "$zip" "$folder/$published_zip"
+        (cd "$folder" && sha256sum "$published_zip" >SHA256SUMS)
+        of_version=$published of_zip=$folder/$published_zip \
             manifests "$made/$published" "" "" "" POSNEG_DOWNLOAD_URL="$download_url" >"$work/log" ||
             { cat "$work/log"; fail "the manifests of $published"; }
         if [ "$how" = github ]; then

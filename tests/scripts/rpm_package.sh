@@ -16,16 +16,18 @@
 #                     finds its page
 #   erase ROOT        rpm -e leaves the root as it was before the install:
 #                     no file of the package and no folder that it made
-#   source_rpm RPM DIST
-#                     the Source RPM that it names is in DIST, a source
-#                     package of the same version, which holds DIST's
-#                     source archive byte for byte
-#   from_source ARCHIVE GUIDE WORK
+#   source_rpm RECORDS FILE
+#                     the Source RPM that the release file FILE names is
+#                     the one its record names (SOURCE_RPM), a source
+#                     package of the same version, which holds the
+#                     release's source archive byte for byte
+#   from_source RECORDS GUIDE WORK
 #                     the guide's rpmbuild -ta, as a Fedora packager runs
 #                     it, with --nodeps: Debian's rpm knows no Fedora
-#                     package for the BuildRequires; it builds the source
-#                     archive into one RPM, which is unpacked into
-#                     WORK/unpacked
+#                     package for the BuildRequires; it builds the
+#                     release's source archive into one RPM, which is
+#                     unpacked into WORK/unpacked
+# RECORDS are the release's records (tests/lib/records.sh).
 # rpm keeps its database under HOME: queries of a file check no signature,
 # which opens none, and every other rpm here has a database of its own.
 set -euo pipefail
@@ -136,24 +138,30 @@ erase)
     echo "rpm -e left $root as it was"
     ;;
 source_rpm)
-    rpm=$(realpath "$2") dist=$(realpath "$3")
+    source "$(dirname "$0")/../lib/records.sh"
+    read_records "$2"
+    rpm=$(record "$3" PATH) source_rpm=$(record "$3" SOURCE_RPM)
+    archive=$(record "$(record_where KIND source)" PATH)
     named=$(rpm_file "$rpm" rpm -qp --nosignature --qf '%{SOURCERPM}')
-    [ -f "$dist/$named" ] || { echo "$(basename "$rpm") names the Source RPM $named, which the release lacks"; exit 1; }
-    what=$(rpm_file "$dist/$named" rpm -qp --nosignature --qf '%{NAME}-%{VERSION}-%{RELEASE} %{SOURCERPM}')
+    [ "$named" = "$source_rpm" ] || { echo "$3 names the Source RPM $named, not its record's $source_rpm"; exit 1; }
+    source_rpm=$(record "$source_rpm" PATH)
+    [ -f "$source_rpm" ] || { echo "$3 names the Source RPM $named, which the release lacks"; exit 1; }
+    what=$(rpm_file "$source_rpm" rpm -qp --nosignature --qf '%{NAME}-%{VERSION}-%{RELEASE} %{SOURCERPM}')
     [ "$what" = "$(rpm_file "$rpm" rpm -qp --nosignature --qf '%{NAME}-%{VERSION}-%{RELEASE}') (none)" ] ||
         { echo "$named is not the source package of $(basename "$rpm"): $what"; exit 1; }
-    archive=$(rpm_file "$rpm" rpm -qp --nosignature --qf '%{NAME}-%{VERSION}.tar.gz')
-    (cd "$dist" && rpm2cpio "./$named" | cpio --quiet -i --to-stdout "$archive") | cmp - "$dist/$archive" ||
-        { echo "$named does not hold the release's $archive"; exit 1; }
-    echo "$(basename "$rpm") names $named, which holds the release's $archive"
+    (cd "$(dirname "$source_rpm")" && rpm2cpio "./$named" | cpio --quiet -i --to-stdout "${archive##*/}") |
+        cmp - "$archive" || { echo "$named does not hold the release's ${archive##*/}"; exit 1; }
+    echo "$3 names $named, which holds the release's ${archive##*/}"
     ;;
 from_source)
-    archive=$(realpath "$2") guide=$(realpath "$3") work=$(realpath -m "$4")
+    guide=$(realpath "$3") work=$(realpath -m "$4")
     source "$(dirname "$0")/../lib/work_folder.sh"
     source "$(dirname "$0")/../lib/doc_blocks.sh"
+    source "$(dirname "$0")/../lib/records.sh"
+    read_records "$2"
+    archive=$(record_where KIND source)
+    version=$(record "$archive" VERSION) archive=$(record "$archive" PATH)
     fresh_work_folder "$work"
-    version=$(basename "$archive" .tar.gz)
-    version=${version#posneg-}
     command=$(doc_block "$guide" rpm-from-source | sed "s/VERSION/$version/g")
     # rpm's scripts take a path whole that holds no blank; rpmbuild's
     # folders and database go under this HOME.
@@ -178,7 +186,7 @@ from_source)
     ;;
 *)
     echo "usage: rpm_package.sh requires RPM | changelog RPM CHANGELOG | install RPM ROOT | erase ROOT"
-    echo "       | source_rpm RPM DIST | from_source ARCHIVE GUIDE WORK"
+    echo "       | source_rpm RECORDS FILE | from_source RECORDS GUIDE WORK"
     exit 2
     ;;
 esac

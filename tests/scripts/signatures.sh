@@ -12,14 +12,16 @@
 # is never signed, and a release without keys says it is unsigned and
 # makes no signature. Then posneg.exe's Authenticode signature, by the
 # release's own steps. (A whole release made with such keys is
-# release_refusals.sh's.)
-# usage: signatures.sh CMAKE SOURCE_DIR DIST GUIDE VERSION WORKDIR
+# release_signed.sh's.) The release's files are found by their records
+# (RECORDS, tests/lib/records.sh): SHA256SUMS, and the one file that ships
+# the Windows program of its own.
+# usage: signatures.sh CMAKE SOURCE_DIR RECORDS GUIDE WORKDIR
 set -euo pipefail
-cmake=$1 source_dir=$(realpath "$2") dist=$(realpath "$3") guide=$(realpath "$4") version=$5
-work=$(realpath -m "$6")
+cmake=$1 source_dir=$(realpath "$2") records=$(realpath "$3") guide=$(realpath "$4") work=$(realpath -m "$5")
 
 here=$(dirname "$0")
 source "$here/../lib/work_folder.sh"
+source "$here/../lib/records.sh"
 source "$here/../lib/doc_blocks.sh"
 source "$here/../lib/throwaway_keys.sh"
 fresh_work_folder "$work"
@@ -29,7 +31,11 @@ failed=false
 fail() { echo "FAILED: $*"; failed=true; }
 ok() { echo "ok: $*"; }
 
-zip=posneg-$version-win64.zip
+read_records "$records"
+sums=$(record "$(record_where KIND sums)" PATH)
+windows=$(record_where HARDENING pe SAME_PROGRAM "")
+version=$(record "$windows" VERSION) windows_program=$(record "$windows" PROGRAM) windows=$(record "$windows" PATH)
+zip=${windows##*/}
 sign() { # KIND FOLDER [VARIABLE=VALUE...]: the release's signing step, on FOLDER, of the source $keys_source
     local kind=$1 folder=$2
     shift 2
@@ -42,7 +48,7 @@ keys_source="$work/a source without keys"
 mkdir -p "$keys_source"
 copy() { # FOLDER: SHA256SUMS and one release file, as a user downloads them
     mkdir -p "$1"
-    cp "$dist/SHA256SUMS" "$dist/$zip" "$1/"
+    cp "$sums" "$windows" "$1/"
 }
 keys=("${throwaway_key_settings[@]}")
 
@@ -252,7 +258,7 @@ grep -q "The release is unsigned" "$work/log" || { cat "$work/log"; fail "a rele
 # signed, and a release without the pair says so.
 authenticode="$work/authenticode"
 mkdir -p "$authenticode"
-unzip -p "$dist/$zip" "*/posneg.exe" >"$authenticode/unsigned.exe"
+unzip -p "$windows" "$windows_program" >"$authenticode/unsigned.exe"
 step() { # STEP [VARIABLE=VALUE...] -- [SETTING...]: a release step, with only the given pair in its environment
     local name=$1 variables=()
     shift

@@ -10,14 +10,20 @@
 # and brackets, the README's dpkg-buildpackage -b makes the release's very
 # packages of it, with no word of CMake's warnings, the native one running
 # the plain build's checks. Every build takes as many jobs as there are
-# CPUs to use, or CMAKE_BUILD_PARALLEL_LEVEL.
-# usage: source_archive.sh CMAKE SOURCE_ARCHIVE DEBIAN11_CACHE
+# CPUs to use, or CMAKE_BUILD_PARALLEL_LEVEL. The release's files are found
+# by their records (RECORDS, tests/lib/records.sh): the source archive, the
+# tarball of TARGET, this machine's row, and the Debian packages.
+# usage: source_archive.sh CMAKE RECORDS TARGET DEBIAN11_CACHE
 set -euo pipefail
-cmake=$1 archive=$(realpath "$2") cache=$3
-release=$(dirname "$archive")
+cmake=$1 records=$(realpath "$2") target=$3 cache=$4
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$("$cmake" -P "$(dirname "$0")/../../cmake/scripts/usable_cpus.cmake")}
 source "$(dirname "$0")/../lib/path_without.sh"
 source "$(dirname "$0")/../lib/doc_blocks.sh"
+source "$(dirname "$0")/../lib/records.sh"
+read_records "$records"
+archive=$(record "$(record_where KIND source)" PATH)
+archive_folder=$(tar -tzf "$archive" | sed -n '1s|/.*||p') # the one folder it holds
+tarball=$(record "$(record_where KIND tarball TARGET "$target")" PATH)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/posneg-source-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -27,7 +33,7 @@ git init -q "$work/other"
 GIT_COMMITTER_DATE=2001-02-03T04:05:06Z git -C "$work/other" -c user.name=other -c user.email=other@example.org \
     commit -q --allow-empty --date=2001-02-03T04:05:06Z -m "another project"
 tar -xzf "$archive" -C "$work/other"
-source=$work/other/$(basename "$archive" .tar.gz)
+source=$work/other/$archive_folder
 cd "$source"
 # The commands of the README and the guide, as the archive has them.
 example=$(doc_block README.md quick-start | grep -- '--preset example' | sed 's/ *#.*//')
@@ -55,7 +61,7 @@ home="$work/a home"
 mkdir -p "$home"
 step "the README's build and install, without git" env HOME="$home" PATH="$no_git" bash -e -c "$install"
 installed=$(cd "$home/.local" && find . -type f | sort)
-shipped=$(tar -tzf "$release/$(basename "$archive" .tar.gz)-linux-x86_64.tar.gz" | grep -v '/$' | sed 's|^[^/]*/|./|' | sort)
+shipped=$(tar -tzf "$tarball" | grep -v '/$' | sed 's|^[^/]*/|./|' | sort)
 [ "$installed" = "$shipped" ] || { diff <(echo "$shipped") <(echo "$installed"); echo "the install differs from the tarball"; exit 1; }
 step "the README's uninstall" env HOME="$home" bash -e -c "$uninstall"
 [ -z "$(ls -A "$home")" ] || { find "$home"; echo "the uninstall left these"; exit 1; }
@@ -94,9 +100,8 @@ else
 fi
 
 host=$(dpkg --print-architecture)
-for deb in "$release"/posneg_*.deb; do
-    arch=${deb%.deb}
-    arch=${arch##*_}
+for deb in $(records_where KIND deb); do
+    arch=$(record "$deb" ARCH) deb=$(record "$deb" PATH)
     folder="$work/a user's [$arch] build"
     mkdir -p "$folder"
     tar -xzf "$archive" -C "$folder"
@@ -104,7 +109,7 @@ for deb in "$release"/posneg_*.deb; do
     [ "$arch" = "$host" ] || build=${deb_cross_from_source//ARCH/$arch}
     # dpkg-buildpackage would take every core of the machine: the user's
     # DEB_BUILD_OPTIONS hold it to the CPUs there are.
-    (cd "$folder/$(basename "$archive" .tar.gz)" && step "$build" env DEB_BUILD_OPTIONS="parallel=$jobs" bash -e -c "$build")
+    (cd "$folder/$archive_folder" && step "$build" env DEB_BUILD_OPTIONS="parallel=$jobs" bash -e -c "$build")
     # CMake warns of nothing, and dh_auto_test runs the plain build's checks
     # where the program runs here: cross builds take nocheck.
     if grep -E 'CMake [A-Za-z ]*Warning|not used by the project' "$log"; then

@@ -7,33 +7,49 @@
 # the guide, the man page and --help name, against each other and against
 # what ships. The other marked blocks are run by the tests that install:
 # unpack_into_prefix.sh and source_archive.sh; and by deb_cross_setup.sh.
-# usage: user_commands.sh GUIDE MAN_PAGE DIST UNPACKED VERSION WORK [WINE WINEPREFIX]
+# The release's files are found by their records (RECORDS,
+# tests/lib/records.sh), each unpacked in UNPACKED as release.unpack
+# unpacks it: TARBALL, the tarball of this machine's row, the files of its
+# row, the Debian package's program, which runs here as it is, and the zip
+# that the manifests name.
+# usage: user_commands.sh GUIDE RECORDS TARBALL UNPACKED WORK [WINE WINEPREFIX]
 set -euo pipefail
-guide=$(realpath "$1") man_page=$(realpath "$2") dist=$(realpath "$3") unpacked=$(realpath "$4")
-version=$5 work=$(realpath -m "$6") wine=${7:-} wineprefix=${8:-}
+guide=$(realpath "$1") records=$(realpath "$2") tarball=$3 unpacked=$(realpath "$4")
+work=$(realpath -m "$5") wine=${6:-} wineprefix=${7:-}
 
 here=$(dirname "$0")
 source "$here/../lib/work_folder.sh"
 source "$here/../lib/doc_blocks.sh"
+source "$here/../lib/records.sh"
+read_records "$records"
 fresh_work_folder "$work"
 failed=false
 fail() { echo "FAILED: $*"; failed=true; }
 ok() { echo "ok: $*"; }
 block() { doc_block "$guide" "$1" | sed "s/VERSION/$version/g"; }
 
-tarball=posneg-$version-linux-x86_64
-deb=posneg_${version}_amd64
-rpm=posneg-$version-1.x86_64
-zip=posneg-$version-win64
-program=$unpacked/$deb/usr/bin/posneg
+version=$(record "$tarball" VERSION) target=$(record "$tarball" TARGET)
+man_page=$unpacked/$(record "$tarball" FOLDER)/$(record "$tarball" MAN)
+# Its one folder, which unpacked into a prefix installs there.
+prefix=$(record "$tarball" PROGRAM)
+prefix=$unpacked/$(record "$tarball" FOLDER)/${prefix%%/*}
+deb=$(record_where KIND deb TARGET "$target")
+program=$unpacked/$(record "$deb" FOLDER)/$(record "$deb" PROGRAM)
+example=$unpacked/$(record "$deb" FOLDER)/$(record "$deb" EXAMPLE)
+# The zip's folder, and the folder in it that holds its program.
+zip=$(record_where MANIFEST zip)
+zip_program=$(record "$zip" PROGRAM)
+zip=$unpacked/$(record "$zip" FOLDER)
+zip_inside=$zip/${zip_program%/*}
 
 # A user who downloaded one file checks it; a changed one is refused.
 download="$work/a download"
 mkdir -p "$download"
-cp "$dist/$tarball.tar.gz" "$dist/SHA256SUMS" "$download/"
+tarball_path=$(record "$tarball" PATH)
+cp "$tarball_path" "$(record "$(record_where KIND sums)" PATH)" "$download/"
 check=$(block check-download)
 if (cd "$download" && bash -e -c "$check") >/dev/null; then ok "check-download, one file"; else fail "check-download of an intact file"; fi
-printf 'x' >> "$download/$tarball.tar.gz"
+printf 'x' >> "$download/${tarball_path##*/}"
 if (cd "$download" && bash -e -c "$check") >/dev/null 2>&1; then fail "check-download passed a changed file"; else ok "check-download refuses a changed file"; fi
 
 # A report that a document shows is the report of its first line, the line as read.
@@ -53,7 +69,7 @@ same_report "the man page's example" "$man_example"
 # (posneg --help | -h), with the example in place, ends with 0.
 run="$work/the usage"
 mkdir -p "$run/M:/Quorvel/Trimbo/Kodukad"
-cp "$unpacked/$deb/usr/share/doc/posneg/examples/selvadra.txt" "$run/M:/Quorvel/Trimbo/Kodukad/Selvadra.txt"
+cp "$example" "$run/M:/Quorvel/Trimbo/Kodukad/Selvadra.txt"
 while read -r -a words; do
     [ "${words[0]}" = posneg ] || { fail "a usage line that is not a command: ${words[*]}"; continue; }
     commands=("")
@@ -102,24 +118,29 @@ done < <(cat "$guide" <(echo "$man_text") | grep -oE 'M:[\\/][A-Za-z0-9_.\\/]*[A
 [ -f "$run/$path" ] && ok "the sequence file is at $path, as the usage runs above read it" ||
     fail "--help names $path"
 
-# Every installed file that the guide and the man page name ships where they say.
+# Every installed file that the guide and the man page name ships where they
+# say: under /usr, in a file of this row that installs at /; under
+# ~/.local, in the tarball.
 named_files=$(cat "$guide" <(echo "$man_text") | grep -oE '(/usr|~/\.local)/[A-Za-z0-9_./-]+' |
               sed 's/[.]$//' | sort -u)
 for named in $named_files; do
+    shipped=false
     case $named in
-    /usr/*) # the Debian package's, or the RPM's
-        shipped=$unpacked/$deb$named
-        [ -e "$shipped" ] || shipped=$unpacked/$rpm$named ;;
-    *) shipped=$unpacked/$tarball/$tarball/${named#"~/.local/"} ;;
+    /usr/*)
+        for file in $(records_where TARGET "$target"); do
+            folder=$(record "$file" FOLDER)
+            [ -z "$folder" ] || [ ! -e "$unpacked/$folder$named" ] || shipped=true
+        done ;;
+    *) [ ! -e "$prefix/${named#"~/.local/"}" ] || shipped=true ;;
     esac
-    [ -e "$shipped" ] && ok "ships: $named" || fail "named, but not shipped: $named"
+    $shipped && ok "ships: $named" || fail "named, but not shipped: $named"
 done
 # The zip's files, as the guide's Windows paragraph names them.
 zip_files=$(awk '/^\*\*Windows, with the zip:\*\*/ { inside = 1 } inside && /^$/ { exit } inside' "$guide" |
             grep -oE '`[A-Za-z0-9_.-]+\.(exe|txt)`' | tr -d '`')
 [ -n "$zip_files" ] || fail "the guide names no file of the zip"
 for named in $zip_files; do
-    [ -f "$unpacked/$zip/$zip/$named" ] && ok "the zip holds $named" || fail "the zip has no $named"
+    [ -f "$zip_inside/$named" ] && ok "the zip holds $named" || fail "the zip has no $named"
 done
 
 # On Windows: the try of the example, in cmd, in the zip's folder, with drive M:.
@@ -127,9 +148,9 @@ if [ -n "$wine" ]; then
     drive="$work/drive m"
     mkdir -p "$drive"
     ln -sfn "$drive" "$wineprefix/dosdevices/m:"
-    block try-example-windows | sed 's/$/\r/' > "$unpacked/$zip/try example.bat"
+    block try-example-windows | sed 's/$/\r/' > "$zip/try example.bat"
     # Into a file: Wine's helper processes may hold a pipe open.
-    (cd "$unpacked/$zip/$zip" && WINEPREFIX=$wineprefix WINEDEBUG=-all HOME=$(dirname "$wineprefix")/wine-home \
+    (cd "$zip_inside" && WINEPREFIX=$wineprefix WINEDEBUG=-all HOME=$(dirname "$wineprefix")/wine-home \
         "$wine" cmd /c '..\try example.bat' </dev/null >"$work/windows report" 2>&1) || true
     report=$(tr -d '\r' <"$work/windows report")
     expected=$(cd "$run" && "$program")
