@@ -147,7 +147,7 @@ function(posneg_manifests kind version download_url homepage description epoch z
     remove_other_files(${out_dir} "")
     set(level STATUS)
     if(kind STREQUAL "release")
-      set(level WARNING)
+      set(level NOTICE)
     endif()
     message(${level} "No winget or Scoop manifest is made: POSNEG_DOWNLOAD_URL, the URL of the folder the "
                     "release's files are published in, is not set")
