@@ -198,6 +198,7 @@ a key committed while doc/keys/README.md says there is none|keys-readme||doc/key
 no key while README.md says one is committed|claimed||README.md of the commit tagged v$version does not say
 a README without the signing key's fingerprint|no-fingerprint|$gpg_key|does not give the fingerprint of doc/keys/posneg-release.gpg, $throwaway_fingerprint
 a minisign key with a password|committed|POSNEG_RELEASE_MINISIGN_KEY=$GNUPGHOME/locked.key|\`minisign -G -W\` makes
+a minisign public key for the secret one|committed|POSNEG_RELEASE_MINISIGN_KEY=$throwaway_minisign_public|is a minisign public key: it must name the secret key
 a minisign key that is not the committed one, although the tree's is|changed-in-tree|POSNEG_RELEASE_ALLOW_DIRTY=1 POSNEG_RELEASE_MINISIGN_KEY=$GNUPGHOME/other.key|is not the project's doc/keys/posneg-release.pub
 an OpenPGP key that is not the committed one|committed|POSNEG_RELEASE_GPG_KEY=$other_fingerprint|is not the project's doc/keys/posneg-release.gpg
 a source that is no checkout, without keys, as before|no-checkout|$gpg_key $minisign_key|ok
