@@ -8,7 +8,6 @@
 # and License.
 #
 #   posneg_release_maintainer(source_dir given out_var)
-#   posneg_check_maintainer(source_dir maintainer dist)
 #   posneg_write_facts(folder description maintainer)
 #   posneg_facts_disagreements(folder description maintainer out_var)
 #   posneg_rpm_licence(source_dir out_var)
@@ -57,23 +56,6 @@ function(posneg_release_maintainer source_dir given out_var)
     posneg_control_field("${control}" Maintainer maintainer)
   endif()
   set(${out_var} "${maintainer}" PARENT_SCOPE)
-endfunction()
-
-# Stops the configure of a release in a checkout by a maintainer that
-# posneg_maintainer_refusal() refuses, before the Debian 11 root or any
-# file is made; as the release's other refusals do, it leaves nothing of an
-# earlier build in dist to be taken for this one's. Outside a checkout the
-# source archive makes its release again, with the maintainer it names.
-function(posneg_check_maintainer source_dir maintainer dist)
-  if(NOT EXISTS ${source_dir}/.git)
-    return()
-  endif()
-  posneg_maintainer_refusal("${maintainer}" why)
-  if(why)
-    file(REMOVE_RECURSE ${dist})
-    file(MAKE_DIRECTORY ${dist})
-    message(FATAL_ERROR "${why}")
-  endif()
 endfunction()
 
 # Sets out_var to the NAME <ADDRESS> of the newest entry's trailer in a

@@ -145,7 +145,7 @@ FAULTS
 # checks too, before anything is built.
 checks() { # DOWNLOAD_URL
     mkdir -p "$work/refused-dist"
-    env POSNEG_DOWNLOAD_URL="$1" "$cmake" -DSTEP=checks -DKIND=test \
+    env POSNEG_DOWNLOAD_URL="$1" "$cmake" -DSTEP=checks -DKIND=test -DMANIFESTS="$work/refused-manifests" \
         -DSOURCE_DIR="$source_dir" -DEPOCH=1797795729 -DVERSION="$version" -DCOMMIT= -DDIST="$work/refused-dist" \
         -DFILES= -DWORK="$work/refused-work" -DSTEP_MODULE="$source_dir/cmake/modules/release_checks.cmake" \
         -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1

@@ -57,8 +57,9 @@ unset SOURCE_DATE_EPOCH POSNEG_RELEASE_ALLOW_DIRTY
 # The tests' releases are made by a maintainer of their own.
 maintainer='tester <tester@posneg.test>'
 
-"$cmake" --preset release -DPOSNEG_DEBIAN11_CACHE="$cache" -DPOSNEG_MAINTAINER="$maintainer" >"$log" 2>&1 ||
-    { cat "$log"; exit 1; }
+# Refused at the configure, untagged; the build folder keeps its settings.
+configure() { "$cmake" --preset release -DPOSNEG_DEBIAN11_CACHE="$cache" -DPOSNEG_MAINTAINER="$maintainer" >"$log" 2>&1; }
+configure || grep -q -F "git tag -a v$version" "$log" || { cat "$log"; exit 1; }
 checks() { "$cmake" --build build/release --target release_checks >"$log" 2>&1; }
 # As a maintainer makes a release: configured anew, then built.
 workflow() { "$cmake" --workflow --preset release >"$log" 2>&1; }
@@ -99,6 +100,10 @@ try=workflow refused "at a commit without its tag" "v$version" "git tag -a v$ver
 branch=$(git symbolic-ref --short HEAD)
 git commit -q --allow-empty -m "the tagged commit"
 git tag -a "v$version" -m "posneg $version"
+git checkout -q HEAD~1
+try=configure refused "by the configure at a commit before its tag" "git checkout v$version" "git tag -f -a v$version"
+git checkout -q "$branch"
+configure || { cat "$log"; exit 1; }
 git checkout -q HEAD~1
 refused "at a commit before its tag" "git checkout v$version" "git tag -f -a v$version"
 git checkout -q "$branch"
@@ -158,10 +163,9 @@ for checkout in "$work/worktree" "$work/super/posneg"; do
     [ -f "$checkout/.git" ] || { echo "$checkout/.git is no file"; exit 1; }
     (
         cd "$checkout"
-        "$cmake" --preset release -DPOSNEG_DEBIAN11_CACHE="$cache" -DPOSNEG_MAINTAINER="$maintainer" >"$log" 2>&1 ||
-            { cat "$log"; exit 1; }
-        refused "in ${checkout##*/}'s checkout at a commit without its tag" "v$version"
+        try=configure refused "in ${checkout##*/}'s checkout at a commit without its tag" "v$version"
         git reset -q --hard HEAD~1
+        configure || { cat "$log"; exit 1; }
         echo "a change" >>README.md
         refused "in ${checkout##*/}'s checkout from a changed tree" "uncommitted changes" README.md
     )
