@@ -6,9 +6,9 @@
 # refused release leaves its folder empty and no manifests, and an allowed
 # one has taken out of its folder what is not the release's.
 #
-#   posneg_release_refusal(kind source_dir version epoch commit work why_var)
+#   posneg_release_refusal(kind source_dir version epoch commit homepage work why_var)
 #   posneg_clear_release(dist manifests)
-#   posneg_release_checks(kind source_dir version epoch commit dist manifests files work)  (step checks)
+#   posneg_release_checks(kind source_dir version epoch commit homepage dist manifests files work)  (step checks)
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/packing.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_version.cmake)
@@ -141,7 +141,7 @@ endfunction()
 # the tree, the signers and keys that the environment gives, and where the
 # release will be published. The configure asks it before the release
 # makes anything, and every build of the release asks it again.
-function(posneg_release_refusal kind source_dir version epoch commit work why_var)
+function(posneg_release_refusal kind source_dir version epoch commit homepage work why_var)
   set(${why_var} "" PARENT_SCOPE)
   posneg_tree_refusal(${kind} ${source_dir} ${version} ${epoch} "${commit}" why)
   if(NOT why)
@@ -152,7 +152,7 @@ function(posneg_release_refusal kind source_dir version epoch commit work why_va
     posneg_release_keys_check(${source_dir} ${version} ${checkout} ${work} why)
   endif()
   if(NOT why)
-    posneg_download_url_refusal(${kind} "$ENV{POSNEG_DOWNLOAD_URL}" why)
+    posneg_download_url_refusal(${kind} "$ENV{POSNEG_DOWNLOAD_URL}" "${homepage}" why)
   endif()
   set(${why_var} "${why}" PARENT_SCOPE)
 endfunction()
@@ -168,8 +168,8 @@ endfunction()
 # The checks, then what no build of this release made is taken out of its
 # folder, dist. A release's keys are tried in work. A refusal is left to
 # the step's script, which stops with it (posneg_step_refuse()).
-function(posneg_release_checks kind source_dir version epoch commit dist manifests files work)
-  posneg_release_refusal(${kind} ${source_dir} ${version} ${epoch} "${commit}" ${work} why)
+function(posneg_release_checks kind source_dir version epoch commit homepage dist manifests files work)
+  posneg_release_refusal(${kind} ${source_dir} ${version} ${epoch} "${commit}" "${homepage}" ${work} why)
   if(why)
     posneg_clear_release(${dist} ${manifests})
     posneg_step_refuse("${why}")
@@ -179,4 +179,4 @@ function(posneg_release_checks kind source_dir version epoch commit dist manifes
 endfunction()
 # The signing keys and their tools are the build's environment's.
 posneg_step(checks FUNCTION posneg_release_checks ENVIRONMENT_TOOLS
-            INPUTS KIND SOURCE_DIR VERSION EPOCH COMMIT DIST MANIFESTS FILES WORK)
+            INPUTS KIND SOURCE_DIR VERSION EPOCH COMMIT HOMEPAGE DIST MANIFESTS FILES WORK)

@@ -50,6 +50,10 @@ git clone -q "$source" "$work/src"
 cd "$work/src"
 # The tree as it stands, committed: the test is of the release, not of the tree.
 (cd "$source" && git diff HEAD --binary) | git apply --index --allow-empty
+# A signed release, and one with manifests, names the project's address.
+homepage=https://posneg.example.org/
+sed -i "s|HOMEPAGE_URL \"\"|HOMEPAGE_URL \"$homepage\"|" CMakeLists.txt
+git add CMakeLists.txt
 git commit -q --allow-empty -m "the tree under test"
 git tag -d "v$version" >/dev/null 2>&1 || true
 log=$work/log
@@ -250,7 +254,8 @@ echo "ok: the release's Windows programs are signed and verify (${#msis[@]} MSI)
 if [ -n "$python" ]; then
     msi_option=()
     [ ${#msis[@]} = 0 ] || msi_option=(--msi "${msis[0]}")
-    "$python" "$here/manifests.py" build/release "$dist" "$version" "$download_url" "${msi_option[@]}" ||
+    "$python" "$here/manifests.py" build/release "$dist" "$version" "$download_url" "${msi_option[@]}" \
+        --homepage "$homepage" ||
         { echo "the signed release's manifests"; exit 1; }
 fi
 # Signed anew with the same pair: the same bytes, as SHA256SUMS lists them

@@ -163,11 +163,11 @@ checked() { # STATE: $work/checkout, whose tagged commit holds what STATE says
         no-checkout) rm -rf "$repo/.git" ;;
     esac
 }
-checks() { # [VARIABLE=VALUE...]: the release's checks on $work/checkout
+checks() { # [VARIABLE=VALUE...]: the release's checks on $work/checkout, of a project at $homepage (where set)
     rm -rf "$work/dist" && mkdir -p "$work/dist"
     env -u POSNEG_RELEASE_GPG_KEY -u POSNEG_RELEASE_MINISIGN_KEY -u POSNEG_RELEASE_ALLOW_DIRTY -u SOURCE_DATE_EPOCH \
         "$@" "$cmake" -DSTEP=checks -DKIND=release -DVERSION="$version" -DCOMMIT= \
-        -DMANIFESTS="$work/manifests" \
+        -DHOMEPAGE="${homepage-https://posneg.example.org/}" -DMANIFESTS="$work/manifests" \
         -DSOURCE_DIR="$work/checkout" -DDIST="$work/dist" -DFILES= -DEPOCH=0 -DWORK="$work/step-work" \
         -DSTEP_MODULE="$source_dir/cmake/modules/release_checks.cmake" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
 }
