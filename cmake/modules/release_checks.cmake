@@ -109,8 +109,11 @@ endfunction()
 
 # Sets why_var to why not, where the environment gives a release a signing
 # key and a tool that signs with it or checks the signature is missing (gpg
-# and gpgv; minisign).
-function(posneg_signers_refusal kind why_var)
+# and gpgv; minisign), or where it gives one and the project has no address
+# (project()'s HOMEPAGE_URL): the guide sends users there for the keys'
+# fingerprints, and a fingerprint shipped beside the download is worth no
+# more than the key beside it.
+function(posneg_signers_refusal kind homepage why_var)
   set(${why_var} "" PARENT_SCOPE)
   if(NOT kind STREQUAL "release")
     return()
@@ -135,6 +138,14 @@ function(posneg_signers_refusal kind why_var)
       posneg_refusal("${variable} is set, and ${tool} is not found (Debian: ${package})")
     endif()
   endforeach()
+  if(needed AND NOT homepage)
+    list(GET needed 0 variable)
+    string(REGEX REPLACE "=.*" "" variable "${variable}")
+    posneg_refusal("${variable} is set, and the project has no address (HOMEPAGE_URL of project() in "
+                   "CMakeLists.txt): a signed release's guide sends its users to the project's source "
+                   "repository there for the keys and their fingerprints. Give the address, or make the "
+                   "release unsigned.")
+  endif()
 endfunction()
 
 # Sets why_var to why a release of this kind can't be made now, or to "":
@@ -145,7 +156,7 @@ function(posneg_release_refusal kind source_dir version epoch commit homepage wo
   set(${why_var} "" PARENT_SCOPE)
   posneg_tree_refusal(${kind} ${source_dir} ${version} ${epoch} "${commit}" why)
   if(NOT why)
-    posneg_signers_refusal(${kind} why)
+    posneg_signers_refusal(${kind} "${homepage}" why)
   endif()
   if(NOT why AND kind STREQUAL "release")
     posneg_is_checkout(${source_dir} checkout)

@@ -204,7 +204,15 @@ a minisign key that is not the committed one, although the tree's is|changed-in-
 an OpenPGP key that is not the committed one|committed|POSNEG_RELEASE_GPG_KEY=$other_fingerprint|is not the project's doc/keys/posneg-release.gpg
 a source that is no checkout, without keys, as before|no-checkout|$gpg_key $minisign_key|ok
 CASES
+# A signed release's guide sends its users to the project's address for the keys.
 checked committed
+if homepage='' checks "$gpg_key" >"$work/log" ||
+    ! tr -s ' \n' '  ' <"$work/log" | grep -q -F "the project has no address"; then
+    cat "$work/log"
+    fail "a signed release of a project without an address was not refused for it"
+else
+    ok "refused a signed release of a project without an address"
+fi
 signed_here="$work/signed in a checkout"
 copy "$signed_here"
 keys_source=$work/checkout
