@@ -111,7 +111,7 @@ function(posneg_pack_source source_dir listed facts version commit epoch maintai
   endif()
   posneg_rpm_recipe(${stage}/${folder} ${version})
   # Every build of the archive ships the guide that tells of this release.
-  posneg_guide_of_release(${stage}/${folder}/doc/guide.md ${facts})
+  posneg_guide_of_release(${stage}/${folder}/doc/guide.md ${facts} ${version})
   posneg_folder_entries(${stage} entries)
   posneg_tar_gz(${stage} ${epoch} ${out} "${entries}")
   file(REMOVE_RECURSE ${stage})

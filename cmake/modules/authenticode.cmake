@@ -48,8 +48,8 @@ function(posneg_authenticode_settings kind out)
   if(NOT kind STREQUAL "release")
     message(STATUS "The Windows programs are not signed: only a release is, never a ${kind}")
   elseif(NOT cert AND NOT key)
-    message(WARNING "The Windows programs are unsigned: POSNEG_RELEASE_AUTHENTICODE_CERT and "
-                    "POSNEG_RELEASE_AUTHENTICODE_KEY are not set")
+    message(NOTICE "The Windows programs are unsigned: POSNEG_RELEASE_AUTHENTICODE_CERT and "
+                   "POSNEG_RELEASE_AUTHENTICODE_KEY are not set")
   elseif(NOT cert OR NOT key)
     message(FATAL_ERROR "POSNEG_RELEASE_AUTHENTICODE_CERT and POSNEG_RELEASE_AUTHENTICODE_KEY sign "
                         "together: set both, or neither")

@@ -70,13 +70,20 @@ endfunction()
 
 # Sets out_var to why a release can't be made by maintainer, or to nothing:
 # it must be NAME <ADDRESS>, and the address no placeholder (the domains
-# that RFC 2606 keeps for examples, and localhost).
+# that RFC 2606 keeps for examples, and localhost). setting, where given,
+# names the build folder's cache variable that the maintainer came from,
+# which stays there until it is cleared.
 function(posneg_maintainer_refusal maintainer out_var)
   string(CONCAT where "Set the maintainer in debian/control's Maintainer, its one place (cmake/modules/facts.cmake "
                 "reads it there), which the source archive's newest debian/changelog entry is signed with "
                 "(doc/DEVELOPING.md, Release, step 1); or, for one build folder, configure it with "
                 "-DPOSNEG_MAINTAINER=\"NAME <ADDRESS>\" (cmake --preset release -DPOSNEG_MAINTAINER=..., then "
                 "cmake --workflow --preset release).")
+  if(ARGV2)
+    string(CONCAT where "It is this build folder's setting ${ARGV2}, which its CMakeCache.txt keeps: configure "
+                  "it again with -D${ARGV2}=\"NAME <ADDRESS>\", or clear it to take debian/control's "
+                  "(cmake --preset release -U ${ARGV2}, or a fresh build folder).")
+  endif()
   string(TOLOWER "${maintainer}" lower)
   if(NOT lower MATCHES "^[^<>]*[^<> ] <[^<>@ ]+@([^<>@ ]+)>$")
     set(why "The release's maintainer is \"${maintainer}\", which is not NAME <ADDRESS>. ${where}")

@@ -5,30 +5,12 @@
 # one build folder is given another (POSNEG_MAINTAINER); the source
 # archive's two files name them, and so its packages and the RPMs' Packager.
 #
-#   posneg_check_maintainer(source_dir maintainer dist)
 #   posneg_write_maintainer(folder maintainer)
 #   posneg_newest_trailer(text out_var begin_var end_var)
 #
 # folder is a source tree.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
-
-# Stops the configure of a release in a checkout by a maintainer that
-# posneg_maintainer_refusal() refuses, before the Debian 11 root or any
-# file is made; as the release's other refusals do, it leaves nothing of an
-# earlier build in dist to be taken for this one's. Outside a checkout the
-# source archive makes its release again, with the maintainer it names.
-function(posneg_check_maintainer source_dir maintainer dist)
-  if(NOT EXISTS ${source_dir}/.git)
-    return()
-  endif()
-  posneg_maintainer_refusal("${maintainer}" why)
-  if(why)
-    file(REMOVE_RECURSE ${dist})
-    file(MAKE_DIRECTORY ${dist})
-    message(FATAL_ERROR "${why}")
-  endif()
-endfunction()
 
 # Sets out_var to the NAME <ADDRESS> of the newest entry's trailer in a
 # Debian changelog's text, and begin_var and end_var to where it stands.

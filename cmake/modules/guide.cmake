@@ -15,13 +15,15 @@
 #       where the Windows programs are (authenticode_settings, which
 #       authenticode.cmake writes, names a pair), manifests where winget's
 #       and Scoop's are made, address=URL where the project has one
-#   posneg_guide_of_release(guide facts)
-#       rewrites guide, the source archive's, for the release that facts
-#       tells of, so that every build of the archive ships it alike
+#   posneg_guide_of_release(guide facts version)
+#       rewrites guide, the source archive's, for the release of version
+#       that facts tells of, so that every build of the archive ships it
+#       alike, its commands naming the files of that version
 #
 # A part for a release stands between the lines <!-- if FACT --> (or
 # <!-- if not FACT -->) and <!-- end if -->, with <!-- else --> between
-# the two ways where both have words; @FACT@ stands for a fact's URL. Parts
+# the two ways where both have words; @FACT@ stands for a fact's URL, and
+# VERSION, with the fact version=X, for the release's version. Parts
 # don't nest. CMake 3.18 runs this too: the Debian 11 root's builds.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
@@ -33,7 +35,9 @@ function(guide_for_facts text facts out_var)
   foreach(fact IN LISTS facts)
     string(REGEX MATCH "^([a-z_]+)(=(.*))?$" unused "${fact}")
     list(APPEND names ${CMAKE_MATCH_1})
-    if(CMAKE_MATCH_2)
+    if(CMAKE_MATCH_1 STREQUAL "version")
+      string(REPLACE "VERSION" "${CMAKE_MATCH_3}" text "${text}")
+    elseif(CMAKE_MATCH_2)
       string(REPLACE "@${CMAKE_MATCH_1}@" "${CMAKE_MATCH_3}" text "${text}")
     endif()
   endforeach()
@@ -133,8 +137,9 @@ function(posneg_guide_facts kind authenticode_settings homepage download_url out
   posneg_write_changed(${out} "${facts}\n")
 endfunction()
 
-function(posneg_guide_of_release guide facts)
+function(posneg_guide_of_release guide facts version)
   file(STRINGS ${facts} facts)
+  list(APPEND facts version=${version})
   file(READ ${guide} text)
   guide_for_facts("${text}" "${facts}" text)
   file(WRITE ${guide} "${text}")

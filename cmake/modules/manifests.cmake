@@ -15,10 +15,11 @@
 # newest). msi and msi_product_code are empty where the release has no
 # MSI. A snapshot, whose files are not published, gets none.
 #
-#   posneg_download_url_refusal(kind download_url out_var)
+#   posneg_download_url_refusal(kind download_url homepage out_var)
 #
-# sets out_var to why the manifests can't be made for the download URL, or
-# to ""; the release's checks ask it before anything is built.
+# sets out_var to why the manifests can't be made for the download URL and
+# the project's address, or to ""; the release's checks ask it before
+# anything is built.
 #
 # Written here because the release's tools have no YAML writer and
 # winget's own (wingetcreate) runs on Windows alone; the few fields are
@@ -81,10 +82,12 @@ function(download_url_form download_url form_var why_var)
   set(${form_var} "" PARENT_SCOPE)
   set(why "")
   set(form "")
-  if(NOT download_url MATCHES "^https?://[^/]+/(.*/)?[^/]*{version}[^/]*/(.*/)?$")
-    set(why "it must be the http or https URL of a folder, ending in /, with {version} in its path where the "
+  # https alone: winget and Scoop would fetch an http download unchecked
+  # until the hash, and Scoop's autoupdate takes a new hash from that folder.
+  if(NOT download_url MATCHES "^https://[^/]+/(.*/)?[^/]*{version}[^/]*/(.*/)?$")
+    set(why "it must be the https URL of a folder, ending in /, with {version} in its path where the "
             "version stands")
-  elseif(download_url MATCHES "^https?://github\\.com/")
+  elseif(download_url MATCHES "^https://github\\.com/")
     if(download_url MATCHES "^https://github\\.com/([^/]+/[^/]+)/releases/download/v?{version}/$")
       set(form "github;https://github.com/${CMAKE_MATCH_1}")
     else()
@@ -104,7 +107,7 @@ function(download_url_form download_url form_var why_var)
   set(${why_var} "${why}" PARENT_SCOPE)
 endfunction()
 
-function(posneg_download_url_refusal kind download_url out_var)
+function(posneg_download_url_refusal kind download_url homepage out_var)
   set(${out_var} "" PARENT_SCOPE)
   if(kind STREQUAL "snapshot" OR download_url STREQUAL "")
     return()
@@ -112,6 +115,12 @@ function(posneg_download_url_refusal kind download_url out_var)
   download_url_form("${download_url}" form why)
   if(why)
     set(${out_var} "POSNEG_DOWNLOAD_URL is ${download_url}: ${why}" PARENT_SCOPE)
+  elseif(NOT homepage)
+    # Scoop's manifest gives the project's address as its homepage.
+    string(CONCAT why "POSNEG_DOWNLOAD_URL is set, and the project has no address (HOMEPAGE_URL of project() in "
+                  "CMakeLists.txt), which Scoop's manifest gives as its homepage: give the address, or make the "
+                  "release without POSNEG_DOWNLOAD_URL")
+    set(${out_var} "${why}" PARENT_SCOPE)
   endif()
 endfunction()
 
@@ -145,17 +154,18 @@ function(posneg_manifests kind version download_url homepage description epoch z
     remove_other_files(${out_dir} "")
     set(level STATUS)
     if(kind STREQUAL "release")
-      set(level WARNING)
+      set(level NOTICE)
     endif()
     message(${level} "No winget or Scoop manifest is made: POSNEG_DOWNLOAD_URL, the URL of the folder the "
                     "release's files are published in, is not set")
     return()
   endif()
-  download_url_form("${download_url}" form why)
+  posneg_download_url_refusal(${kind} "${download_url}" "${homepage}" why)
   if(why)
     remove_other_files(${out_dir} "")
-    message(FATAL_ERROR "POSNEG_DOWNLOAD_URL is ${download_url}: ${why}")
+    message(FATAL_ERROR "${why}")
   endif()
+  download_url_form("${download_url}" form unused)
   string(REPLACE "{version}" "${version}" folder_url "${download_url}")
   get_filename_component(zip_name ${zip} NAME)
   file(SHA256 ${zip} zip_sum)
@@ -232,11 +242,8 @@ function(posneg_manifests kind version download_url homepage description epoch z
                 "ShortDescription: ${short_description}\nMoniker: posneg\nManifestType: defaultLocale\n${tail}")
   write_manifest(${folder}/${id}.locale.en-US.yaml "${locale}")
 
-  # Scoop: the zip alone, in a bucket. Its homepage is required by Scoop's
-  # buckets: without the project's address, the release's folder stands there.
-  if(NOT homepage)
-    set(homepage ${folder_url})
-  endif()
+  # Scoop: the zip alone, in a bucket, with the project's address as its
+  # homepage, which Scoop's buckets require.
   # checkver finds the newest version (download_url_form()); autoupdate
   # takes the sum of its zip from that version's SHA256SUMS.
   list(GET form 0 checkver_form)

@@ -206,8 +206,9 @@ function(posneg_release)
   # changelog must be what the release says it is. It rewrites no file; it
   # takes out of the release's folder what is not the release's.
   posneg_step_line(checks checks KIND ${release_KIND} SOURCE_DIR ${source_dir} VERSION ${PROJECT_VERSION}
-                   EPOCH ${epoch} COMMIT "${release_COMMIT}" DIST ${dist} FILES "${files}" WORK ${work})
-  add_custom_target(release_checks COMMAND ${checks} VERBATIM)
+                   EPOCH ${epoch} COMMIT "${release_COMMIT}" HOMEPAGE "${release_HOMEPAGE}" DIST ${dist}
+                   MANIFESTS ${CMAKE_BINARY_DIR} FILES "${files}" WORK ${work})
+  add_custom_target(release_checks COMMAND ${checks} COMMENT "Checking that the release may be made" VERBATIM)
   # The manifests of winget and Scoop, in the build folder, where the
   # environment tells where the release is published.
   set(manifests "")

@@ -1,11 +1,14 @@
-# The release's checks, run first by every build of the release: the
-# commit, the tree and the changelog must be what the release says it is,
-# the tools that sign with the environment's keys must be there, and the
-# download URL that it gives must be one that the manifests can name. They
-# rewrite no file; they take out of the release's folder what is not the
-# release's.
+# The release's checks, run first by every build of the release and asked
+# by its configure before the release makes anything: the commit, the tree
+# and the changelog must be what the release says it is, the tools that
+# sign with the environment's keys must be there, and the download URL that
+# it gives must be one that the manifests can name. They rewrite no file; a
+# refused release leaves its folder empty and no manifests, and an allowed
+# one has taken out of its folder what is not the release's.
 #
-#   posneg_release_checks(kind source_dir version epoch commit dist files work)  (step checks)
+#   posneg_release_refusal(kind source_dir version epoch commit homepage work why_var)
+#   posneg_clear_release(dist manifests)
+#   posneg_release_checks(kind source_dir version epoch commit homepage dist manifests files work)  (step checks)
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/packing.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_version.cmake)
@@ -13,17 +16,18 @@ include(${CMAKE_CURRENT_LIST_DIR}/release_keys.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/manifests.cmake)
 
-# Sets out_var to the lines that git prints in source_dir; stops with
-# git's own words when it fails.
-function(posneg_git_lines source_dir out_var)
+# Sets out_var to the lines that git prints in source_dir; where it fails,
+# why_var to git's own words.
+function(posneg_git_lines source_dir out_var why_var)
+  set(${why_var} "" PARENT_SCOPE)
   find_program(GIT git)
   if(NOT GIT)
-    posneg_refuse("${source_dir} is a git checkout, and git is not found")
+    posneg_refusal("${source_dir} is a git checkout, and git is not found (Debian: git)")
   endif()
   posneg_lines(lines COMMAND ${GIT} -C ${source_dir} -c core.quotepath=off ${ARGN}
                ERROR git_says RESULT failed)
   if(failed)
-    posneg_refuse("git ${ARGN}: ${git_says}")
+    posneg_refusal("git ${ARGN}: ${git_says}")
   endif()
   set(${out_var} "${lines}" PARENT_SCOPE)
 endfunction()
@@ -39,65 +43,78 @@ function(posneg_is_checkout source_dir out_var)
   endif()
 endfunction()
 
-# Stops unless a release of this kind may be made of the tree: its
-# changelog's newest entry is this version, the time is the configured one,
-# and in a checkout the tree is clean (POSNEG_RELEASE_ALLOW_DIRTY=1 in the
-# environment lets one build go on) and, for a release, its commit is
-# tagged vVERSION; a snapshot's commit is the one it was configured at.
-function(posneg_check_release kind source_dir version epoch commit)
+# Sets why_var to why a release of this kind may not be made of the tree,
+# or to "": its changelog's newest entry must be this version, the time the
+# configured one, and in a checkout the tree clean (POSNEG_RELEASE_ALLOW_DIRTY=1
+# in the environment lets one build go on) and, for a release, its commit
+# tagged vVERSION; a snapshot's commit must be the one it was configured at.
+function(posneg_tree_refusal kind source_dir version epoch commit why_var)
+  set(${why_var} "" PARENT_SCOPE)
   posneg_changelog_entry(${source_dir}/debian/changelog newest unused)
   if(NOT newest STREQUAL version)
-    posneg_refuse("debian/changelog's newest entry is for ${newest}, not for ${version}: "
-                        "add an entry for ${version}")
+    posneg_refusal("debian/changelog's newest entry is for ${newest}, not for ${version}: "
+                   "add an entry for ${version}")
   endif()
   if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "" AND NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL epoch)
-    posneg_refuse("SOURCE_DATE_EPOCH is $ENV{SOURCE_DATE_EPOCH}, and the release was configured "
-                        "with the time ${epoch}: configure it again")
+    posneg_refusal("SOURCE_DATE_EPOCH is $ENV{SOURCE_DATE_EPOCH}, and the release was configured "
+                   "with the time ${epoch}: configure it again")
   endif()
   posneg_is_checkout(${source_dir} checkout)
   if(kind STREQUAL "test" OR NOT checkout)
     return()
   endif()
   if(kind STREQUAL "snapshot")
-    posneg_git_lines(${source_dir} head rev-parse HEAD)
-    if(NOT head STREQUAL commit)
-      posneg_refuse("The snapshot was configured at commit ${commit}, and the checkout is at "
-                          "${head} now: configure it again")
+    posneg_git_lines(${source_dir} head why rev-parse HEAD)
+    if(why)
+      posneg_refusal("${why}")
+    elseif(NOT head STREQUAL commit)
+      posneg_refusal("The snapshot was configured at commit ${commit}, and the checkout is at "
+                     "${head} now: configure it again")
     endif()
   endif()
   # Staged changes and changes in the work tree alike; untracked files are
   # no part of the release.
-  posneg_git_lines(${source_dir} changes status --porcelain --untracked-files=no)
-  if(changes AND NOT "$ENV{POSNEG_RELEASE_ALLOW_DIRTY}" STREQUAL "1")
+  posneg_git_lines(${source_dir} changes why status --porcelain --untracked-files=no)
+  if(why)
+    posneg_refusal("${why}")
+  elseif(changes AND NOT "$ENV{POSNEG_RELEASE_ALLOW_DIRTY}" STREQUAL "1")
     list(JOIN changes "\n" changes)
-    posneg_refuse("The source tree has uncommitted changes, so the release would not be the "
-                        "commit's:\n${changes}\nCommit them, or set POSNEG_RELEASE_ALLOW_DIRTY=1 in the "
-                        "environment of one build to make one anyway.")
+    posneg_refusal("The source tree has uncommitted changes, so the release would not be the "
+                   "commit's:\n${changes}\nCommit them, or set POSNEG_RELEASE_ALLOW_DIRTY=1 in the "
+                   "environment of one build to make one anyway.")
   endif()
-  if(kind STREQUAL "release")
-    posneg_git_lines(${source_dir} tags tag --points-at HEAD)
-    if(NOT "v${version}" IN_LIST tags)
-      # A tag on another commit can't be made again: the advice is which
-      # commit to release, or how to move the tag.
-      find_program(GIT git)
-      execute_process(COMMAND ${GIT} -C ${source_dir} rev-parse --verify -q "refs/tags/v${version}^{commit}"
-                      OUTPUT_VARIABLE tagged OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-      if(tagged)
-        posneg_refuse("A release is made at the commit tagged v${version}, which is ${tagged}, not this one: "
-                      "make it there (git checkout v${version}), or, where this commit is the release and the tag "
-                      "is not yet pushed, move the tag to it with `git tag -f -a v${version} -m \"posneg ${version}\"`")
-      endif()
-      posneg_refuse("A release is made at the commit tagged v${version}, and this commit is not: "
-                          "tag it with `git tag -a v${version} -m \"posneg ${version}\"`, or make a snapshot "
-                          "(cmake --workflow --preset snapshot)")
+  if(NOT kind STREQUAL "release")
+    return()
+  endif()
+  posneg_git_lines(${source_dir} tags why tag --points-at HEAD)
+  if(why)
+    posneg_refusal("${why}")
+  elseif(NOT "v${version}" IN_LIST tags)
+    # A tag on another commit can't be made again: the advice is which
+    # commit to release, or how to move the tag.
+    find_program(GIT git)
+    execute_process(COMMAND ${GIT} -C ${source_dir} rev-parse --verify -q "refs/tags/v${version}^{commit}"
+                    OUTPUT_VARIABLE tagged OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(tagged)
+      posneg_refusal("A release is made at the commit tagged v${version}, which is ${tagged}, not this one: "
+                     "make it there (git checkout v${version}), or, where this commit is the release and the tag "
+                     "is not yet pushed, move the tag to it with `git tag -f -a v${version} -m \"posneg ${version}\"`")
     endif()
+    posneg_refusal("A release is made at the commit tagged v${version}, and this commit is not: "
+                   "tag it with `git tag -a v${version} -m \"posneg ${version}\"` (an annotated tag names its "
+                   "tagger: git config user.name and user.email), or make a snapshot "
+                   "(cmake --workflow --preset snapshot)")
   endif()
 endfunction()
 
-# Stops, before anything is built, when the environment gives a release a
-# signing key and a tool that signs with it or checks the signature is
-# missing (gpg and gpgv; minisign).
-function(posneg_check_signers kind)
+# Sets why_var to why not, where the environment gives a release a signing
+# key and a tool that signs with it or checks the signature is missing (gpg
+# and gpgv; minisign), or where it gives one and the project has no address
+# (project()'s HOMEPAGE_URL): the guide sends users there for the keys'
+# fingerprints, and a fingerprint shipped beside the download is worth no
+# more than the key beside it.
+function(posneg_signers_refusal kind homepage why_var)
+  set(${why_var} "" PARENT_SCOPE)
   if(NOT kind STREQUAL "release")
     return()
   endif()
@@ -113,31 +130,64 @@ function(posneg_check_signers kind)
     list(GET need 0 variable)
     list(GET need 1 tool)
     list(GET need 2 package)
-    find_program(signer_${tool} ${tool})
+    # On the environment's PATH, as the signing step looks, and anew each
+    # time: the configure would also look in the system's folders, and its
+    # cache keep what an earlier environment gave.
+    find_program(signer_${tool} ${tool} NO_CACHE NO_DEFAULT_PATH PATHS ENV PATH)
     if(NOT signer_${tool})
-      posneg_refuse("${variable} is set, and ${tool} is not found (Debian: ${package})")
+      posneg_refusal("${variable} is set, and ${tool} is not found (Debian: ${package})")
     endif()
   endforeach()
+  if(needed AND NOT homepage)
+    list(GET needed 0 variable)
+    string(REGEX REPLACE "=.*" "" variable "${variable}")
+    posneg_refusal("${variable} is set, and the project has no address (HOMEPAGE_URL of project() in "
+                   "CMakeLists.txt): a signed release's guide sends its users to the project's source "
+                   "repository there for the keys and their fingerprints. Give the address, or make the "
+                   "release unsigned.")
+  endif()
+endfunction()
+
+# Sets why_var to why a release of this kind can't be made now, or to "":
+# the tree, the signers and keys that the environment gives, and where the
+# release will be published. The configure asks it before the release
+# makes anything, and every build of the release asks it again.
+function(posneg_release_refusal kind source_dir version epoch commit homepage work why_var)
+  set(${why_var} "" PARENT_SCOPE)
+  posneg_tree_refusal(${kind} ${source_dir} ${version} ${epoch} "${commit}" why)
+  if(NOT why)
+    posneg_signers_refusal(${kind} "${homepage}" why)
+  endif()
+  if(NOT why AND kind STREQUAL "release")
+    posneg_is_checkout(${source_dir} checkout)
+    posneg_release_keys_check(${source_dir} ${version} ${checkout} ${work} why)
+  endif()
+  if(NOT why)
+    posneg_download_url_refusal(${kind} "$ENV{POSNEG_DOWNLOAD_URL}" "${homepage}" why)
+  endif()
+  set(${why_var} "${why}" PARENT_SCOPE)
+endfunction()
+
+# Empties the release's folder, dist, and takes the manifests out of the
+# folder that holds them: a refused release leaves nothing of an earlier
+# build to be taken for its own.
+function(posneg_clear_release dist manifests)
+  file(REMOVE_RECURSE ${dist} ${manifests}/winget ${manifests}/scoop)
+  file(MAKE_DIRECTORY ${dist})
 endfunction()
 
 # The checks, then what no build of this release made is taken out of its
-# folder, dist. A release's keys are tried in work.
-function(posneg_release_checks kind source_dir version epoch commit dist files work)
-  posneg_check_release(${kind} ${source_dir} ${version} ${epoch} "${commit}")
-  posneg_check_signers(${kind})
-  if(kind STREQUAL "release")
-    posneg_is_checkout(${source_dir} checkout)
-    posneg_release_keys_check(${source_dir} ${version} ${checkout} ${work} why)
-    if(why)
-      posneg_refuse("${why}")
-    endif()
-  endif()
-  posneg_download_url_refusal(${kind} "$ENV{POSNEG_DOWNLOAD_URL}" why)
+# folder, dist. A release's keys are tried in work. A refusal is left to
+# the step's script, which stops with it (posneg_step_refuse()).
+function(posneg_release_checks kind source_dir version epoch commit homepage dist manifests files work)
+  posneg_release_refusal(${kind} ${source_dir} ${version} ${epoch} "${commit}" "${homepage}" ${work} why)
   if(why)
-    posneg_refuse(${why})
+    posneg_clear_release(${dist} ${manifests})
+    posneg_step_refuse("${why}")
+    return()
   endif()
   posneg_keep_only(${dist} "${files}")
 endfunction()
 # The signing keys and their tools are the build's environment's.
 posneg_step(checks FUNCTION posneg_release_checks ENVIRONMENT_TOOLS
-            INPUTS KIND SOURCE_DIR VERSION EPOCH COMMIT DIST FILES WORK)
+            INPUTS KIND SOURCE_DIR VERSION EPOCH COMMIT HOMEPAGE DIST MANIFESTS FILES WORK)

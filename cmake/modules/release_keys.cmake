@@ -25,6 +25,15 @@
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
 
+# In a function that sets why_var to why the release is refused: sets it
+# to the words given, and returns from that function. (The release's
+# checks, which include this file, refuse so too.)
+macro(posneg_refusal)
+  string(CONCAT posneg_refusal_words ${ARGN})
+  set(${why_var} "${posneg_refusal_words}" PARENT_SCOPE)
+  return()
+endmacro()
+
 # What README.md and doc/keys/README.md say while doc/keys holds no key.
 set(posneg_no_key_words "no key is committed yet")
 
@@ -169,6 +178,13 @@ function(posneg_release_keys_check source_dir version checkout work why_var)
     if(secret STREQUAL "")
       continue()
     endif()
+    if(signer STREQUAL "minisign" AND EXISTS "${secret}" AND NOT IS_DIRECTORY "${secret}")
+      file(STRINGS "${secret}" comment LIMIT_COUNT 1)
+      if(comment MATCHES "minisign public key")
+        posneg_refusal("POSNEG_RELEASE_MINISIGN_KEY names ${secret}, which is a minisign public key: it must "
+                       "name the secret key, the file that `minisign -G -W` wrote beside it (minisign.key)")
+      endif()
+    endif()
     if(NOT key AND checkout)
       string(CONCAT why "${variable} is set, and ${at} holds no doc/keys/${name}, which its signature must "
                      "verify with: commit the public key there, and its fingerprint into README.md, before "
@@ -200,10 +216,8 @@ function(posneg_release_keys_check source_dir version checkout work why_var)
       string(TOUPPER "${fingerprint}" wanted)
       string(FIND "${folded}" "${wanted}" found)
       if(NOT fingerprint OR found EQUAL -1)
-        string(CONCAT why "README.md of ${at} does not give the fingerprint of doc/keys/${name}, "
+        posneg_refusal("README.md of ${at} does not give the fingerprint of doc/keys/${name}, "
                        "${fingerprint}, for users to check the key against: add it to its \"Release keys\"")
-        set(${why_var} "${why}" PARENT_SCOPE)
-        return()
       endif()
     endif()
   endforeach()
@@ -216,8 +230,13 @@ function(posneg_release_keys_check source_dir version checkout work why_var)
     string(REGEX REPLACE "[ \t\n]+" " " text "${text}")
     string(FIND "${text}" "${posneg_no_key_words}" says_none)
     if(committed AND NOT says_none EQUAL -1)
+      list(LENGTH committed count)
+      set(are is)
+      if(count GREATER 1)
+        set(are are)
+      endif()
       list(JOIN committed " and " keys)
-      string(CONCAT why "${path} of ${at} says \"${posneg_no_key_words}\", and ${keys} is: say what is there, "
+      string(CONCAT why "${path} of ${at} says \"${posneg_no_key_words}\", and ${keys} ${are}: say what is there, "
                      "with the fingerprints in README.md (doc/DEVELOPING.md, Release, step 3)")
       set(${why_var} "${why}" PARENT_SCOPE)
       return()

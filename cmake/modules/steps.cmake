@@ -24,6 +24,9 @@
 #       and out_var_depends to the files it reads.
 #   posneg_step_run(name)
 #       in the script: checks the inputs given, then calls the function.
+#   posneg_step_refuse(words)
+#       in a step's function, which then returns: the script stops with
+#       the words alone, at its top, where CMake shows no call stack.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
 
@@ -83,6 +86,10 @@ function(posneg_step_command name)
   get_property(shared GLOBAL PROPERTY posneg_step_shared_modules)
   add_custom_command(OUTPUT ${step_OUTPUT} COMMAND ${command} DEPENDS ${command_depends} ${step_AFTER} ${shared}
                      COMMENT "${step_COMMENT}" VERBATIM)
+endfunction()
+
+function(posneg_step_refuse words)
+  set_property(GLOBAL PROPERTY posneg_step_refusal "${words}")
 endfunction()
 
 function(posneg_step_run name)

@@ -3,14 +3,15 @@
 #   release_clone SOURCE WORK   clones SOURCE into WORK/src, with the tree as
 #                               it stands committed, untagged, and goes there
 #   tag_release                 commits and tags vVERSION there
-#   configure [SETTING...]      the release preset, by the tests' maintainer
+#   configure [SETTING...]      the release preset, by the tests' maintainer;
+#                               configured: the same, its status returned
 #   checks, workflow            the release's checks; a maintainer's workflow
 #   refused WHY TEXT...         the checks (or $try) refuse, saying each TEXT,
 #                               on an empty release folder and over an
 #                               earlier build's file, and leave no file
 #   allowed WHY                 the checks pass, and clear the release folder
 #   commit_throwaway_keys       commits the throwaway keys as the release's
-# It sets work, log and maintainer; the caller sets cmake, version and cache.
+# It sets work, log, maintainer and homepage (the clone's address); the caller sets cmake, version and cache.
 # Each test has a clone of its own, so that they run side by side.
 source "$(dirname "${BASH_SOURCE[0]}")/work_folder.sh"
 # The tests' releases are made by a maintainer of their own.
@@ -29,6 +30,10 @@ release_clone() {
     cd "$work/src"
     # The tree as it stands, committed: the test is of the release, not of the tree.
     (cd "$source" && git diff HEAD --binary) | git apply --index --allow-empty
+    # A signed release, and one with manifests, names the project's address.
+    homepage=https://posneg.example.org/
+    sed -i "/^Maintainer:/a Homepage: $homepage" debian/control
+    git add debian/control
     git commit -q --allow-empty -m "the tree under test"
     git tag -d "v$version" >/dev/null 2>&1 || true
     unset SOURCE_DATE_EPOCH POSNEG_RELEASE_ALLOW_DIRTY
@@ -37,10 +42,10 @@ tag_release() {
     git commit -q --allow-empty -m "the tagged commit"
     git tag -a "v$version" -m "posneg $version"
 }
-configure() {
-    "$cmake" --preset release -DPOSNEG_DEBIAN11_CACHE="$cache" -DPOSNEG_MAINTAINER="$maintainer" "$@" >"$log" 2>&1 ||
-        { cat "$log"; echo "the release was not configured"; exit 1; }
+configured() {
+    "$cmake" --preset release -DPOSNEG_DEBIAN11_CACHE="$cache" -DPOSNEG_MAINTAINER="$maintainer" "$@" >"$log" 2>&1
 }
+configure() { configured "$@" || { cat "$log"; echo "the release was not configured"; exit 1; }; }
 checks() { "$cmake" --build build/release --target release_checks >"$log" 2>&1; }
 # As a maintainer makes a release: configured anew, then built.
 workflow() { "$cmake" --workflow --preset release >"$log" 2>&1; }

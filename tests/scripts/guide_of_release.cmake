@@ -75,6 +75,10 @@ endif()
 if(HOMEPAGE)
   list(APPEND facts "address=${HOMEPAGE}")
 endif()
+# Its commands name its version, as its records give it.
+file(STRINGS ${BUILD_DIR}/release-records.txt version REGEX "^SHA256SUMS\tVERSION\t")
+string(REGEX REPLACE "^SHA256SUMS\tVERSION\t" "" version "${version}")
+list(APPEND facts version=${version})
 message(STATUS "The release: ${facts}")
 
 posneg_guide_text(${SOURCE_DIR}/doc/guide.md "${facts}" expected)

@@ -28,6 +28,7 @@ fail() { echo "FAILED: $*"; failed=true; }
 ok() { echo "ok: $*"; }
 
 url='https://downloads.example.org/posneg/{version}/'
+address=https://posneg.example.org/
 github_url='https://github.com/posneg/posneg/releases/download/v{version}/'
 manifests() { # OUT_DIR MSI PRODUCT_CODE HOMEPAGE [VARIABLE=VALUE...]: the release's step
     local out=$1 msi=$2 code=$3 homepage=$4
@@ -100,7 +101,7 @@ while IFS='|' read -r case download_url with_msi homepage licence_url; do
         fail "the manifests of $case"
     fi
 done <<CASES
-the zip|$url|||
+the zip|$url||$address|
 the zip and the MSI, with the project's address|$url|msi|https://posneg.example.org/|
 a GitHub release, with the repository's address|$github_url|msi|https://github.com/posneg/posneg|https://github.com/posneg/posneg/blob/v$version/LICENSE
 CASES
@@ -150,9 +151,10 @@ FAULTS
 
 # What the step refuses; a download URL's refusal comes from the release's
 # checks too, before anything is built.
-checks() { # DOWNLOAD_URL
+checks() { # DOWNLOAD_URL [HOMEPAGE]
     mkdir -p "$work/refused-dist"
-    env POSNEG_DOWNLOAD_URL="$1" "$cmake" -DSTEP=checks -DKIND=test \
+    env POSNEG_DOWNLOAD_URL="$1" "$cmake" -DSTEP=checks -DKIND=test -DHOMEPAGE="${2:-}" \
+        -DMANIFESTS="$work/refused-manifests" \
         -DSOURCE_DIR="$source_dir" -DEPOCH=1797795729 -DVERSION="$version" -DCOMMIT= -DDIST="$work/refused-dist" \
         -DFILES= -DWORK="$work/refused-work" -DSTEP_MODULE="$source_dir/cmake/modules/release_checks.cmake" \
         -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
@@ -160,14 +162,17 @@ checks() { # DOWNLOAD_URL
 while IFS='|' read -r why setting code words; do
     refused="$work/refused"
     rm -rf "$refused"
-    if manifests "$refused" "$([ -z "$code" ] || echo "$msi")" "$code" "" POSNEG_DOWNLOAD_URL="$setting" >"$work/log"; then
+    homepage=$address
+    [[ $words != *"no address"* ]] || homepage=
+    if manifests "$refused" "$([ -z "$code" ] || echo "$msi")" "$code" "$homepage" POSNEG_DOWNLOAD_URL="$setting" \
+        >"$work/log"; then
         fail "manifests made $why"
     elif ! tr -s ' \n' '  ' <"$work/log" | grep -q -F "$words"; then # CMake wraps its words
         cat "$work/log"
         fail "refused $why, but not for it"
     elif [ -n "$(find "$refused" -type f 2>/dev/null)" ]; then
         fail "refused $why, and a manifest is there"
-    elif [ -z "$code" ] && { checks "$setting" >"$work/log" || ! tr -s ' \n' '  ' <"$work/log" | grep -q -F "$words"; }; then
+    elif [ -z "$code" ] && { checks "$setting" "$homepage" >"$work/log" || ! tr -s ' \n' '  ' <"$work/log" | grep -q -F "$words"; }; then
         cat "$work/log"
         fail "the release's checks do not refuse $why"
     else
@@ -175,7 +180,9 @@ while IFS='|' read -r why setting code words; do
     fi
 done <<REFUSED
 with a folder URL without {version}|https://downloads.example.org/posneg/||with {version} in its path
-with a URL that is not http or https|ftp://downloads.example.org/posneg/{version}/||the http or https URL of a folder
+with a URL that is not https|ftp://downloads.example.org/posneg/{version}/||the https URL of a folder
+with an http URL|http://downloads.example.org/posneg/{version}/||the https URL of a folder
+without the project's address, Scoop's homepage|$url||the project has no address
 with a URL that is no folder|https://downloads.example.org/posneg/{version}||ending in /
 with {version} in the host's name|https://{version}.example.org/posneg/||with {version} in its path
 with a GitHub address that is no release's|https://github.com/posneg/posneg/raw/main/{version}/||on github.com the files are a release's
@@ -183,7 +190,7 @@ with a GitHub release's tag that checkver can't read|https://github.com/posneg/p
 with a GitLab release's folder|https://gitlab.com/posneg/posneg/-/releases/v{version}/downloads/||a GitLab release's folder has no place
 with a ProductCode that is no GUID|$url|0A1B2C3D|not a GUID in braces
 REFUSED
-checks "$url" >"$work/log" && ok "the release's checks take $url" || { cat "$work/log"; fail "the checks refuse $url"; }
+checks "$url" "$address" >"$work/log" && ok "the release's checks take $url" || { cat "$work/log"; fail "the checks refuse $url"; }
 
 # Versions published one after another, as DEVELOPING tells: each one's
 # files in its folder, and latest.txt above them (a GitHub release's
@@ -200,7 +207,7 @@ while IFS='|' read -r how download_url versions; do
         cp "$zip" "$folder/$published_zip"
         (cd "$folder" && sha256sum "$published_zip" >SHA256SUMS)
         of_version=$published of_zip=$folder/$published_zip \
-            manifests "$made/$published" "" "" "" POSNEG_DOWNLOAD_URL="$download_url" >"$work/log" ||
+            manifests "$made/$published" "" "" "$address" POSNEG_DOWNLOAD_URL="$download_url" >"$work/log" ||
             { cat "$work/log"; fail "the manifests of $published"; }
         if [ "$how" = github ]; then
             mkdir -p "$web/github.com/posneg/posneg/releases"

@@ -33,10 +33,16 @@ release_clone "$source" "$6"
 
 case $concern in
 tag)
-    configure
+    # Refused by the configure, before anything is made, and by every build.
+    try=configured refused "by the configure at a commit without its tag" "v$version" "git tag -a v$version"
     try=workflow refused "at a commit without its tag" "v$version" "git tag -a v$version"
     branch=$(git symbolic-ref --short HEAD)
     tag_release
+    git checkout -q HEAD~1
+    try=configured refused "by the configure at a commit before its tag" "git checkout v$version" \
+        "git tag -f -a v$version"
+    git checkout -q "$branch"
+    configure
     git checkout -q HEAD~1
     refused "at a commit before its tag" "git checkout v$version" "git tag -f -a v$version"
     git checkout -q "$branch"
@@ -68,10 +74,11 @@ epoch)
         "SOURCE_DATE_EPOCH" "configure it again"
     ;;
 changelog)
+    tag_release
     configure
     sed -i "1s/($version)/(0.0.1)/" debian/changelog
     git commit -q -am "a changelog without this version"
-    git tag -a "v$version" -m "posneg $version"
+    git tag -f -a "v$version" -m "posneg $version" >/dev/null
     refused "whose changelog has no entry for the version" "debian/changelog" "$version"
     ;;
 checkouts)
@@ -94,9 +101,9 @@ checkouts)
         [ -f "$checkout/.git" ] || { echo "$checkout/.git is no file"; exit 1; }
         (
             cd "$checkout"
-            configure
-            refused "in ${checkout##*/}'s checkout at a commit without its tag" "v$version"
+            try=configured refused "in ${checkout##*/}'s checkout at a commit without its tag" "v$version"
             git reset -q --hard HEAD~1
+            configure
             echo "a change" >>README.md
             refused "in ${checkout##*/}'s checkout from a changed tree" "uncommitted changes" README.md
         )

@@ -72,7 +72,8 @@ make)
     if [ -n "$python" ]; then
         msi_option=()
         [ ${#msis[@]} = 0 ] || msi_option=(--msi "${msis[0]}")
-        "$python" "$here/manifests.py" build/release "$records" "$download_url" "${msi_option[@]}" ||
+        "$python" "$here/manifests.py" build/release "$records" "$download_url" "${msi_option[@]}" \
+            --homepage "$homepage" ||
             { echo "the signed release's manifests"; exit 1; }
     fi
     # Signed anew with the same pair: the same bytes, as SHA256SUMS lists them

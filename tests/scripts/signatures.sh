@@ -169,10 +169,11 @@ checked() { # STATE: $work/checkout, whose tagged commit holds what STATE says
         no-checkout) rm -rf "$repo/.git" ;;
     esac
 }
-checks() { # [VARIABLE=VALUE...]: the release's checks on $work/checkout
+checks() { # [VARIABLE=VALUE...]: the release's checks on $work/checkout, of a project at $homepage (where set)
     rm -rf "$work/dist" && mkdir -p "$work/dist"
     env -u POSNEG_RELEASE_GPG_KEY -u POSNEG_RELEASE_MINISIGN_KEY -u POSNEG_RELEASE_ALLOW_DIRTY -u SOURCE_DATE_EPOCH \
         "$@" "$cmake" -DSTEP=checks -DKIND=release -DVERSION="$version" -DCOMMIT= \
+        -DHOMEPAGE="${homepage-https://posneg.example.org/}" -DMANIFESTS="$work/manifests" \
         -DSOURCE_DIR="$work/checkout" -DDIST="$work/dist" -DFILES= -DEPOCH=0 -DWORK="$work/step-work" \
         -DSTEP_MODULE="$source_dir/cmake/modules/release_checks.cmake" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
 }
@@ -204,11 +205,20 @@ a key committed while doc/keys/README.md says there is none|keys-readme||doc/key
 no key while README.md says one is committed|claimed||README.md of the commit tagged v$version does not say
 a README without the signing key's fingerprint|no-fingerprint|$gpg_key|does not give the fingerprint of doc/keys/posneg-release.gpg, $throwaway_fingerprint
 a minisign key with a password|committed|POSNEG_RELEASE_MINISIGN_KEY=$GNUPGHOME/locked.key|\`minisign -G -W\` makes
+a minisign public key for the secret one|committed|POSNEG_RELEASE_MINISIGN_KEY=$throwaway_minisign_public|is a minisign public key: it must name the secret key
 a minisign key that is not the committed one, although the tree's is|changed-in-tree|POSNEG_RELEASE_ALLOW_DIRTY=1 POSNEG_RELEASE_MINISIGN_KEY=$GNUPGHOME/other.key|is not the project's doc/keys/posneg-release.pub
 an OpenPGP key that is not the committed one|committed|POSNEG_RELEASE_GPG_KEY=$other_fingerprint|is not the project's doc/keys/posneg-release.gpg
 a source that is no checkout, without keys, as before|no-checkout|$gpg_key $minisign_key|ok
 CASES
+# A signed release's guide sends its users to the project's address for the keys.
 checked committed
+if homepage='' checks "$gpg_key" >"$work/log" ||
+    ! tr -s ' \n' '  ' <"$work/log" | grep -q -F "the project has no address"; then
+    cat "$work/log"
+    fail "a signed release of a project without an address was not refused for it"
+else
+    ok "refused a signed release of a project without an address"
+fi
 signed_here="$work/signed in a checkout"
 copy "$signed_here"
 keys_source=$work/checkout
