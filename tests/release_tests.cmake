@@ -98,7 +98,7 @@ foreach(case "missing=not given \\[FILES\\], unknown \\[\\]=-DDIST=${CMAKE_BINAR
              "unknown=not given \\[\\], unknown \\[OUT\\]=-DDIST=${CMAKE_BINARY_DIR}/no-release;-DFILES=;-DOUT=o")
   string(REGEX MATCH "^([^=]+)=([^=]+)=(.*)$" unused "${case}")
   add_test(NAME release.step_refuses_${CMAKE_MATCH_1}
-    COMMAND ${CMAKE_COMMAND} -DSTEP=sums -DSTEP_MODULE=${PROJECT_SOURCE_DIR}/cmake/modules/sums.cmake ${CMAKE_MATCH_3}
+    COMMAND ${CMAKE_COMMAND} -DSTEP=sums -DSTEP_MODULE=${PROJECT_SOURCE_DIR}/cmake/steps/sums.cmake ${CMAKE_MATCH_3}
             -P ${PROJECT_SOURCE_DIR}/cmake/scripts/release_step.cmake)
   # Its status is not read: the refusal's words are.
   set_tests_properties(release.step_refuses_${CMAKE_MATCH_1} PROPERTIES LABELS release
@@ -122,7 +122,7 @@ list(REMOVE_DUPLICATES debian_architectures)
 list(JOIN debian_architectures " " debian_architectures)
 if(found AND exe)
   add_test(NAME release.hardening
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/hardening.sh ${PROJECT_SOURCE_DIR}/cmake/modules/hardening.cmake
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/hardening.sh ${PROJECT_SOURCE_DIR}/cmake/build/hardening.cmake
             ${posneg_tool_x86_64_w64_mingw32_objdump} ${exe} "${debian_architectures}" ${linux_programs})
   set_tests_properties(release.hardening PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
 endif()

@@ -1,7 +1,7 @@
 # The .buildinfo of the files made in the Debian 11 root: their sums, and
 # the root's packages with their versions, as Debian's .buildinfo files
 # record a build.
-# Loaded by cmake/modules/formats.cmake, whose functions it takes. Gives
+# Loaded by cmake/release/formats.cmake, whose functions it takes. Gives
 # posneg_format_buildinfo(), the step buildinfo, posneg_pack_buildinfo(),
 # and posneg_tests_buildinfo().
 include_guard(GLOBAL)

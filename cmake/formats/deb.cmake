@@ -2,11 +2,11 @@
 # debian/, cross-built for another architecture with -a ARCH
 # -Pcross,nocheck as Debian cross-builds; debhelper does all of it, and
 # Depends is what dpkg-shlibdeps reads off the architecture's own libraries.
-# Loaded by cmake/modules/formats.cmake, whose functions it takes. Gives
+# Loaded by cmake/release/formats.cmake, whose functions it takes. Gives
 # posneg_arch_deb(), posneg_foreign_packages_deb(), posneg_format_deb(), the
 # step deb, posneg_pack_deb(), and posneg_tests_deb().
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/../modules/jobs.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../build/jobs.cmake)
 
 # As debhelper lays it out: documents over 4 KiB gzipped, the example in
 # examples/, lintian's word on the one tag that is wrong here.

@@ -2,7 +2,7 @@
 # them, installed per machine into C:\Program Files\posneg\, whose folder
 # goes on the system PATH; built by wixl of cmake/templates/posneg.wxs.in, finished
 # by msibuild, and signed where the release has an Authenticode pair.
-# Loaded by cmake/modules/formats.cmake, whose functions it takes. Gives
+# Loaded by cmake/release/formats.cmake, whose functions it takes. Gives
 # posneg_format_msi(), the step msi, posneg_pack_msi(), posneg_tests_msi() and
 # posneg_msi_product_code().
 include_guard(GLOBAL)

@@ -2,7 +2,7 @@
 # tarball's program, which needs only glibc 2.17; its source is the source
 # RPM (srpm.cmake). rpm's tools, run as an RPM-based builder would set them
 # (posneg_rpmbuild()), are the source RPM's too.
-# Loaded by cmake/modules/formats.cmake, whose functions it takes. Gives
+# Loaded by cmake/release/formats.cmake, whose functions it takes. Gives
 # posneg_arch_rpm(), posneg_format_rpm(), the step rpm, posneg_pack_rpm(),
 # posneg_tests_rpm(), and rpm's tools for the source RPM: posneg_rpmbuild(),
 # posneg_rpm_homepage() and posneg_take_rpm().

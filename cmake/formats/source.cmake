@@ -2,14 +2,14 @@
 # which every program of the release is built from, unpacked once in the
 # build folder (source.stamp), so that the release holds what the archive
 # holds and nothing else.
-# Loaded by cmake/modules/formats.cmake, whose functions it takes. Gives
+# Loaded by cmake/release/formats.cmake, whose functions it takes. Gives
 # posneg_format_source(), the steps source, source_list and guide_facts,
 # posneg_source_files(), and posneg_source_rpm_recipe(), which writes the
 # recipe's version and changelog into the archive. Its guide is the one
-# written for what the release is (cmake/modules/guide.cmake), which every
+# written for what the release is (cmake/build/guide.cmake), which every
 # build of the archive ships; its record names it (GUIDE).
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/../modules/guide.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../build/guide.cmake)
 
 posneg_format(source SCOPE release STEM posneg-{version} ENDING .tar.gz
   LIST ${CMAKE_COMMAND} -E tar tf {path}

@@ -1,7 +1,7 @@
 # The source RPM that the RPMs name as theirs: rpmbuild -ts of the source
 # archive, the archive and its recipe; made once, where the release has an
 # RPM.
-# Loaded by cmake/modules/formats.cmake, whose functions it takes. Gives
+# Loaded by cmake/release/formats.cmake, whose functions it takes. Gives
 # posneg_format_srpm() and the step srpm, posneg_pack_srpm().
 include_guard(GLOBAL)
 

@@ -2,11 +2,11 @@
 # install, the program stripped, built in the Debian 11 root with GCC's
 # runtime linked in, so that it needs glibc 2.17 alone; unpacked into a
 # prefix, it installs posneg there.
-# Loaded by cmake/modules/formats.cmake, whose functions it takes. Gives
+# Loaded by cmake/release/formats.cmake, whose functions it takes. Gives
 # posneg_format_tarball(), the step tarball, posneg_pack_tarball(),
 # posneg_tests_tarball() and posneg_tarball_root().
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/../modules/debian11.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../release/debian11.cmake)
 
 posneg_format(tarball SCOPE target STEM posneg-{version}-{platform} ENDING .tar.gz MADE_OF source IN_FOLDER
   UNPACK ${CMAKE_COMMAND} -E tar xf {path}

@@ -2,7 +2,7 @@
 # cross-built with the row's toolchain file and signed where the release
 # has an Authenticode pair, and what a user reads first, as text that
 # Notepad shows: .txt names and CR LF line ends.
-# Loaded by cmake/modules/formats.cmake, whose functions it takes. Gives
+# Loaded by cmake/release/formats.cmake, whose functions it takes. Gives
 # posneg_format_zip() and the step zip, posneg_pack_zip().
 include_guard(GLOBAL)
 

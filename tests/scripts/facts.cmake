@@ -9,14 +9,14 @@
 #   cmake -Dcheck=placeholders -P facts.cmake
 #     which maintainers a release refuses
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/modules/facts_files.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/release/facts_files.cmake)
 
 # Stops unless the tree at folder says what the facts say for maintainer.
 function(expect_held_equal folder maintainer)
   posneg_facts_disagreements(${folder} "${posneg_description}" "${maintainer}" found)
   if(found)
     list(JOIN found "\n  " found)
-    message(FATAL_ERROR "${folder} disagrees with the facts (cmake/modules/facts.cmake, project()):\n  ${found}")
+    message(FATAL_ERROR "${folder} disagrees with the facts (cmake/build/facts.cmake, project()):\n  ${found}")
   endif()
 endfunction()
 
@@ -115,7 +115,7 @@ elseif(check STREQUAL "placeholders")
     set(got made)
     if(why)
       set(got refused)
-      if(NOT why MATCHES "cmake/modules/facts\\.cmake.*POSNEG_MAINTAINER")
+      if(NOT why MATCHES "cmake/build/facts\\.cmake.*POSNEG_MAINTAINER")
         list(APPEND wrong "\"${maintainer}\": the refusal says not where to set the maintainer: ${why}")
       endif()
     endif()

@@ -31,7 +31,7 @@ manifests() { # OUT_DIR MSI PRODUCT_CODE HOMEPAGE [VARIABLE=VALUE...]: the relea
         -DZIP="${of_zip:-$zip}" \
         -DZIP_FOLDER="posneg-${of_version:-$version}-win64" -DMSI="$msi" -DMSI_PRODUCT_CODE="$code" \
         -DOUT_DIR="$out" \
-        -DSTEP_MODULE="$source_dir/cmake/modules/manifests.cmake" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
+        -DSTEP_MODULE="$source_dir/cmake/steps/manifests.cmake" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
 }
 check() { # OUT_DIR DOWNLOAD_URL [OPTION...]
     local out=$1 download_url=$2
@@ -147,7 +147,7 @@ checks() { # DOWNLOAD_URL
     mkdir -p "$work/refused-dist"
     env POSNEG_DOWNLOAD_URL="$1" "$cmake" -DSTEP=checks -DKIND=test \
         -DSOURCE_DIR="$source_dir" -DEPOCH=1797795729 -DVERSION="$version" -DCOMMIT= -DDIST="$work/refused-dist" \
-        -DFILES= -DWORK="$work/refused-work" -DSTEP_MODULE="$source_dir/cmake/modules/release_checks.cmake" \
+        -DFILES= -DWORK="$work/refused-work" -DSTEP_MODULE="$source_dir/cmake/steps/release_checks.cmake" \
         -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
 }
 while IFS='|' read -r why setting code words; do

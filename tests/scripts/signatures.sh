@@ -35,7 +35,7 @@ sign() { # KIND FOLDER [VARIABLE=VALUE...]: the release's signing step, on FOLDE
     shift 2
     env -u POSNEG_RELEASE_GPG_KEY -u POSNEG_RELEASE_MINISIGN_KEY "$@" "$cmake" -DSTEP=sign -DKIND="$kind" \
         -DDIST="$folder" -DVERSION="$version" -DSOURCE_DIR="$keys_source" -DWORK="$work/step-work" \
-        -DSTEP_MODULE="$source_dir/cmake/modules/sign_sums.cmake" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
+        -DSTEP_MODULE="$source_dir/cmake/steps/sign_sums.cmake" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
 }
 # A source without keys, whatever the tree under test holds.
 keys_source="$work/a source without keys"
@@ -168,7 +168,7 @@ checks() { # [VARIABLE=VALUE...]: the release's checks on $work/checkout
     env -u POSNEG_RELEASE_GPG_KEY -u POSNEG_RELEASE_MINISIGN_KEY -u POSNEG_RELEASE_ALLOW_DIRTY -u SOURCE_DATE_EPOCH \
         "$@" "$cmake" -DSTEP=checks -DKIND=release -DVERSION="$version" -DCOMMIT= \
         -DSOURCE_DIR="$work/checkout" -DDIST="$work/dist" -DFILES= -DEPOCH=0 -DWORK="$work/step-work" \
-        -DSTEP_MODULE="$source_dir/cmake/modules/release_checks.cmake" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
+        -DSTEP_MODULE="$source_dir/cmake/steps/release_checks.cmake" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
 }
 gpg_key=POSNEG_RELEASE_GPG_KEY=$throwaway_fingerprint
 minisign_key=POSNEG_RELEASE_MINISIGN_KEY=$GNUPGHOME/test.key
@@ -260,7 +260,7 @@ step() { # STEP [VARIABLE=VALUE...] -- [SETTING...]: a release step, with only t
     shift
     env -u POSNEG_RELEASE_AUTHENTICODE_CERT -u POSNEG_RELEASE_AUTHENTICODE_KEY -u POSNEG_RELEASE_TIMESTAMP_URL \
         "${variables[@]}" "$cmake" -DSTEP="$name" \
-        -DSTEP_MODULE="$source_dir/cmake/modules/authenticode.cmake" "$@" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
+        -DSTEP_MODULE="$source_dir/cmake/steps/authenticode.cmake" "$@" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
 }
 pair=(POSNEG_RELEASE_AUTHENTICODE_CERT="$throwaway_authenticode_cert"
       POSNEG_RELEASE_AUTHENTICODE_KEY="$GNUPGHOME/authenticode.key")

@@ -12,11 +12,11 @@
 # on another machine; this one has that single job.
 #
 # Gives posneg_sbom(), the step sbom, which the formats' shared steps add
-# (posneg_format_file() in cmake/modules/formats.cmake).
+# (posneg_format_file() in cmake/release/formats.cmake).
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../build/notices.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../build/facts.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../release/steps.cmake)
 
 # Sets out_var to value as a JSON string.
 function(posneg_json_quote value out_var)

@@ -44,14 +44,14 @@
 #   posneg_foreign_packages_WORD(target out_var)  Debian packages of another
 #                                       architecture that it needs on this machine
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../build/records.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/needs.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/targets.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/packing.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/release_version.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/authenticode.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/sbom.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../build/release_version.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../steps/authenticode.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../steps/sbom.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/facts_files.cmake)
 
 # What the release passes to every format's function.
@@ -310,9 +310,10 @@ foreach(posneg_format_script IN LISTS posneg_format_files)
   include(${posneg_format_script})
 endforeach()
 # What every step's script loads: a change to it makes every file anew.
-foreach(posneg_format_module records needs steps targets packing release_version authenticode sbom notices
-                             facts facts_files formats)
+foreach(posneg_format_module build/records release/needs release/steps release/targets release/packing
+                             build/release_version steps/authenticode steps/sbom build/notices
+                             build/facts release/facts_files release/formats)
   set_property(GLOBAL APPEND PROPERTY posneg_step_shared_modules
-               ${CMAKE_CURRENT_LIST_DIR}/${posneg_format_module}.cmake)
+               ${CMAKE_CURRENT_LIST_DIR}/../${posneg_format_module}.cmake)
 endforeach()
 set_property(GLOBAL APPEND PROPERTY posneg_step_shared_modules ${posneg_format_files})

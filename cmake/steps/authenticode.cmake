@@ -18,7 +18,7 @@
 # any, and Windows then refuses the signature), show no key, and sign at
 # the release's time, so that the same pair gives the same bytes.
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../release/steps.cmake)
 
 # Stops when a tool that the signing needs is missing.
 function(authenticode_tool tool package out_var)

@@ -1,7 +1,7 @@
 # The manifests that winget and Scoop install posneg with, for the release
 # as it will be published: POSNEG_DOWNLOAD_URL in the release's environment
 # is the folder's URL, {version} where the version stands. Its step
-# manifests (cmake/modules/steps.cmake) runs
+# manifests (cmake/release/steps.cmake) runs
 #
 #   posneg_manifests(kind version download_url homepage description epoch
 #                    zip zip_folder msi msi_product_code out_dir)
@@ -24,9 +24,9 @@
 # winget's own (wingetcreate) runs on Windows alone; the few fields are
 # written by rule, every string quoted.
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../build/records.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../release/steps.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../build/facts.cmake)
 
 # posneg's name in winget, Publisher.Package, and its publisher, the
 # project's authors.

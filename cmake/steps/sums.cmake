@@ -3,8 +3,8 @@
 #
 #   posneg_write_sums(dist files)  (step sums)
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/packing.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../release/packing.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../release/steps.cmake)
 
 # SHA256SUMS lists the release's files, and nothing else stays in its folder.
 function(posneg_write_sums dist files)

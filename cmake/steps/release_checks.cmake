@@ -7,10 +7,10 @@
 #
 #   posneg_release_checks(kind source_dir version epoch commit dist files work)  (step checks)
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/packing.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/release_version.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../release/packing.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../build/release_version.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_keys.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../release/steps.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/manifests.cmake)
 
 # Sets out_var to the lines that git prints in source_dir; stops with

@@ -5,10 +5,10 @@
 #
 #   posneg_sign_sums(kind dist version source_dir work)  (step sign)
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/packing.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../release/packing.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_checks.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_keys.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../release/steps.cmake)
 
 # Signs SHA256SUMS as the command after the tool's name does, into
 # signature, with the key that the environment's variable gives.

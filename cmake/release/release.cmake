@@ -1,8 +1,8 @@
-# The release: each target of cmake/modules/targets.cmake in each of its formats,
+# The release: each target of cmake/release/targets.cmake in each of its formats,
 # each format of the whole release (the source archive that every program
 # is built from, the source RPM, the .buildinfo), each program's SBOM, and
 # SHA256SUMS, in the build folder's dist/, which holds nothing else. Each
-# file is one step (cmake/modules/steps.cmake), run with all it takes.
+# file is one step (cmake/release/steps.cmake), run with all it takes.
 #
 #   posneg_release(KIND release|snapshot|test VERSION version [COMMIT commit]
 #                  DEBIAN11_CACHE folder [DEBIAN_MIRROR url] [HOMEPAGE url]
@@ -16,7 +16,7 @@
 # test      for the tests: any tree, changes and all; a file whose tools
 #           are missing is left out, unless every build is required
 #
-# The formats are the files of cmake/formats/ (cmake/modules/formats.cmake), walked
+# The formats are the files of cmake/formats/ (cmake/release/formats.cmake), walked
 # in the order of what each is made of: each for every row that names it,
 # or once for the release, called with all it takes.
 #
@@ -24,11 +24,11 @@
 # posneg_release_files(), posneg_release_field() and the records of every
 # file in the build folder's release-records.txt.
 include(${CMAKE_CURRENT_LIST_DIR}/formats.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/release_checks.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/sign_sums.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/sums.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/manifests.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/jobs.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../steps/release_checks.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../steps/sign_sums.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../steps/sums.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../steps/manifests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../build/jobs.cmake)
 
 # Sets version_var to the snapshot version of the commit that the checkout
 # at source_dir is at, and commit_var to that commit. It orders after the

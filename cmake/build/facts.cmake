@@ -5,7 +5,7 @@
 # reads it (debian/control, the newest entry of debian/changelog, LICENSE),
 # is held equal to it by the test facts.held_equal; the source archive's
 # debian/control and changelog are written from the facts
-# (cmake/modules/facts_files.cmake).
+# (cmake/release/facts_files.cmake).
 #
 # Gives posneg_description, posneg_authors, posneg_maintainer and the
 # functions below, which derive the forms the files want. Included by
@@ -50,7 +50,7 @@ endfunction()
 # it must be NAME <ADDRESS>, and the address no placeholder (the domains
 # that RFC 2606 keeps for examples, and localhost).
 function(posneg_maintainer_refusal maintainer out_var)
-  string(CONCAT where "Set the maintainer in cmake/modules/facts.cmake (posneg_maintainer), in "
+  string(CONCAT where "Set the maintainer in cmake/build/facts.cmake (posneg_maintainer), in "
                 "debian/control's Maintainer and in the newest debian/changelog entry's trailer, which "
                 "facts.held_equal holds equal (doc/DEVELOPING.md, Release, step 1); or, for one build folder, "
                 "configure it with -DPOSNEG_MAINTAINER=\"NAME <ADDRESS>\" (cmake --preset release "
