@@ -40,7 +40,7 @@ foreach(file IN LISTS release_files)
   set(at ${unpacked}/${folder})
   set(fixture unpacked)
   if(COMMAND posneg_tests_${kind})
-    cmake_language(CALL posneg_tests_${kind} ${file} at fixture)
+    cmake_language(CALL posneg_tests_${kind} ${file} PROGRAM_VAR at FIXTURE_VAR fixture)
   endif()
   # The table runs once on a program that two files ship alike.
   if(NOT program OR same_program)
@@ -94,15 +94,16 @@ endforeach()
 
 # A step refuses an input that it is not given, or one that it does not
 # take, by its name: NAME=what its refusal must say=the step's -D settings.
-foreach(case "missing=not given \\[FILES\\], unknown \\[\\]=-DDIST=${CMAKE_BINARY_DIR}/no-release"
-             "unknown=not given \\[\\], unknown \\[OUT\\]=-DDIST=${CMAKE_BINARY_DIR}/no-release;-DFILES=;-DOUT=o")
+set(settings -DRELEASE_SETTINGS=${CMAKE_BINARY_DIR}/release-work/settings.cmake)
+foreach(case "missing=not given \\[FILES\\], unknown \\[\\]=${settings}"
+             "unknown=not given \\[\\], unknown \\[OUT\\]=${settings};-DFILES=;-DOUT=o")
   string(REGEX MATCH "^([^=]+)=([^=]+)=(.*)$" unused "${case}")
   add_test(NAME release.step_refuses_${CMAKE_MATCH_1}
     COMMAND ${CMAKE_COMMAND} -DSTEP=sums -DSTEP_MODULE=${PROJECT_SOURCE_DIR}/cmake/steps/sums.cmake ${CMAKE_MATCH_3}
             -P ${PROJECT_SOURCE_DIR}/cmake/scripts/release_step.cmake)
   # Its status is not read: the refusal's words are.
   set_tests_properties(release.step_refuses_${CMAKE_MATCH_1} PROPERTIES LABELS release
-                       PASS_REGULAR_EXPRESSION "The step sums takes DIST;FILES: ${CMAKE_MATCH_2}")
+                       PASS_REGULAR_EXPRESSION "The step sums takes FILES: ${CMAKE_MATCH_2}")
 endforeach()
 
 # Each file holds what its format's record says, and nothing else.

@@ -296,9 +296,31 @@ endfunction()
 
 # The step: where the files will be published is the release
 # environment's, as its keys are; the description is the facts'.
-function(posneg_manifests_step kind version homepage epoch zip zip_folder msi msi_product_code out_dir)
-  posneg_manifests(${kind} ${version} "$ENV{POSNEG_DOWNLOAD_URL}" "${homepage}" "${posneg_description}" ${epoch}
-                   ${zip} ${zip_folder} "${msi}" "${msi_product_code}" ${out_dir})
+function(posneg_manifests_step)
+  posneg_manifests(${release_kind} ${release_version} "$ENV{POSNEG_DOWNLOAD_URL}" "${release_homepage}"
+                   "${posneg_description}" ${release_epoch} ${zip} ${zip_folder} "${msi}" "${msi_product_code}"
+                   ${out_dir})
 endfunction()
-posneg_step(manifests FUNCTION posneg_manifests_step
-            INPUTS KIND VERSION HOMEPAGE EPOCH ZIP ZIP_FOLDER MSI MSI_PRODUCT_CODE OUT_DIR)
+posneg_step(manifests FUNCTION posneg_manifests_step INPUTS ZIP ZIP_FOLDER MSI MSI_PRODUCT_CODE OUT_DIR)
+
+# Sets COMMAND_VAR to the manifests' step for the files whose records
+# name them (MANIFEST zip or msi), or to "" where the release has no zip.
+function(posneg_manifests_command)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "COMMAND_VAR;OUT_DIR" "")
+  foreach(field zip_path zip_folder msi_path msi_product_code)
+    set(${field} "")
+  endforeach()
+  posneg_release_files(files)
+  foreach(file IN LISTS files)
+    posneg_release_field(${file} manifest manifest)
+    if(manifest)
+      posneg_release_fields(${file} ${manifest}_ path folder product_code)
+    endif()
+  endforeach()
+  set(command "")
+  if(zip_path)
+    posneg_step_line(manifests COMMAND_VAR command ZIP ${zip_path} ZIP_FOLDER ${zip_folder} MSI "${msi_path}"
+                     MSI_PRODUCT_CODE "${msi_product_code}" OUT_DIR ${arg_OUT_DIR})
+  endif()
+  set(${arg_COMMAND_VAR} "${command}" PARENT_SCOPE)
+endfunction()

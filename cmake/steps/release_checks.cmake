@@ -5,7 +5,9 @@
 # rewrite no file; they take out of the release's folder what is not the
 # release's.
 #
-#   posneg_release_checks(kind source_dir version epoch commit dist files work)  (step checks)
+#   step checks (PROJECT_VERSION FILES): PROJECT_VERSION, the version the
+#   changelog and the tag carry (a snapshot's own carries its commit);
+#   FILES, the release's files
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/../release/packing.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../build/release_version.cmake)
@@ -122,7 +124,14 @@ endfunction()
 
 # The checks, then what no build of this release made is taken out of its
 # folder, dist. A release's keys are tried in work.
-function(posneg_release_checks kind source_dir version epoch commit dist files work)
+function(posneg_release_checks)
+  set(kind ${release_kind})
+  set(source_dir ${release_source_dir})
+  set(version ${project_version})
+  set(epoch ${release_epoch})
+  set(commit "${release_commit}")
+  set(dist ${release_dist})
+  set(work ${release_work})
   posneg_check_release(${kind} ${source_dir} ${version} ${epoch} "${commit}")
   posneg_check_signers(${kind})
   if(kind STREQUAL "release")
@@ -140,4 +149,4 @@ function(posneg_release_checks kind source_dir version epoch commit dist files w
 endfunction()
 # The signing keys and their tools are the build's environment's.
 posneg_step(checks FUNCTION posneg_release_checks ENVIRONMENT_TOOLS
-            INPUTS KIND SOURCE_DIR VERSION EPOCH COMMIT DIST FILES WORK)
+            INPUTS PROJECT_VERSION FILES)

@@ -3,7 +3,7 @@
 # against the project's public keys and shows no more of a key than its
 # fingerprint or path.
 #
-#   posneg_sign_sums(kind dist version source_dir work)  (step sign)
+#   step sign: the release's SHA256SUMS, by what every step shares
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/../release/packing.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_checks.cmake)
@@ -55,7 +55,12 @@ endfunction()
 # (in a checkout the checks refused that already). A release without keys
 # says it is unsigned; a snapshot and the tests' release are never signed.
 # Signing again replaces both.
-function(posneg_sign_sums kind dist version source_dir work)
+function(posneg_sign_sums)
+  set(kind ${release_kind})
+  set(dist ${release_dist})
+  set(version ${release_version})
+  set(source_dir ${release_source_dir})
+  set(work ${release_work})
   set(sums ${dist}/SHA256SUMS)
   file(REMOVE ${sums}.asc ${sums}.minisig)
   set(gpg_key "$ENV{POSNEG_RELEASE_GPG_KEY}")
@@ -99,4 +104,4 @@ function(posneg_sign_sums kind dist version source_dir work)
 endfunction()
 
 # The keys and their tools are the build's environment's.
-posneg_step(sign FUNCTION posneg_sign_sums ENVIRONMENT_TOOLS INPUTS KIND DIST VERSION SOURCE_DIR WORK)
+posneg_step(sign FUNCTION posneg_sign_sums ENVIRONMENT_TOOLS INPUTS)

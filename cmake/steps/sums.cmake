@@ -1,13 +1,14 @@
 # SHA256SUMS, for sha256sum -c: the release's files with their sums, the
 # last file that the release makes.
 #
-#   posneg_write_sums(dist files)  (step sums)
+#   step sums (FILES): into the release's folder
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/../release/packing.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../release/steps.cmake)
 
 # SHA256SUMS lists the release's files, and nothing else stays in its folder.
-function(posneg_write_sums dist files)
+function(posneg_write_sums)
+  set(dist ${release_dist})
   list(SORT files)
   set(sums "")
   foreach(file IN LISTS files)
@@ -19,4 +20,4 @@ function(posneg_write_sums dist files)
   message(STATUS "The release in ${dist}:\n${sums}")
 endfunction()
 
-posneg_step(sums FUNCTION posneg_write_sums INPUTS DIST FILES)
+posneg_step(sums FUNCTION posneg_write_sums INPUTS FILES)

@@ -15,6 +15,7 @@ set -euo pipefail
 cmake=$1 python=$2 source_dir=$(realpath "$3") dist=$(realpath "$4") version=$5 work=$(realpath -m "$6")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../lib/work_folder.sh"
+source "$here/../lib/step_settings.sh"
 fresh_work_folder "$work"
 failed=false
 fail() { echo "FAILED: $*"; failed=true; }
@@ -26,8 +27,9 @@ github_url='https://github.com/posneg/posneg/releases/download/v{version}/'
 manifests() { # OUT_DIR MSI PRODUCT_CODE HOMEPAGE [VARIABLE=VALUE...]: the release's step
     local out=$1 msi=$2 code=$3 homepage=$4
     shift 4
-    env -u POSNEG_DOWNLOAD_URL "$@" "$cmake" -DSTEP=manifests -DKIND=release -DVERSION="${of_version:-$version}" \
-        -DEPOCH=1797795729 -DHOMEPAGE="$homepage" \
+    mkdir -p "$(dirname "$out")"
+    step_settings "$out.settings" kind=release version="${of_version:-$version}" epoch=1797795729 homepage="$homepage"
+    env -u POSNEG_DOWNLOAD_URL "$@" "$cmake" -DSTEP=manifests -DRELEASE_SETTINGS="$out.settings" \
         -DZIP="${of_zip:-$zip}" \
         -DZIP_FOLDER="posneg-${of_version:-$version}-win64" -DMSI="$msi" -DMSI_PRODUCT_CODE="$code" \
         -DOUT_DIR="$out" \
@@ -145,9 +147,10 @@ FAULTS
 # checks too, before anything is built.
 checks() { # DOWNLOAD_URL
     mkdir -p "$work/refused-dist"
-    env POSNEG_DOWNLOAD_URL="$1" "$cmake" -DSTEP=checks -DKIND=test \
-        -DSOURCE_DIR="$source_dir" -DEPOCH=1797795729 -DVERSION="$version" -DCOMMIT= -DDIST="$work/refused-dist" \
-        -DFILES= -DWORK="$work/refused-work" -DSTEP_MODULE="$source_dir/cmake/steps/release_checks.cmake" \
+    step_settings "$work/refused.settings" kind=test source_dir="$source_dir" epoch=1797795729 \
+        dist="$work/refused-dist" work="$work/refused-work"
+    env POSNEG_DOWNLOAD_URL="$1" "$cmake" -DSTEP=checks -DRELEASE_SETTINGS="$work/refused.settings" \
+        -DPROJECT_VERSION="$version" -DFILES= -DSTEP_MODULE="$source_dir/cmake/steps/release_checks.cmake" \
         -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
 }
 while IFS='|' read -r why setting code words; do
