@@ -123,7 +123,7 @@ list(REMOVE_DUPLICATES debian_architectures)
 list(JOIN debian_architectures " " debian_architectures)
 if(found AND exe)
   add_test(NAME release.hardening
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/hardening.sh ${PROJECT_SOURCE_DIR}/cmake/build/hardening.cmake
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/hardening.sh ${PROJECT_SOURCE_DIR}/cmake/plain/hardening.cmake
             ${posneg_tool_x86_64_w64_mingw32_objdump} ${exe} "${debian_architectures}" ${linux_programs})
   set_tests_properties(release.hardening PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
 endif()

@@ -6,7 +6,7 @@
 # posneg_arch_deb(), posneg_foreign_packages_deb(), posneg_format_deb(), the
 # step deb, posneg_pack_deb(), and posneg_tests_deb().
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/../build/jobs.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/jobs.cmake)
 
 # As debhelper lays it out: documents over 4 KiB gzipped, the example in
 # examples/, lintian's word on the one tag that is wrong here.

@@ -6,10 +6,10 @@
 # posneg_format_source(), the steps source, source_list and guide_facts,
 # posneg_source_files(), and posneg_source_rpm_recipe(), which writes the
 # recipe's version and changelog into the archive. Its guide is the one
-# written for what the release is (cmake/build/guide.cmake), which every
+# written for what the release is (cmake/plain/guide.cmake), which every
 # build of the archive ships; its record names it (GUIDE).
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/../build/guide.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/guide.cmake)
 
 posneg_format(source SCOPE release STEM posneg-{version} ENDING .tar.gz
   LIST ${CMAKE_COMMAND} -E tar tf {path}

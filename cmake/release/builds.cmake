@@ -25,7 +25,7 @@
 #       are missing)
 #   posneg_build_field(build field out_var)
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/../build/records.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/records.cmake)
 
 set(posneg_build_fields FOLDER SOURCE ROOT TOOLCHAIN PROGRAM MAP BUILD_DIR BUILT_NOTICES NOTICES_BUILD GLIBC
     INSTALLED GUIDE MADE_IN)

@@ -15,8 +15,8 @@
 #
 # folder is a source tree; description is facts.cmake's posneg_description.
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/../build/facts.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/../build/notices.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/facts.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/notices.cmake)
 
 # Sets out_var to the RPM's License, an SPDX expression: posneg's licence
 # (LICENSE), then, sorted, those of the projects that the notices table
@@ -31,7 +31,7 @@ function(posneg_rpm_licence source_dir out_var)
   foreach(part IN ITEMS crt1.o crti.o crtn.o crtbegin.o crtend.o libgcc.a)
     list(FIND claims ${part} found)
     if(found EQUAL -1)
-      message(FATAL_ERROR "cmake/build/notices.cmake: no project claims ${part}, which every program for glibc holds")
+      message(FATAL_ERROR "cmake/plain/notices.cmake: no project claims ${part}, which every program for glibc holds")
     endif()
     list(GET owners ${found} owner)
     get_property(spdx GLOBAL PROPERTY notice_project_${owner}_spdx)

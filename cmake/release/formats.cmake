@@ -47,11 +47,11 @@
 #   posneg_foreign_packages_WORD(target out_var)  Debian packages of another
 #                                       architecture that it needs on this machine
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/../build/records.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/records.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/targets.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/packing.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/format_file.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/../build/release_version.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/release_version.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../steps/authenticode.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/facts_files.cmake)
 
@@ -153,7 +153,7 @@ endfunction()
 # makes every file anew.
 get_filename_component(posneg_format_cmake "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 string(REGEX REPLACE "([][*?])" "[\\1]" posneg_format_pattern "${posneg_format_cmake}")
-foreach(posneg_format_folder build release steps programs formats)
+foreach(posneg_format_folder plain release steps programs formats)
   file(GLOB posneg_format_files LIST_DIRECTORIES false RELATIVE ${posneg_format_cmake}
        "${posneg_format_pattern}/${posneg_format_folder}/*.cmake")
   list(SORT posneg_format_files)

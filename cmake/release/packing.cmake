@@ -16,8 +16,8 @@
 #   posneg_tar_gz(stage epoch out entries)
 #   posneg_keep_only(folder files)           takes out of folder what files does not name
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/../build/records.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/../build/notices.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/records.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/notices.cmake)
 
 # Stops the release. A release that the checks refuse leaves no files of an
 # earlier build in the release's folder (DIST, where given) to be taken for
@@ -74,7 +74,7 @@ function(posneg_check_notices notices)
   posneg_notices_complete(${notices} complete)
   if(NOT complete)
     message(FATAL_ERROR "${notices} is missing or lists parts whose licence is not known here: "
-                        "add their project to cmake/build/notices.cmake")
+                        "add their project to cmake/plain/notices.cmake")
   endif()
 endfunction()
 

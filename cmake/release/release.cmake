@@ -28,7 +28,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../steps/release_checks.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../steps/sign_sums.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../steps/sums.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../steps/manifests.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/../build/jobs.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/jobs.cmake)
 
 # Sets version_var to the snapshot version of the commit that the checkout
 # at source_dir is at, and commit_var to that commit. It orders after the

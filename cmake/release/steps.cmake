@@ -30,7 +30,7 @@
 #   posneg_step_run(name)
 #       in the script: checks the inputs given, then calls the function.
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/../build/records.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/records.cmake)
 
 set(posneg_step_script ${CMAKE_CURRENT_LIST_DIR}/../scripts/release_step.cmake)
 

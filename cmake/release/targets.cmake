@@ -25,7 +25,7 @@
 #
 # Gives posneg_targets() and posneg_target_field().
 
-include(${CMAKE_CURRENT_LIST_DIR}/../build/records.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/records.cmake)
 
 function(posneg_target name)
   # A flag is recorded as a field of TRUE or FALSE.

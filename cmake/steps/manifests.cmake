@@ -24,9 +24,9 @@
 # winget's own (wingetcreate) runs on Windows alone; the few fields are
 # written by rule, every string quoted.
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/../build/records.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/records.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../release/steps.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/../build/facts.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/facts.cmake)
 
 # posneg's name in winget, Publisher.Package, and its publisher, the
 # project's authors.

@@ -10,7 +10,7 @@
 #   FILES, the release's files
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/../release/packing.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/../build/release_version.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/release_version.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_keys.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../release/steps.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/manifests.cmake)

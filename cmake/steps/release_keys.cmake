@@ -23,7 +23,7 @@
 # gpg, gpgv and minisign do the signing and the checking; what is ours is
 # which commit's keys count and what the documents must say of them.
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/../build/records.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/records.cmake)
 
 # What README.md and doc/keys/README.md say while doc/keys holds no key.
 set(posneg_no_key_words "no key is committed yet")

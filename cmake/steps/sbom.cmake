@@ -14,8 +14,8 @@
 # Gives posneg_sbom(), the step sbom, which the formats' shared steps add
 # (posneg_format_file() in cmake/release/formats.cmake).
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/../build/notices.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/../build/facts.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/notices.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/facts.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../release/steps.cmake)
 
 # Sets out_var to value as a JSON string.

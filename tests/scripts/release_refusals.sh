@@ -106,7 +106,7 @@ allowed "at the tagged commit"
 # Nor, from its configure on, while the maintainer's address is the
 # placeholder of the facts.
 placeholder() { "$cmake" --preset release -DPOSNEG_MAINTAINER= >"$log" 2>&1; }
-try=placeholder refused "by the facts' placeholder maintainer" "is a placeholder" "cmake/build/facts.cmake" \
+try=placeholder refused "by the facts' placeholder maintainer" "is a placeholder" "cmake/plain/facts.cmake" \
     "-DPOSNEG_MAINTAINER="
 "$cmake" --preset release -DPOSNEG_MAINTAINER="$maintainer" >"$log" 2>&1 || { cat "$log"; exit 1; }
 git commit -q --allow-empty -m "after the tag"

@@ -50,7 +50,7 @@ endfunction()
 # it must be NAME <ADDRESS>, and the address no placeholder (the domains
 # that RFC 2606 keeps for examples, and localhost).
 function(posneg_maintainer_refusal maintainer out_var)
-  string(CONCAT where "Set the maintainer in cmake/build/facts.cmake (posneg_maintainer), in "
+  string(CONCAT where "Set the maintainer in cmake/plain/facts.cmake (posneg_maintainer), in "
                 "debian/control's Maintainer and in the newest debian/changelog entry's trailer, which "
                 "facts.held_equal holds equal (doc/DEVELOPING.md, Release, step 1); or, for one build folder, "
                 "configure it with -DPOSNEG_MAINTAINER=\"NAME <ADDRESS>\" (cmake --preset release "
