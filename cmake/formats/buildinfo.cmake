@@ -2,7 +2,7 @@
 # the root's packages with their versions, as Debian's .buildinfo files
 # record a build.
 # Loaded by cmake/release/formats.cmake, whose functions it takes. Gives
-# posneg_format_buildinfo(), the step buildinfo, posneg_pack_buildinfo(),
+# posneg_format_buildinfo(), the step buildinfo,
 # and posneg_tests_buildinfo().
 include_guard(GLOBAL)
 

@@ -4,7 +4,7 @@
 # Depends is what dpkg-shlibdeps reads off the architecture's own libraries.
 # Loaded by cmake/release/formats.cmake, whose functions it takes. Gives
 # posneg_arch_deb(), posneg_foreign_packages_deb(), posneg_format_deb(), the
-# step deb, posneg_pack_deb(), and posneg_tests_deb().
+# step deb, and posneg_tests_deb().
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/../plain/jobs.cmake)
 
@@ -24,6 +24,7 @@ posneg_format(deb SCOPE target STEM posneg_{version}_{arch} ENDING .deb BUILD dp
   EXAMPLE usr/share/doc/posneg/examples/selvadra.txt
   # posneg's own package, not one that Debian distributes.
   PURL pkg:deb/posneg/posneg@{purl_version}?arch={arch} HARDENING elf DATES deb
+  MAINTAINER "Maintainer=dpkg-deb -f {path} Maintainer"
   CONTENTS entries readme changelog man notices)
 
 # The Debian architecture of a GNU triplet, as dpkg-architecture names it.

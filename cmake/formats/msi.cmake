@@ -3,7 +3,7 @@
 # goes on the system PATH; built by wixl of cmake/templates/posneg.wxs.in, finished
 # by msibuild, and signed where the release has an Authenticode pair.
 # Loaded by cmake/release/formats.cmake, whose functions it takes. Gives
-# posneg_format_msi(), the step msi, posneg_pack_msi(), posneg_tests_msi() and
+# posneg_format_msi(), the step msi, posneg_tests_msi() and
 # posneg_msi_product_code().
 include_guard(GLOBAL)
 

@@ -3,7 +3,7 @@
 # RPM (srpm.cmake). rpm's tools, run as an RPM-based builder would set them
 # (posneg_rpmbuild()), are the source RPM's too.
 # Loaded by cmake/release/formats.cmake, whose functions it takes. Gives
-# posneg_arch_rpm(), posneg_format_rpm(), the step rpm, posneg_pack_rpm(),
+# posneg_arch_rpm(), posneg_format_rpm(), the step rpm,
 # posneg_tests_rpm(), and rpm's tools for the source RPM: posneg_rpmbuild(),
 # posneg_rpm_homepage() and posneg_take_rpm().
 include_guard(GLOBAL)
@@ -22,6 +22,8 @@ posneg_format(rpm SCOPE target STEM posneg-{version}-1.{arch} ENDING .rpm BUILD 
   CHANGELOG usr/share/doc/posneg/changelog MAN usr/share/man/man1/posneg.1.gz
   EXAMPLE usr/share/doc/posneg/selvadra.txt LICENSE usr/share/licenses/posneg/LICENSE
   PURL pkg:rpm/posneg/posneg@{purl_version}-1?arch={arch} HARDENING elf DATES rpm
+  MAINTAINER "Packager=rpm -qp --nosignature --qf %{PACKAGER} {path}"
+             "%changelog=rpm -qp --nosignature --qf %{CHANGELOGNAME} {path}"
   CONTENTS entries readme changelog license man notices)
 
 # The RPM architecture of a GNU triplet: its processor, as rpm names it.

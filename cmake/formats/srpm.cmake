@@ -2,13 +2,15 @@
 # archive, the archive and its recipe; made once, where the release has an
 # RPM.
 # Loaded by cmake/release/formats.cmake, whose functions it takes. Gives
-# posneg_format_srpm() and the step srpm, posneg_pack_srpm().
+# posneg_format_srpm() and the step srpm.
 include_guard(GLOBAL)
 
 posneg_format(srpm SCOPE release STEM posneg-{version}-1.src ENDING .rpm MADE_OF source rpm
   # The source archive and the recipe that rpmbuild -ts took out of it.
   LIST ${CMAKE_COMMAND} -E chdir {dir} rpm -qpl --nosignature {name}
   ENTRIES posneg-{version}.tar.gz posneg.spec
+  MAINTAINER "Packager=rpm -qp --nosignature --qf %{PACKAGER} {path}"
+             "%changelog=rpm -qp --nosignature --qf %{CHANGELOGNAME} {path}"
   DATES rpm CONTENTS entries)
 
 function(posneg_format_srpm target)

@@ -2,7 +2,7 @@
 # install of the Linux program (cmake/programs/linux.cmake), stripped;
 # unpacked into a prefix, it installs posneg there.
 # Loaded by cmake/release/formats.cmake, whose functions it takes. Gives
-# posneg_format_tarball(), the step tarball, posneg_pack_tarball() and
+# posneg_format_tarball(), the step tarball and
 # posneg_tests_tarball().
 include_guard(GLOBAL)
 

@@ -2,7 +2,7 @@
 # (cmake/programs/windows.cmake) and what a user reads first, as text that
 # Notepad shows: .txt names and CR LF line ends.
 # Loaded by cmake/release/formats.cmake, whose functions it takes. Gives
-# posneg_format_zip() and the step zip, posneg_pack_zip().
+# posneg_format_zip() and the step zip.
 include_guard(GLOBAL)
 
 posneg_format(zip SCOPE target STEM posneg-{version}-{platform} ENDING .zip BUILD windows MADE_OF source IN_FOLDER

@@ -81,7 +81,7 @@ function(posneg_format_file word target)
   # where it holds one.
   posneg_format_field(${word} in_folder in_folder)
   set(inside PROGRAM NOTICES README CHANGELOG MAN EXAMPLE LICENSE ENTRIES TEXTS)
-  foreach(field IN LISTS inside ITEMS UNPACK LIST PURL HARDENING DATES CONTENTS IN_FOLDER)
+  foreach(field IN LISTS inside ITEMS UNPACK LIST PURL HARDENING DATES CONTENTS MAINTAINER IN_FOLDER)
     string(TOLOWER ${field} property)
     posneg_format_field(${word} ${property} value)
     string(REPLACE "{version}" "${release_version}" value "${value}")

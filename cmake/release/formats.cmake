@@ -7,7 +7,8 @@
 #                 [BUILD kind] [MADE_OF word...] [IN_FOLDER] [UNPACK command...] [LIST command...]
 #                 [ENTRIES entry...] [TEXTS entry...] [PROGRAM entry] [NOTICES entry]
 #                 [README entry] [CHANGELOG entry] [MAN entry] [EXAMPLE entry] [LICENSE entry]
-#                 [PURL template] [HARDENING pe|elf] DATES way CONTENTS check...)
+#                 [PURL template] [HARDENING pe|elf] [MAINTAINER where=command...]
+#                 DATES way CONTENTS check...)
 #       records a format. SCOPE: made for each row that names it, or once for
 #       the release. The file is STEM and ENDING, and the tests unpack it
 #       into the folder STEM (or FOLDER); the templates take {version},
@@ -26,10 +27,18 @@
 #       release.hardening reads its program. DATES: how release_dates.sh
 #       reads its times (zip, tar, deb, rpm, json or none); CONTENTS: the
 #       checks of release_contents.cmake that it takes (or none).
+#       MAINTAINER: each place where the file names the release's
+#       maintainer, and the command, its words parted by blanks, that
+#       prints what it says there ({path}: the file's path).
 #   posneg_format_field(word field out_var)
 #   posneg_format_order(out_var)        every format, each after those it is made of
 #   posneg_format_name(word version platform triplet file_var folder_var arch_var [stem_var])
 #   posneg_format_entries(word version out_var)
+#   posneg_format_check_words(word)
+#       stops where its DATES, CONTENTS or HARDENING names no check that
+#       the tests have: a way of tests/scripts/release_dates.sh, a check_WORD
+#       of tests/scripts/release_contents.cmake, a kind of program that
+#       tests/release_tests.cmake's hardening check reads
 #   posneg_target_builds(target out_var)   the builds that a row's formats pack
 #   posneg_target_foreign_packages(target out_var)
 #
@@ -59,7 +68,7 @@ function(posneg_format word)
   cmake_parse_arguments(PARSE_ARGV 1 format "IN_FOLDER" "" "")
   posneg_record(posneg_format ${word}
     "SCOPE;STEM;ENDING;FOLDER;BUILD;IN_FOLDER;PROGRAM;NOTICES;README;CHANGELOG;MAN;EXAMPLE;LICENSE;PURL;HARDENING;DATES"
-    "MADE_OF;UNPACK;LIST;ENTRIES;TEXTS;CONTENTS" ${format_UNPARSED_ARGUMENTS} IN_FOLDER ${format_IN_FOLDER})
+    "MADE_OF;UNPACK;LIST;ENTRIES;TEXTS;CONTENTS;MAINTAINER" ${format_UNPARSED_ARGUMENTS} IN_FOLDER ${format_IN_FOLDER})
 endfunction()
 
 function(posneg_format_field word field out_var)
@@ -116,6 +125,27 @@ function(posneg_format_entries word version out_var)
   posneg_format_field(${word} entries entries)
   string(REPLACE "{version}" "${version}" entries "${entries}")
   set(${out_var} "${entries}" PARENT_SCOPE)
+endfunction()
+
+function(posneg_format_check_words word)
+  set(tests ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../tests)
+  file(STRINGS ${tests}/scripts/release_dates.sh dates REGEX "^    [a-z]+\\)")
+  file(STRINGS ${tests}/scripts/release_contents.cmake contents REGEX "^function\\(check_[a-z_]+ ")
+  file(STRINGS ${tests}/release_tests.cmake hardening REGEX "hardening STREQUAL \"[a-z]+\"")
+  list(TRANSFORM dates REPLACE "^ *([a-z]+)\\).*" "\\1")
+  list(TRANSFORM contents REPLACE "^function\\(check_([a-z_]+) .*" "\\1")
+  list(TRANSFORM hardening REPLACE ".*hardening STREQUAL \"([a-z]+)\".*" "\\1")
+  list(APPEND contents none)
+  posneg_record_fields(posneg_format ${word} "given_" dates contents hardening)
+  foreach(field dates contents hardening)
+    foreach(given IN LISTS given_${field})
+      if(NOT given IN_LIST ${field})
+        string(TOUPPER ${field} name)
+        message(FATAL_ERROR "cmake/formats/${word}.cmake: ${name} ${given} names no check that the tests have "
+                            "(they know ${${field}})")
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
 
 function(posneg_target_builds target out_var)

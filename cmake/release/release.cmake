@@ -2,7 +2,8 @@
 # each format of the whole release (the source archive that every program
 # is built from, the source RPM, the .buildinfo), each program's SBOM, and
 # SHA256SUMS, in the build folder's dist/, which holds nothing else. Each
-# file is one step (cmake/release/steps.cmake), run with all it takes.
+# file is one step (cmake/release/steps.cmake); what the steps share is
+# written once, release-work/settings.cmake.
 #
 #   posneg_release(KIND release|snapshot|test VERSION version [COMMIT commit]
 #                  DEBIAN11_CACHE folder [DEBIAN_MIRROR url] [HOMEPAGE url]
@@ -18,7 +19,8 @@
 #
 # The formats are the files of cmake/formats/ (cmake/release/formats.cmake), walked
 # in the order of what each is made of: each for every row that names it,
-# or once for the release, called with all it takes.
+# or once for the release, given the build it packs (cmake/programs/) and
+# the files it is made of. The release names no format.
 #
 # Gives the targets release and release_checks, and, for the tests,
 # posneg_release_files(), posneg_release_field() and the records of every
@@ -151,6 +153,7 @@ function(posneg_release)
   # made, and the build it packs.
   posneg_format_order(order)
   foreach(format IN LISTS order)
+    posneg_format_check_words(${format})
     posneg_record_fields(posneg_format ${format} "" scope made_of build)
     set(rows "")
     foreach(target IN LISTS targets)

@@ -35,7 +35,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../plain/records.cmake)
 set(posneg_release_file_fields KIND TARGET PATH FOLDER ARCH IN_FOLDER PROGRAM NOTICES README CHANGELOG MAN EXAMPLE
     LICENSE PURL HARDENING DATES BUILD BUILT_NOTICES NOTICES_BUILD MAP BUILD_DIR ROOT GLIBC SOURCE_RPM SAME_PROGRAM
     MANIFEST PRODUCT_CODE GUIDE UNPACKED UNPACKED_STAMP VERSION EPOCH)
-set(posneg_release_file_lists UNPACK LIST ENTRIES TEXTS CONTENTS RUN DEPENDS MADE_OF)
+set(posneg_release_file_lists UNPACK LIST ENTRIES TEXTS CONTENTS MAINTAINER RUN DEPENDS MADE_OF)
 function(posneg_release_file file)
   posneg_record(posneg_release_file ${file} "${posneg_release_file_fields}" "${posneg_release_file_lists}"
                 VERSION ${release_version} EPOCH ${release_epoch} ${ARGN})
