@@ -7,7 +7,8 @@
 include_guard(GLOBAL)
 
 posneg_format(buildinfo SCOPE release STEM posneg-{version}-linux ENDING .buildinfo MADE_OF tarball
-  DATES none CONTENTS none)
+  DATES none CONTENTS none
+  PACK posneg_pack_buildinfo INPUTS FILE:RECORD FILES OUT)
 
 function(posneg_format_buildinfo target)
   cmake_parse_arguments(PARSE_ARGV 1 the "" "" "MADE_OF")
@@ -57,5 +58,3 @@ function(posneg_pack_buildinfo)
   file(READ ${record} packages)
   file(WRITE ${out} "${text}Build-Origin: Debian\nBuild-Path: /posneg/build\n${packages}")
 endfunction()
-posneg_step(buildinfo FUNCTION posneg_pack_buildinfo
-            INPUTS FILE:RECORD FILES OUT)

@@ -25,7 +25,8 @@ posneg_format(deb SCOPE target STEM posneg_{version}_{arch} ENDING .deb BUILD dp
   # posneg's own package, not one that Debian distributes.
   PURL pkg:deb/posneg/posneg@{purl_version}?arch={arch} HARDENING elf DATES deb
   MAINTAINER "Maintainer=dpkg-deb -f {path} Maintainer"
-  CONTENTS entries readme changelog man notices)
+  CONTENTS entries readme changelog man notices
+  PACK posneg_pack_deb INPUTS FILE:ARCHIVE FOLDER BUILD_FOLDER ARCH CROSS OUT)
 
 # The Debian architecture of a GNU triplet, as dpkg-architecture names it.
 function(posneg_arch_deb triplet out_var)
@@ -112,4 +113,3 @@ function(posneg_pack_deb)
       SOURCE_DATE_EPOCH=${release_epoch} DEB_BUILD_OPTIONS=${options} ${dpkg})
   file(COPY_FILE ${work}/posneg_${release_version}_${arch}.deb ${out})
 endfunction()
-posneg_step(deb FUNCTION posneg_pack_deb INPUTS FILE:ARCHIVE FOLDER BUILD_FOLDER ARCH CROSS OUT)

@@ -14,7 +14,8 @@ posneg_format(msi SCOPE target STEM posneg-{version}-{platform} ENDING .msi FOLD
   UNPACK msiextract -C . {path}
   PROGRAM posneg/posneg.exe NOTICES posneg/NOTICES.txt README posneg/README.txt
   CHANGELOG posneg/CHANGELOG.txt EXAMPLE posneg/selvadra.txt
-  PURL pkg:generic/posneg@{version} HARDENING pe DATES none CONTENTS readme changelog notices)
+  PURL pkg:generic/posneg@{version} HARDENING pe DATES none CONTENTS readme changelog notices
+  PACK posneg_pack_msi INPUTS TEMPLATE ICON FILE:ZIP STAGE OUT)
 
 # Sets out_var to the MSI's ProductCode for a version: a name-based UUID
 # under posneg's UpgradeCode, which template holds, so that each version
@@ -150,4 +151,3 @@ function(posneg_pack_msi)
   file(COPY_FILE ${stage}/posneg.msi ${out})
   file(REMOVE_RECURSE ${stage})
 endfunction()
-posneg_step(msi FUNCTION posneg_pack_msi INPUTS TEMPLATE ICON FILE:ZIP STAGE OUT)

@@ -24,7 +24,8 @@ posneg_format(rpm SCOPE target STEM posneg-{version}-1.{arch} ENDING .rpm BUILD 
   PURL pkg:rpm/posneg/posneg@{purl_version}-1?arch={arch} HARDENING elf DATES rpm
   MAINTAINER "Packager=rpm -qp --nosignature --qf %{PACKAGER} {path}"
              "%changelog=rpm -qp --nosignature --qf %{CHANGELOGNAME} {path}"
-  CONTENTS entries readme changelog license man notices)
+  CONTENTS entries readme changelog license man notices
+  PACK posneg_pack_rpm INPUTS INSTALLED RECIPE ARCH OUT)
 
 # The RPM architecture of a GNU triplet: its processor, as rpm names it.
 function(posneg_arch_rpm triplet out_var)
@@ -186,4 +187,3 @@ function(posneg_pack_rpm)
   posneg_take_rpm(${work} ${work}/top/RPMS/${arch}/posneg-${release_version}-1.${arch}.rpm rpm ${release_version}
                   ${out})
 endfunction()
-posneg_step(rpm FUNCTION posneg_pack_rpm INPUTS INSTALLED RECIPE ARCH OUT)

@@ -13,7 +13,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/../plain/guide.cmake)
 
 posneg_format(source SCOPE release STEM posneg-{version} ENDING .tar.gz
   LIST ${CMAKE_COMMAND} -E tar tf {path}
-  DATES tar CONTENTS tracked)
+  DATES tar CONTENTS tracked
+  PACK posneg_pack_source INPUTS FILE:LISTED FILE:FACTS FOLDER STAGE OUT)
 
 function(posneg_format_source target)
   # Every file of the tree is an input. Which of them the archive holds,
@@ -22,6 +23,22 @@ function(posneg_format_source target)
   # the archive anew, and git rewriting its index (git status, git diff)
   # does not.
   posneg_source_files(${release_source_dir} FALSE sources)
+  # The archive holds what git tracks: a file of the release's own that git
+  # does not, a new format's, would be missing from every build made of it.
+  # Where git refuses the checkout, the release's checks say so.
+  posneg_lines(tracked COMMAND git -C ${release_source_dir} -c core.quotepath=off ls-files
+               RESULT failed ERROR unused)
+  get_property(modules GLOBAL PROPERTY posneg_step_shared_modules)
+  set(untracked "")
+  foreach(module IN LISTS modules)
+    file(RELATIVE_PATH module ${release_source_dir} ${module})
+    if(NOT module IN_LIST tracked)
+      string(APPEND untracked " ${module}")
+    endif()
+  endforeach()
+  if(untracked AND EXISTS ${release_source_dir}/.git AND NOT failed)
+    message(FATAL_ERROR "git does not track${untracked}, which the source archive must hold: git add them")
+  endif()
   list(TRANSFORM sources PREPEND ${release_source_dir}/)
   set(source_list ${release_work}/source-files.txt)
   posneg_step_line(source_list COMMAND_VAR list_command OUT ${source_list})
@@ -115,8 +132,6 @@ function(posneg_pack_source)
   posneg_tar_gz(${stage} ${release_epoch} ${out} "${entries}")
   file(REMOVE_RECURSE ${stage})
 endfunction()
-posneg_step(source FUNCTION posneg_pack_source
-            INPUTS FILE:LISTED FILE:FACTS FOLDER STAGE OUT)
 
 # What the guide tells of this release: its keys and where it is
 # published are the build environment's, as the signing's and the

@@ -11,7 +11,8 @@ posneg_format(srpm SCOPE release STEM posneg-{version}-1.src ENDING .rpm MADE_OF
   ENTRIES posneg-{version}.tar.gz posneg.spec
   MAINTAINER "Packager=rpm -qp --nosignature --qf %{PACKAGER} {path}"
              "%changelog=rpm -qp --nosignature --qf %{CHANGELOGNAME} {path}"
-  DATES rpm CONTENTS entries)
+  DATES rpm CONTENTS entries
+  PACK posneg_pack_srpm INPUTS FILE:ARCHIVE OUT)
 
 function(posneg_format_srpm target)
   cmake_parse_arguments(PARSE_ARGV 1 the "" "" "MADE_OF")
@@ -37,4 +38,3 @@ function(posneg_pack_srpm)
                --define "_smp_build_ncpus 1" ${address} ${seen}/${name})
   posneg_take_rpm(${work} ${work}/top/SRPMS/posneg-${release_version}-1.src.rpm srpm ${release_version} ${out})
 endfunction()
-posneg_step(srpm FUNCTION posneg_pack_srpm INPUTS FILE:ARCHIVE OUT)

@@ -13,7 +13,8 @@ posneg_format(zip SCOPE target STEM posneg-{version}-{platform} ENDING .zip BUIL
   PROGRAM posneg.exe NOTICES NOTICES.txt README README.txt CHANGELOG CHANGELOG.txt EXAMPLE selvadra.txt
   LICENSE LICENSE.txt
   PURL pkg:generic/posneg@{version} HARDENING pe DATES zip
-  CONTENTS entries readme changelog texts zip_modes license notices version_resource)
+  CONTENTS entries readme changelog texts zip_modes license notices version_resource
+  PACK posneg_pack_zip INPUTS TEXTS FILE:PROGRAM FILE:NOTICES FILE:GUIDE FOLDER STAGE OUT)
 
 function(posneg_format_zip target)
   cmake_parse_arguments(PARSE_ARGV 1 the "" "BUILD" "MADE_OF")
@@ -63,5 +64,3 @@ function(posneg_pack_zip)
   posneg_run(${stage} ${CMAKE_COMMAND} -E env TZ=UTC0 zip -X -D -9 -q ${out} ${entries})
   file(REMOVE_RECURSE ${stage})
 endfunction()
-posneg_step(zip FUNCTION posneg_pack_zip
-            INPUTS TEXTS FILE:PROGRAM FILE:NOTICES FILE:GUIDE FOLDER STAGE OUT)

@@ -8,7 +8,7 @@
 #                 [ENTRIES entry...] [TEXTS entry...] [PROGRAM entry] [NOTICES entry]
 #                 [README entry] [CHANGELOG entry] [MAN entry] [EXAMPLE entry] [LICENSE entry]
 #                 [PURL template] [HARDENING pe|elf] [MAINTAINER where=command...]
-#                 DATES way CONTENTS check...)
+#                 DATES way CONTENTS check... PACK function INPUTS [FILE:]NAME...)
 #       records a format. SCOPE: made for each row that names it, or once for
 #       the release. The file is STEM and ENDING, and the tests unpack it
 #       into the folder STEM (or FOLDER); the templates take {version},
@@ -29,7 +29,8 @@
 #       checks of release_contents.cmake that it takes (or none).
 #       MAINTAINER: each place where the file names the release's
 #       maintainer, and the command, its words parted by blanks, that
-#       prints what it says there ({path}: the file's path).
+#       prints what it says there ({path}: the file's path). PACK and
+#       INPUTS: the step WORD that makes the file (posneg_step()).
 #   posneg_format_field(word field out_var)
 #   posneg_format_order(out_var)        every format, each after those it is made of
 #   posneg_format_name(word version platform triplet file_var folder_var arch_var [stem_var])
@@ -47,7 +48,7 @@
 #       at configure time, for a row (target "" for the release): the
 #       commands that make its file, through posneg_format_file(); it reads
 #       what the release shares as release_NAME (posneg_step_settings())
-#   a step WORD (posneg_step()) that makes the file
+#   the function that PACK names
 #   posneg_arch_WORD(triplet out_var)   its architecture's name, where it has one
 #   posneg_tests_WORD(file PROGRAM_VAR var FIXTURE_VAR var)
 #       its own tests, where it has any; where the table of tests runs its
@@ -65,7 +66,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/../steps/authenticode.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/facts_files.cmake)
 
 function(posneg_format word)
-  cmake_parse_arguments(PARSE_ARGV 1 format "IN_FOLDER" "" "")
+  cmake_parse_arguments(PARSE_ARGV 1 format "IN_FOLDER" "PACK" "INPUTS")
+  posneg_step(${word} FUNCTION ${format_PACK} INPUTS ${format_INPUTS})
   posneg_record(posneg_format ${word}
     "SCOPE;STEM;ENDING;FOLDER;BUILD;IN_FOLDER;PROGRAM;NOTICES;README;CHANGELOG;MAN;EXAMPLE;LICENSE;PURL;HARDENING;DATES"
     "MADE_OF;UNPACK;LIST;ENTRIES;TEXTS;CONTENTS;MAINTAINER" ${format_UNPARSED_ARGUMENTS} IN_FOLDER ${format_IN_FOLDER})

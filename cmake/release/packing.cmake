@@ -7,7 +7,7 @@
 # nor leave out the entries of bin/ and share/, which a tarball unpacked
 # into a prefix must not touch.
 #
-#   posneg_refuse(message...)                stops the release (DIST emptied, where set)
+#   posneg_refuse(message...)                stops the release (its folder emptied, in a step)
 #   posneg_run(folder command...)            runs it, stops where it fails
 #   posneg_fresh_folder(folder)
 #   posneg_folder_entries(folder out_var)
@@ -20,12 +20,12 @@ include(${CMAKE_CURRENT_LIST_DIR}/../plain/records.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../plain/notices.cmake)
 
 # Stops the release. A release that the checks refuse leaves no files of an
-# earlier build in the release's folder (DIST, where given) to be taken for
-# its own.
+# earlier build in the release's folder (release_dist, in a step) to be
+# taken for its own.
 function(posneg_refuse)
-  if(DIST)
-    posneg_folder_entries(${DIST} made)
-    list(TRANSFORM made PREPEND ${DIST}/)
+  if(release_dist)
+    posneg_folder_entries(${release_dist} made)
+    list(TRANSFORM made PREPEND ${release_dist}/)
     # An empty folder, as a refusal leaves it, has nothing to remove.
     if(made)
       file(REMOVE_RECURSE ${made})

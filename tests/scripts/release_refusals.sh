@@ -317,15 +317,18 @@ SOURCE_DATE_EPOCH=$maintainers_time "$cmake" --preset release -DPOSNEG_DEBIAN11_
     { cat "$log"; echo "the release with a SOURCE_DATE_EPOCH was not configured"; exit 1; }
 "$cmake" --build --preset release -- -n -v >"$work/dry-run" 2>&1 || { cat "$work/dry-run"; exit 1; }
 read_records "$PWD/build/release/release-records.txt"
+# Every step reads the time from what the steps share, written once.
+settings=$PWD/build/release/release-work/settings.cmake
+grep -q -F -x -e "set(release_epoch [==[$maintainers_time]==])" "$settings" ||
+    { cat "$settings"; echo "with another SOURCE_DATE_EPOCH, the steps would not be given it"; exit 1; }
 for file in "${record_files[@]}"; do
     path=$(record "$file" PATH)
     # The step that makes it: the one whose OUT it is, or its kind's step,
-    # which writes into its folder.
+    # which writes into the release's folder; with the new time.
     made_by=$(grep -F -e "-DOUT=$path " "$work/dry-run" ||
-        grep -F -e "-DSTEP=$(record "$file" KIND) " "$work/dry-run" | grep -F -e "-DDIST=${path%/*} " || true)
+        grep -F -e "-DSTEP=$(record "$file" KIND) " "$work/dry-run" || true)
     [ -n "$made_by" ] || { echo "with another SOURCE_DATE_EPOCH, $file would not be made anew"; exit 1; }
-    # With the new time, where its step takes one; else of the files that do.
-    ! grep -q -F -e "-DEPOCH=" <<<"$made_by" || grep -q -F -e "-DEPOCH=$maintainers_time " <<<"$made_by" ||
+    grep -q -F -e "-DRELEASE_SETTINGS=$settings " <<<"$made_by" ||
         { echo "with another SOURCE_DATE_EPOCH, $file would not be made anew with it"; exit 1; }
 done
 # grep -q would stop reading at its first match, which fails the pipe under pipefail.
