@@ -29,7 +29,7 @@ endfunction()
 
 function(posneg_format_msi target)
   cmake_parse_arguments(PARSE_ARGV 1 the "" "BUILD" "MADE_OF")
-  posneg_build_field(${the_BUILD} source source)
+  posneg_record_field(posneg_build ${the_BUILD} source source)
   posneg_release_field(${the_MADE_OF} path zip)
   posneg_msi_product_code(${release_source_dir}/cmake/templates/posneg.wxs.in ${release_version} code)
   # Made unsigned beside the release, then signed into it.

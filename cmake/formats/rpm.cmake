@@ -41,8 +41,8 @@ endfunction()
 
 function(posneg_format_rpm target)
   cmake_parse_arguments(PARSE_ARGV 1 the "" "BUILD" "MADE_OF")
-  posneg_build_field(${the_BUILD} installed installed)
-  posneg_build_field(${the_BUILD} source source)
+  posneg_record_field(posneg_build ${the_BUILD} installed installed)
+  posneg_record_field(posneg_build ${the_BUILD} source source)
   posneg_format_name(srpm ${release_version} "" "" source_rpm unused unused)
   # rpm2cpio and cpio: its SBOM reads the program out of it.
   posneg_format_file(rpm ${target} BUILD ${the_BUILD} MADE_OF ${the_MADE_OF} FOR "The ${target} RPM"

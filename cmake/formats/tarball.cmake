@@ -22,7 +22,7 @@ posneg_format(tarball SCOPE target STEM posneg-{version}-{platform} ENDING .tar.
 
 function(posneg_format_tarball target)
   cmake_parse_arguments(PARSE_ARGV 1 the "" "BUILD" "MADE_OF")
-  posneg_build_field(${the_BUILD} installed installed)
+  posneg_record_field(posneg_build ${the_BUILD} installed installed)
   posneg_format_file(tarball ${target} BUILD ${the_BUILD} MADE_OF ${the_MADE_OF}
     STEP INSTALLED ${installed} FOLDER {stem} STAGE ${release_work}/{stem}-stage FILE_VAR unused)
 endfunction()

@@ -23,7 +23,8 @@
 #       sets var to the build of kind for target, made where it is not
 #       yet, or to "" where it can't be (its tools, or what it builds from,
 #       are missing)
-#   posneg_build_field(build field out_var)
+#
+# posneg_record_fields(posneg_build build prefix field...) reads a build's fields.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/../plain/records.cmake)
 
@@ -37,11 +38,6 @@ endfunction()
 
 function(posneg_build build)
   posneg_record(posneg_build ${build} "${posneg_build_fields}" "${posneg_build_lists}" ${ARGN})
-endfunction()
-
-function(posneg_build_field build field out_var)
-  posneg_record_field(posneg_build ${build} ${field} value)
-  set(${out_var} "${value}" PARENT_SCOPE)
 endfunction()
 
 function(posneg_build_of kind target)

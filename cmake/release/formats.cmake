@@ -18,9 +18,8 @@
 #       IN_FOLDER: it holds the one folder STEM, and its entries and
 #       documents are named inside it. UNPACK unpacks the file ({path} in
 #       it, its folder {dir}, its name {name}) into the folder it runs in,
-#       LIST lists its entries, each a command with its tool first (a second
-#       COMMAND takes the first's output),
-#       as ENTRIES (sorted; a folder's own ends in /) and TEXTS (text with
+#       LIST lists its entries (in either, a COMMAND takes the output of
+#       the one before), as ENTRIES (sorted; a folder's own ends in /) and TEXTS (text with
 #       CR LF line ends) name them. PROGRAM ... LICENSE: where these stand
 #       (a .gz one is gzipped). PURL: posneg's purl in its SBOM, with
 #       {version}, {purl_version} (encoded) and {arch}. HARDENING: how

@@ -25,8 +25,9 @@
 #   posneg_step_command(name OUTPUT file... [AFTER file...] COMMENT text NAME value...)
 #       adds the custom command that runs the step; AFTER names what the
 #       step reads besides its FILE: inputs (what makes a folder it reads).
-#   posneg_step_line(name COMMAND_VAR var NAME value...)
-#       sets var to the command that runs the step, for a target's COMMAND.
+#   posneg_step_line(name COMMAND_VAR var [DEPENDS_VAR var] NAME value...)
+#       sets COMMAND_VAR to the command that runs the step, for a target's
+#       COMMAND, and DEPENDS_VAR to the files it reads.
 #   posneg_step_run(name)
 #       in the script: checks the inputs given, then calls the function.
 include_guard(GLOBAL)
@@ -62,14 +63,12 @@ function(posneg_step_tools folder)
   set_property(GLOBAL PROPERTY posneg_step_tools ${folder})
 endfunction()
 
-# Sets out_var to the command that runs the step, and depends_var to the
-# files it reads.
-function(posneg_step_call name out_var depends_var)
+function(posneg_step_line name)
   posneg_record_fields(posneg_step ${name} "" function module environment_tools inputs files)
   if(NOT function)
     message(FATAL_ERROR "No release step '${name}' is declared")
   endif()
-  cmake_parse_arguments(PARSE_ARGV 3 given "" "" "${inputs}")
+  cmake_parse_arguments(PARSE_ARGV 1 given "" "COMMAND_VAR;DEPENDS_VAR" "${inputs}")
   if(given_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "The step ${name} takes no input '${given_UNPARSED_ARGUMENTS}'; it takes ${inputs}")
   endif()
@@ -92,19 +91,15 @@ function(posneg_step_call name out_var depends_var)
       list(APPEND depends ${given_${input}})
     endif()
   endforeach()
-  set(${out_var} "${command};-P;${posneg_step_script}" PARENT_SCOPE)
-  set(${depends_var} "${depends}" PARENT_SCOPE)
-endfunction()
-
-function(posneg_step_line name)
-  cmake_parse_arguments(PARSE_ARGV 1 step "" "COMMAND_VAR" "")
-  posneg_step_call(${name} command unused ${step_UNPARSED_ARGUMENTS})
-  set(${step_COMMAND_VAR} "${command}" PARENT_SCOPE)
+  set(${given_COMMAND_VAR} "${command};-P;${posneg_step_script}" PARENT_SCOPE)
+  if(given_DEPENDS_VAR)
+    set(${given_DEPENDS_VAR} "${depends}" PARENT_SCOPE)
+  endif()
 endfunction()
 
 function(posneg_step_command name)
   cmake_parse_arguments(PARSE_ARGV 1 step "" "COMMENT" "OUTPUT;AFTER")
-  posneg_step_call(${name} command depends ${step_UNPARSED_ARGUMENTS})
+  posneg_step_line(${name} COMMAND_VAR command DEPENDS_VAR depends ${step_UNPARSED_ARGUMENTS})
   # The modules that every step's script loads.
   get_property(shared GLOBAL PROPERTY posneg_step_shared_modules)
   add_custom_command(OUTPUT ${step_OUTPUT} COMMAND ${command} DEPENDS ${depends} ${step_AFTER} ${shared}
