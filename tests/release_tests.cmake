@@ -48,7 +48,7 @@ foreach(file IN LISTS release_files)
   set(at ${unpacked}/${folder})
   set(fixture unpacked)
   if(COMMAND posneg_tests_${kind})
-    cmake_language(CALL posneg_tests_${kind} ${file} at fixture)
+    cmake_language(CALL posneg_tests_${kind} ${file} PROGRAM_VAR at FIXTURE_VAR fixture)
   endif()
   # The table runs once on a program that two files ship alike.
   if(NOT program OR same_program)
@@ -102,15 +102,16 @@ endforeach()
 
 # A step refuses an input that it is not given, or one that it does not
 # take, by its name: NAME=what its refusal must say=the step's -D settings.
-foreach(case "missing=not given \\[FILES\\], unknown \\[\\]=-DDIST=${CMAKE_BINARY_DIR}/no-release"
-             "unknown=not given \\[\\], unknown \\[OUT\\]=-DDIST=${CMAKE_BINARY_DIR}/no-release;-DFILES=;-DOUT=o")
+set(settings -DRELEASE_SETTINGS=${CMAKE_BINARY_DIR}/release-work/settings.cmake)
+foreach(case "missing=not given \\[FILES\\], unknown \\[\\]=${settings}"
+             "unknown=not given \\[\\], unknown \\[OUT\\]=${settings};-DFILES=;-DOUT=o")
   string(REGEX MATCH "^([^=]+)=([^=]+)=(.*)$" unused "${case}")
   add_test(NAME release.step_refuses_${CMAKE_MATCH_1}
-    COMMAND ${CMAKE_COMMAND} -DSTEP=sums -DSTEP_MODULE=${PROJECT_SOURCE_DIR}/cmake/modules/sums.cmake ${CMAKE_MATCH_3}
+    COMMAND ${CMAKE_COMMAND} -DSTEP=sums -DSTEP_MODULE=${PROJECT_SOURCE_DIR}/cmake/steps/sums.cmake ${CMAKE_MATCH_3}
             -P ${PROJECT_SOURCE_DIR}/cmake/scripts/release_step.cmake)
   # Its status is not read: the refusal's words are.
   set_tests_properties(release.step_refuses_${CMAKE_MATCH_1} PROPERTIES LABELS release
-                       PASS_REGULAR_EXPRESSION "The step sums takes DIST;FILES: ${CMAKE_MATCH_2}")
+                       PASS_REGULAR_EXPRESSION "The step sums takes FILES: ${CMAKE_MATCH_2}")
 endforeach()
 
 # Each file holds what its format's record says, and nothing else.
@@ -130,7 +131,7 @@ list(REMOVE_DUPLICATES debian_architectures)
 list(JOIN debian_architectures " " debian_architectures)
 if(found AND exe)
   add_test(NAME release.hardening
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/hardening.sh ${PROJECT_SOURCE_DIR}/cmake/modules/hardening.cmake
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/hardening.sh ${PROJECT_SOURCE_DIR}/cmake/plain/hardening.cmake
             ${posneg_tool_x86_64_w64_mingw32_objdump} ${exe} "${debian_architectures}" ${linux_programs})
   set_tests_properties(release.hardening PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
 endif()

@@ -2,15 +2,15 @@
 # debian/, cross-built for another architecture with -a ARCH
 # -Pcross,nocheck as Debian cross-builds; debhelper does all of it, and
 # Depends is what dpkg-shlibdeps reads off the architecture's own libraries.
-# Loaded by cmake/modules/formats.cmake, whose functions it takes. Gives
+# Loaded by cmake/release/formats.cmake, whose functions it takes. Gives
 # posneg_arch_deb(), posneg_foreign_packages_deb(), posneg_format_deb(), the
-# step deb, posneg_pack_deb(), and posneg_tests_deb().
+# step deb, and posneg_tests_deb().
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/../modules/jobs.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/jobs.cmake)
 
 # As debhelper lays it out: documents over 4 KiB gzipped, the example in
 # examples/, lintian's word on the one tag that is wrong here.
-posneg_format(deb SCOPE target STEM posneg_{version}_{arch} ENDING .deb MADE_OF source
+posneg_format(deb SCOPE target STEM posneg_{version}_{arch} ENDING .deb BUILD dpkg MADE_OF source
   UNPACK dpkg-deb -x {path} .
   LIST dpkg-deb --fsys-tarfile {path} COMMAND tar -t
   ENTRIES ./ ./usr/ ./usr/bin/ ./usr/bin/posneg ./usr/share/ ./usr/share/doc/ ./usr/share/doc/posneg/
@@ -24,7 +24,9 @@ posneg_format(deb SCOPE target STEM posneg_{version}_{arch} ENDING .deb MADE_OF 
   EXAMPLE usr/share/doc/posneg/examples/selvadra.txt
   # posneg's own package, not one that Debian distributes.
   PURL pkg:deb/posneg/posneg@{purl_version}?arch={arch} HARDENING elf DATES deb
-  CONTENTS entries readme changelog man notices)
+  MAINTAINER "Maintainer=dpkg-deb -f {path} Maintainer"
+  CONTENTS entries readme changelog man notices
+  PACK posneg_pack_deb INPUTS FILE:ARCHIVE FOLDER BUILD_FOLDER ARCH CROSS OUT)
 
 # The Debian architecture of a GNU triplet, as dpkg-architecture names it.
 function(posneg_arch_deb triplet out_var)
@@ -50,37 +52,16 @@ endfunction()
 
 # A row with a toolchain file is cross-built.
 function(posneg_format_deb target)
-  cmake_parse_arguments(PARSE_ARGV 1 the "" "${posneg_format_settings}" "MADE_OF")
-  posneg_find_tools(found FOR "The ${target} package" TOOLS dpkg-architecture dpkg-query PACKAGES dpkg-dev dpkg)
-  if(NOT found)
-    return()
-  endif()
-  posneg_arch_deb(${the_TRIPLET} deb)
-  set(cross_tools "")
-  posneg_foreign_packages_deb(${target} cross_packages)
-  if(the_TOOLCHAIN)
-    set(cross_tools ${the_TRIPLET}-g++)
-    execute_process(COMMAND dpkg-query -W -f "$\{db:Status-Abbrev}" libstdc++6:${deb}
-                    OUTPUT_VARIABLE status ERROR_QUIET)
-    if(NOT status STREQUAL "ii ")
-      posneg_missing("The ${deb} package needs libstdc++6:${deb} installed, with ${deb} a dpkg architecture"
-                     "${cross_packages}")
-      return()
-    endif()
-  endif()
-  set(build ${the_WORK}/deb-${deb})
-  # On the architecture's own libraries, which dpkg installs as the
-  # package's Depends name them, each where its own loader finds it:
-  # the cross-compilers' copies under /usr/TRIPLET are another build,
-  # which the loader of the other may not take (ppc64el).
-  set(obj ${build}/${the_SOURCE_NAME}/obj-${the_TRIPLET})
+  cmake_parse_arguments(PARSE_ARGV 1 the "" "BUILD" "MADE_OF")
+  posneg_record_fields(posneg_build ${the_BUILD} "" source folder toolchain)
+  posneg_release_field(${the_MADE_OF} folder source_folder)
+  posneg_record_fields(posneg_target ${target} "" triplet)
+  posneg_arch_deb(${triplet} deb)
   # dpkg-deb -x, which the SBOM's step unpacks it with, cleans up with rm.
-  posneg_format_file(deb ${target} FOR "The ${deb} package" TOOLS dpkg-buildpackage dh dpkg-deb rm ${cross_tools}
-    PACKAGES dpkg-dev debhelper dpkg coreutils ${cross_packages} COMMENT "Building {file} with dpkg-buildpackage"
-    STEP ARCHIVE ${the_SOURCE_ARCHIVE} FOLDER ${the_SOURCE_NAME} VERSION ${the_VERSION} WORK ${build}
-         ARCH ${deb} CROSS "${the_TOOLCHAIN}" EPOCH ${the_EPOCH}
-    FIELDS RUN ${the_RUNNER} BUILT_NOTICES ${obj}/NOTICES NOTICES_BUILD linux MAP ${obj}/posneg.map
-           BUILD_DIR ${obj} DEPENDS dpkg-deb -f {path} Depends)
+  posneg_format_file(deb ${target} BUILD ${the_BUILD} MADE_OF ${the_MADE_OF} FOR "The ${deb} package"
+    TOOLS dpkg-deb rm PACKAGES dpkg coreutils COMMENT "Building {file} with dpkg-buildpackage"
+    STEP ARCHIVE ${source} FOLDER ${source_folder} BUILD_FOLDER ${folder} ARCH ${deb} CROSS "${toolchain}"
+    FIELDS DEPENDS dpkg-deb -f {path} Depends FILE_VAR unused)
 endfunction()
 
 # Its own tests: lintian shows no tag at all, and this machine's package's
@@ -113,22 +94,22 @@ endfunction()
 # the shell that runs the release changes its bytes (DEB_*FLAGS*,
 # DEB_BUILD_OPTIONS, CC, a user's buildflags.conf). A foreign architecture
 # is cross-built as Debian does. The .changes, the .buildinfo (it carries
-# the build's date) and the -dbgsym package stay in WORK.
-function(posneg_pack_deb archive folder version work arch cross epoch out)
+# the build's date) and the -dbgsym package stay in BUILD_FOLDER.
+function(posneg_pack_deb)
+  set(work ${build_folder})
   posneg_fresh_folder(${work})
   posneg_run(${work} tar -xzf ${archive})
   file(MAKE_DIRECTORY ${work}/home)
   # dpkg-buildpackage would take every core of the machine, whatever this
   # process may use.
   posneg_build_jobs(jobs)
-  set(build dpkg-buildpackage -b -us -uc -J${jobs})
+  set(dpkg dpkg-buildpackage -b -us -uc -J${jobs})
   set(options "")
   if(cross)
-    list(APPEND build -a ${arch} -Pcross,nocheck)
+    list(APPEND dpkg -a ${arch} -Pcross,nocheck)
     set(options nocheck)
   endif()
   posneg_run(${work}/${folder} env -i PATH=/usr/bin:/bin HOME=${work}/home LC_ALL=C.UTF-8 TZ=UTC0
-      SOURCE_DATE_EPOCH=${epoch} DEB_BUILD_OPTIONS=${options} ${build})
-  file(COPY_FILE ${work}/posneg_${version}_${arch}.deb ${out})
+      SOURCE_DATE_EPOCH=${release_epoch} DEB_BUILD_OPTIONS=${options} ${dpkg})
+  file(COPY_FILE ${work}/posneg_${release_version}_${arch}.deb ${out})
 endfunction()
-posneg_step(deb FUNCTION posneg_pack_deb INPUTS FILE:ARCHIVE FOLDER VERSION WORK ARCH CROSS EPOCH OUT)

@@ -2,18 +2,20 @@
 # them, installed per machine into C:\Program Files\posneg\, whose folder
 # goes on the system PATH; built by wixl of cmake/templates/posneg.wxs.in, finished
 # by msibuild, and signed where the release has an Authenticode pair.
-# Loaded by cmake/modules/formats.cmake, whose functions it takes. Gives
-# posneg_format_msi(), the step msi, posneg_pack_msi(), posneg_tests_msi() and
+# Loaded by cmake/release/formats.cmake, whose functions it takes. Gives
+# posneg_format_msi(), the step msi, posneg_tests_msi() and
 # posneg_msi_product_code().
 include_guard(GLOBAL)
 
 # As msiextract unpacks it: the installed folder, posneg/, in a folder
 # named as the whole file (without its ending, it is the zip's).
-posneg_format(msi SCOPE target STEM posneg-{version}-{platform} ENDING .msi FOLDER {file} MADE_OF zip
+posneg_format(msi SCOPE target STEM posneg-{version}-{platform} ENDING .msi FOLDER {file} BUILD windows
+  MADE_OF zip
   UNPACK msiextract -C . {path}
   PROGRAM posneg/posneg.exe NOTICES posneg/NOTICES.txt README posneg/README.txt
   CHANGELOG posneg/CHANGELOG.txt EXAMPLE posneg/selvadra.txt
-  PURL pkg:generic/posneg@{version} HARDENING pe DATES none CONTENTS readme changelog notices)
+  PURL pkg:generic/posneg@{version} HARDENING pe DATES none CONTENTS readme changelog notices
+  PACK posneg_pack_msi INPUTS TEMPLATE ICON FILE:ZIP STAGE OUT)
 
 # Sets out_var to the MSI's ProductCode for a version: a name-based UUID
 # under posneg's UpgradeCode, which template holds, so that each version
@@ -26,23 +28,19 @@ function(posneg_msi_product_code template version out_var)
 endfunction()
 
 function(posneg_format_msi target)
-  cmake_parse_arguments(PARSE_ARGV 1 the "" "${posneg_format_settings}" "MADE_OF")
-  # The zip's files, as its format packed them.
-  posneg_release_fields(${the_MADE_OF} "zip_" path built_notices map build_dir)
-  set(template ${the_SOURCE_DIR}/cmake/templates/posneg.wxs.in)
-  posneg_msi_product_code(${template} ${the_VERSION} code)
+  cmake_parse_arguments(PARSE_ARGV 1 the "" "BUILD" "MADE_OF")
+  posneg_record_field(posneg_build ${the_BUILD} source source)
+  posneg_release_field(${the_MADE_OF} path zip)
+  posneg_msi_product_code(${release_source_dir}/cmake/templates/posneg.wxs.in ${release_version} code)
   # Made unsigned beside the release, then signed into it.
-  posneg_format_file(msi ${target} FOR "The ${target} MSI" TOOLS wixl msibuild msiextract faketime touch
-    PACKAGES wixl msitools faketime coreutils PACKED ${the_WORK}/{file} AFTER ${the_WORK}/source.stamp
-    COMMENT "Building {file} with wixl and msibuild"
-    STEP TEMPLATE ${the_SOURCE}/cmake/templates/posneg.wxs.in ICON ${the_SOURCE}/cmake/icon/posneg.ico
-         ZIP ${zip_path} VERSION ${the_VERSION} EPOCH ${the_EPOCH} HOMEPAGE "${the_HOMEPAGE}"
-         STAGE ${the_WORK}/{folder}-stage
-    FIELDS RUN wine BUILT_NOTICES ${zip_built_notices} NOTICES_BUILD windows MAP ${zip_map}
-           BUILD_DIR ${zip_build_dir} SAME_PROGRAM ${the_MADE_OF} MANIFEST msi PRODUCT_CODE "{${code}}")
-  if(posneg_format_made)
-    posneg_authenticode_command(IN ${the_WORK}/${posneg_format_made} OUT ${posneg_format_path}
-                                SETTINGS ${the_AUTHENTICODE} EPOCH ${the_EPOCH} NAME posneg URL "${the_HOMEPAGE}")
+  posneg_format_file(msi ${target} BUILD ${the_BUILD} MADE_OF ${the_MADE_OF} FOR "The ${target} MSI"
+    TOOLS wixl msibuild msiextract faketime touch PACKAGES wixl msitools faketime coreutils
+    PACKED ${release_work}/{file} COMMENT "Building {file} with wixl and msibuild"
+    STEP TEMPLATE ${source}/cmake/templates/posneg.wxs.in ICON ${source}/cmake/icon/posneg.ico
+         ZIP ${zip} STAGE ${release_work}/{folder}-stage
+    FIELDS SAME_PROGRAM ${the_MADE_OF} MANIFEST msi PRODUCT_CODE "{${code}}" FILE_VAR msi PATH_VAR path)
+  if(msi)
+    posneg_authenticode_command(IN ${release_work}/${msi} OUT ${path} NAME posneg)
   endif()
 endfunction()
 
@@ -84,7 +82,10 @@ endfunction()
 # times from the clock and the cabinet's from the files, so it runs at the
 # release's time under faketime, on files of that time: the same files
 # give the same bytes.
-function(posneg_pack_msi template icon zip version epoch homepage stage out)
+function(posneg_pack_msi)
+  set(version ${release_version})
+  set(epoch ${release_epoch})
+  set(homepage "${release_homepage}")
   posneg_fresh_folder(${stage})
   # For Apps & features, at a path that names no folder of this machine.
   file(COPY_FILE ${icon} ${stage}/posneg.ico)
@@ -150,4 +151,3 @@ function(posneg_pack_msi template icon zip version epoch homepage stage out)
   file(COPY_FILE ${stage}/posneg.msi ${out})
   file(REMOVE_RECURSE ${stage})
 endfunction()
-posneg_step(msi FUNCTION posneg_pack_msi INPUTS TEMPLATE ICON FILE:ZIP VERSION EPOCH HOMEPAGE STAGE OUT)

@@ -2,7 +2,7 @@
 # tarball's program, which needs only glibc 2.17; its source is the source
 # RPM (srpm.cmake). rpm's tools, run as an RPM-based builder would set them
 # (posneg_rpmbuild()), are the source RPM's too.
-# Loaded by cmake/modules/formats.cmake, whose functions it takes. Gives
+# Loaded by cmake/release/formats.cmake, whose functions it takes. Gives
 # posneg_arch_rpm(), posneg_format_rpm(), the step rpm, posneg_pack_rpm(),
 # posneg_tests_rpm(), posneg_rpm_recipe(), which writes the recipe that
 # rpmbuild -ta reads into the source archive, and rpm's tools for the
@@ -11,7 +11,7 @@ include_guard(GLOBAL)
 
 # As rpm lays it out: its own folders only, the man page gzipped; rpm -qpl
 # names them.
-posneg_format(rpm SCOPE target STEM posneg-{version}-1.{arch} ENDING .rpm MADE_OF tarball
+posneg_format(rpm SCOPE target STEM posneg-{version}-1.{arch} ENDING .rpm BUILD linux MADE_OF tarball
   UNPACK rpm2cpio {path} COMMAND cpio --quiet -i -d -m
   # By its name: rpm takes a [ in a path for a pattern.
   LIST ${CMAKE_COMMAND} -E chdir {dir} rpm -qpl --nosignature {name}
@@ -23,7 +23,10 @@ posneg_format(rpm SCOPE target STEM posneg-{version}-1.{arch} ENDING .rpm MADE_O
   CHANGELOG usr/share/doc/posneg/changelog MAN usr/share/man/man1/posneg.1.gz
   EXAMPLE usr/share/doc/posneg/selvadra.txt LICENSE usr/share/licenses/posneg/LICENSE
   PURL pkg:rpm/posneg/posneg@{purl_version}-1?arch={arch} HARDENING elf DATES rpm
-  CONTENTS entries readme changelog license man notices)
+  MAINTAINER "Packager=rpm -qp --nosignature --qf %{PACKAGER} {path}"
+             "%changelog=rpm -qp --nosignature --qf %{CHANGELOGNAME} {path}"
+  CONTENTS entries readme changelog license man notices
+  PACK posneg_pack_rpm INPUTS INSTALLED RECIPE ARCH OUT)
 
 # The RPM architecture of a GNU triplet: its processor, as rpm names it.
 function(posneg_arch_rpm triplet out_var)
@@ -38,19 +41,15 @@ function(posneg_arch_rpm triplet out_var)
 endfunction()
 
 function(posneg_format_rpm target)
-  cmake_parse_arguments(PARSE_ARGV 1 the "" "${posneg_format_settings}" "MADE_OF")
-  # The tarball's program, as its format built it.
-  posneg_release_fields(${the_MADE_OF} "tarball_" installed run built_notices notices_build map build_dir root glibc)
-  posneg_format_name(srpm ${the_VERSION} "" "" source_rpm unused unused)
+  cmake_parse_arguments(PARSE_ARGV 1 the "" "BUILD" "MADE_OF")
+  posneg_record_field(posneg_build ${the_BUILD} installed installed)
+  posneg_record_field(posneg_build ${the_BUILD} source source)
+  posneg_format_name(srpm ${release_version} "" "" source_rpm unused unused)
   # rpm2cpio and cpio: its SBOM reads the program out of it.
-  posneg_format_file(rpm ${target} FOR "The ${target} RPM" TOOLS rpmbuild rpm rpm2cpio cpio
-    PACKAGES rpm rpm2cpio cpio AFTER ${tarball_installed}/bin/posneg ${the_WORK}/source.stamp
-    COMMENT "Building {file} with rpmbuild"
-    STEP INSTALLED ${tarball_installed} RECIPE ${the_SOURCE}/rpm/posneg.spec VERSION ${the_VERSION}
-         EPOCH ${the_EPOCH} ARCH {arch} HOMEPAGE "${the_HOMEPAGE}" MAINTAINER "${the_MAINTAINER}"
-    FIELDS RUN ${tarball_run} BUILT_NOTICES ${tarball_built_notices} NOTICES_BUILD ${tarball_notices_build}
-           MAP ${tarball_map} BUILD_DIR ${tarball_build_dir} ROOT ${tarball_root} GLIBC ${tarball_glibc}
-           SOURCE_RPM ${source_rpm})
+  posneg_format_file(rpm ${target} BUILD ${the_BUILD} MADE_OF ${the_MADE_OF} FOR "The ${target} RPM"
+    TOOLS rpmbuild rpm rpm2cpio cpio PACKAGES rpm rpm2cpio cpio COMMENT "Building {file} with rpmbuild"
+    STEP INSTALLED ${installed} RECIPE ${source}/rpm/posneg.spec ARCH {arch}
+    FIELDS SOURCE_RPM ${source_rpm} FILE_VAR unused)
 endfunction()
 
 # Sets out_var to the RPM's License, an SPDX expression: posneg's licence
@@ -66,7 +65,7 @@ function(posneg_rpm_licence source_dir out_var)
   foreach(part IN ITEMS crt1.o crti.o crtn.o crtbegin.o crtend.o libgcc.a)
     list(FIND claims ${part} found)
     if(found EQUAL -1)
-      message(FATAL_ERROR "cmake/modules/notices.cmake: no project claims ${part}, which every program for glibc holds")
+      message(FATAL_ERROR "cmake/plain/notices.cmake: no project claims ${part}, which every program for glibc holds")
     endif()
     list(GET owners ${found} owner)
     get_property(spdx GLOBAL PROPERTY notice_project_${owner}_spdx)
@@ -129,7 +128,10 @@ endfunction()
 # scratch root, which rpm -e must leave as it was; its Requires, its
 # changelog, rpmlint, its source RPM and its License. And, for this
 # machine's row, the guide's rpmbuild -ta on the source archive.
-function(posneg_tests_rpm file program_var fixture_var)
+# Sets PROGRAM_VAR to where the table finds the installed program, and
+# FIXTURE_VAR to the fixture that installs it.
+function(posneg_tests_rpm file)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PROGRAM_VAR;FIXTURE_VAR" "")
   posneg_find_tools(found FOR "The RPMs' checks" TOOLS rpm rpm2cpio cpio rpmlint man
                     PACKAGES rpm rpm2cpio cpio rpmlint man-db)
   if(NOT found)
@@ -168,8 +170,8 @@ function(posneg_tests_rpm file program_var fixture_var)
   set_tests_properties(rpm.lint_${target} PROPERTIES LABELS rpm FAIL_REGULAR_EXPRESSION ": [WE]: ")
   set_tests_properties(rpm.install_${target} rpm.erase_${target} rpm.requires_${target} rpm.changelog_${target}
                        rpm.lint_${target} rpm.source_rpm_${target} PROPERTIES ENVIRONMENT "${rpm_environment}")
-  set(${program_var} ${root} PARENT_SCOPE)
-  set(${fixture_var} ${name} PARENT_SCOPE)
+  set(${arg_PROGRAM_VAR} ${root} PARENT_SCOPE)
+  set(${arg_FIXTURE_VAR} ${name} PARENT_SCOPE)
 
   # The guide's rpmbuild -ta builds an RPM of the source archive as a Fedora
   # packager does; its program passes the table, and its License names its
@@ -246,14 +248,14 @@ endfunction()
 
 # Makes an RPM of installed, a Linux program's install, with rpmbuild -bb
 # and the source archive's recipe, for an RPM architecture.
-function(posneg_pack_rpm installed recipe version epoch arch homepage maintainer out)
+function(posneg_pack_rpm)
   execute_process(COMMAND mktemp -d /tmp/posneg-rpm-XXXXXX OUTPUT_VARIABLE work
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
   file(COPY ${installed}/ DESTINATION ${work}/install)
   file(COPY_FILE ${recipe} ${work}/posneg.spec)
-  posneg_rpm_homepage("${homepage}" address)
-  posneg_rpmbuild(${work} ${work} ${epoch} "${maintainer}" -bb --target ${arch}
+  posneg_rpm_homepage("${release_homepage}" address)
+  posneg_rpmbuild(${work} ${work} ${release_epoch} "${release_maintainer}" -bb --target ${arch}
                --define "posneg_install ${work}/install" ${address} ${work}/posneg.spec)
-  posneg_take_rpm(${work} ${work}/top/RPMS/${arch}/posneg-${version}-1.${arch}.rpm rpm ${version} ${out})
+  posneg_take_rpm(${work} ${work}/top/RPMS/${arch}/posneg-${release_version}-1.${arch}.rpm rpm ${release_version}
+                  ${out})
 endfunction()
-posneg_step(rpm FUNCTION posneg_pack_rpm INPUTS INSTALLED RECIPE VERSION EPOCH ARCH HOMEPAGE MAINTAINER OUT)

@@ -1,56 +1,72 @@
 # The source archive: the commit's files in one folder posneg-VERSION/,
 # which every program of the release is built from, unpacked once in the
-# build folder (source.stamp), so that the release holds what the archive
-# holds and nothing else.
-# Loaded by cmake/modules/formats.cmake, whose functions it takes. Gives
+# build folder (its record's UNPACKED, made by UNPACKED_STAMP), so that the
+# release holds what the archive holds and nothing else.
+# Loaded by cmake/release/formats.cmake, whose functions it takes. Gives
 # posneg_format_source(), the steps source, source_list and guide_facts,
 # and posneg_source_files(). Its RPM recipe is the RPM's to write
 # (posneg_rpm_recipe(), cmake/formats/rpm.cmake). Its guide is the one
-# written for what the release is (cmake/modules/guide.cmake), which every
+# written for what the release is (cmake/plain/guide.cmake), which every
 # build of the archive ships; its record names it (GUIDE).
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/../modules/guide.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/guide.cmake)
 
 posneg_format(source SCOPE release STEM posneg-{version} ENDING .tar.gz
   LIST ${CMAKE_COMMAND} -E tar tf {path}
-  DATES tar CONTENTS tracked)
+  DATES tar CONTENTS tracked
+  PACK posneg_pack_source INPUTS FILE:LISTED FILE:FACTS FOLDER STAGE OUT)
 
 function(posneg_format_source target)
-  cmake_parse_arguments(PARSE_ARGV 1 the "" "${posneg_format_settings}" "MADE_OF")
   # Every file of the tree is an input. Which of them the archive holds,
   # what git tracks, is asked at every build, after the release's checks,
   # and written only when it changes: a file added, however old, makes
   # the archive anew, and git rewriting its index (git status, git diff)
   # does not.
-  posneg_source_files(${the_SOURCE_DIR} FALSE sources)
-  list(TRANSFORM sources PREPEND ${the_SOURCE_DIR}/)
-  set(source_list ${the_WORK}/source-files.txt)
-  posneg_step_line(source_list list_command SOURCE_DIR ${the_SOURCE_DIR} OUT ${source_list})
+  posneg_source_files(${release_source_dir} FALSE sources)
+  # The archive holds what git tracks: a file of the release's own that git
+  # does not, a new format's, would be missing from every build made of it.
+  # Where git refuses the checkout, the release's checks say so.
+  posneg_lines(tracked COMMAND git -C ${release_source_dir} -c core.quotepath=off ls-files
+               RESULT failed ERROR unused)
+  get_property(modules GLOBAL PROPERTY posneg_step_shared_modules)
+  set(untracked "")
+  foreach(module IN LISTS modules)
+    file(RELATIVE_PATH module ${release_source_dir} ${module})
+    if(NOT module IN_LIST tracked)
+      string(APPEND untracked " ${module}")
+    endif()
+  endforeach()
+  if(untracked AND EXISTS ${release_source_dir}/.git AND NOT failed)
+    message(FATAL_ERROR "git does not track${untracked}, which the source archive must hold: git add them")
+  endif()
+  list(TRANSFORM sources PREPEND ${release_source_dir}/)
+  set(source_list ${release_work}/source-files.txt)
+  posneg_step_line(source_list COMMAND_VAR list_command OUT ${source_list})
   add_custom_target(release_source_list COMMAND ${list_command} BYPRODUCTS ${source_list} VERBATIM)
   add_dependencies(release_source_list release_checks)
   # What the guide says of this release (signed or not, ...), from this
   # build's environment, written at every build after the Authenticode
   # pair's, and only when it changes.
-  set(guide_facts ${the_WORK}/guide-facts.txt)
-  posneg_step_line(guide_facts facts_command KIND ${the_KIND} AUTHENTICODE ${the_AUTHENTICODE}
-                   HOMEPAGE "${the_HOMEPAGE}" OUT ${guide_facts})
+  set(guide_facts ${release_work}/guide-facts.txt)
+  posneg_step_line(guide_facts COMMAND_VAR facts_command AUTHENTICODE ${release_authenticode} OUT ${guide_facts})
   add_custom_target(release_guide_facts COMMAND ${facts_command} BYPRODUCTS ${guide_facts} VERBATIM)
   add_dependencies(release_guide_facts release_authenticode)
+  # The one copy that the programs are built from, unpacked by the
+  # stamp's command.
+  set(unpacked ${release_work}/source)
+  posneg_format_name(source ${release_version} "" "" unused folder unused)
   posneg_format_file(source "" AFTER ${sources} COMMENT "Packing {file}"
-    STEP SOURCE_DIR ${the_SOURCE_DIR} LISTED ${source_list} FACTS ${guide_facts} VERSION ${the_VERSION}
-         COMMIT "${the_COMMIT}" EPOCH ${the_EPOCH} MAINTAINER "${the_MAINTAINER}" FOLDER {folder}
-         STAGE ${the_WORK}/source-stage
-    FIELDS GUIDE {folder}/doc/guide.md)
-  # The one copy that the programs are built from.
-  set(work ${the_WORK})
-  add_custom_command(OUTPUT ${work}/source.stamp
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${work}/source
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${work}/source
+    STEP LISTED ${source_list} FACTS ${guide_facts} FOLDER {folder} STAGE ${release_work}/source-stage
+    FIELDS GUIDE {folder}/doc/guide.md UNPACKED ${unpacked}/{folder} UNPACKED_STAMP ${release_work}/source.stamp
+    FILE_VAR unused PATH_VAR path)
+  add_custom_command(OUTPUT ${release_work}/source.stamp
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${unpacked}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${unpacked}
     # The files' times are those of the unpacking, newer than any build of
     # an earlier copy.
-    COMMAND ${CMAKE_COMMAND} -E chdir ${work}/source tar -xzmf ${posneg_format_path}
-    COMMAND ${CMAKE_COMMAND} -E touch ${work}/source.stamp
-    DEPENDS ${posneg_format_path}
+    COMMAND ${CMAKE_COMMAND} -E chdir ${unpacked} tar -xzmf ${path}
+    COMMAND ${CMAKE_COMMAND} -E touch ${release_work}/source.stamp
+    DEPENDS ${path}
     VERBATIM)
 endfunction()
 
@@ -92,46 +108,44 @@ endfunction()
 # an entry of its own, ahead of the newest release's, so that its Debian
 # packages carry the snapshot's version. Its guide is written for the
 # release that facts tells of.
-function(posneg_pack_source source_dir listed facts version commit epoch maintainer folder stage out)
+function(posneg_pack_source)
   file(STRINGS ${listed} sources)
   posneg_fresh_folder(${stage})
   foreach(source IN LISTS sources)
     get_filename_component(source_folder ${source} DIRECTORY)
-    file(COPY ${source_dir}/${source} DESTINATION ${stage}/${folder}/${source_folder})
+    file(COPY ${release_source_dir}/${source} DESTINATION ${stage}/${folder}/${source_folder})
   endforeach()
-  posneg_write_maintainer(${stage}/${folder} "${maintainer}")
+  posneg_write_maintainer(${stage}/${folder} "${release_maintainer}")
   set(changelog ${stage}/${folder}/debian/changelog)
   posneg_changelog_entry(${changelog} newest unused)
-  if(NOT newest STREQUAL version)
+  if(NOT newest STREQUAL release_version)
     file(READ ${changelog} releases)
-    posneg_format_time(${epoch} "%a, %d %b %Y %H:%M:%S +0000" date)
+    posneg_format_time(${release_epoch} "%a, %d %b %Y %H:%M:%S +0000" date)
     string(REGEX MATCH "\n -- ([^\n]*>)  " unused "${releases}")
-    file(WRITE ${changelog} "posneg (${version}) UNRELEASED; urgency=medium\n\n"
-               "  * A snapshot of commit ${commit}.\n\n -- ${CMAKE_MATCH_1}  ${date}\n\n${releases}")
+    file(WRITE ${changelog} "posneg (${release_version}) UNRELEASED; urgency=medium\n\n"
+               "  * A snapshot of commit ${release_commit}.\n\n -- ${CMAKE_MATCH_1}  ${date}\n\n${releases}")
   endif()
-  posneg_rpm_recipe(${stage}/${folder} ${version})
+  posneg_rpm_recipe(${stage}/${folder} ${release_version})
   # Every build of the archive ships the guide that tells of this release.
-  posneg_guide_of_release(${stage}/${folder}/doc/guide.md ${facts} ${version})
+  posneg_guide_of_release(${stage}/${folder}/doc/guide.md ${facts} ${release_version})
   posneg_folder_entries(${stage} entries)
-  posneg_tar_gz(${stage} ${epoch} ${out} "${entries}")
+  posneg_tar_gz(${stage} ${release_epoch} ${out} "${entries}")
   file(REMOVE_RECURSE ${stage})
 endfunction()
-posneg_step(source FUNCTION posneg_pack_source
-            INPUTS SOURCE_DIR FILE:LISTED FILE:FACTS VERSION COMMIT EPOCH MAINTAINER FOLDER STAGE OUT)
 
 # What the guide tells of this release: its keys and where it is
 # published are the build environment's, as the signing's and the
 # manifests' are.
-function(posneg_write_guide_facts kind authenticode homepage out)
-  posneg_guide_facts(${kind} ${authenticode} "${homepage}" "$ENV{POSNEG_DOWNLOAD_URL}" ${out})
+function(posneg_write_guide_facts)
+  posneg_guide_facts(${release_kind} ${authenticode} "${release_homepage}" "$ENV{POSNEG_DOWNLOAD_URL}" ${out})
 endfunction()
-posneg_step(guide_facts FUNCTION posneg_write_guide_facts INPUTS KIND AUTHENTICODE HOMEPAGE OUT)
+posneg_step(guide_facts FUNCTION posneg_write_guide_facts INPUTS AUTHENTICODE OUT)
 
 # The files that the source archive holds, one a line, into out, which is
 # written only when they change.
-function(posneg_write_source_list source_dir out)
-  posneg_source_files(${source_dir} TRUE sources)
+function(posneg_write_source_list)
+  posneg_source_files(${release_source_dir} TRUE sources)
   list(JOIN sources "\n" listed)
   posneg_write_changed(${out} "${listed}\n")
 endfunction()
-posneg_step(source_list FUNCTION posneg_write_source_list INPUTS SOURCE_DIR OUT)
+posneg_step(source_list FUNCTION posneg_write_source_list INPUTS OUT)

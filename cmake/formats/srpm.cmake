@@ -1,22 +1,25 @@
 # The source RPM that the RPMs name as theirs: rpmbuild -ts of the source
 # archive, the archive and its recipe; made once, where the release has an
 # RPM.
-# Loaded by cmake/modules/formats.cmake, whose functions it takes. Gives
-# posneg_format_srpm() and the step srpm, posneg_pack_srpm().
+# Loaded by cmake/release/formats.cmake, whose functions it takes. Gives
+# posneg_format_srpm() and the step srpm.
 include_guard(GLOBAL)
 
 posneg_format(srpm SCOPE release STEM posneg-{version}-1.src ENDING .rpm MADE_OF source rpm
   # The source archive and the recipe that rpmbuild -ts took out of it.
   LIST ${CMAKE_COMMAND} -E chdir {dir} rpm -qpl --nosignature {name}
   ENTRIES posneg-{version}.tar.gz posneg.spec
-  DATES rpm CONTENTS entries)
+  MAINTAINER "Packager=rpm -qp --nosignature --qf %{PACKAGER} {path}"
+             "%changelog=rpm -qp --nosignature --qf %{CHANGELOGNAME} {path}"
+  DATES rpm CONTENTS entries
+  PACK posneg_pack_srpm INPUTS FILE:ARCHIVE OUT)
 
 function(posneg_format_srpm target)
-  cmake_parse_arguments(PARSE_ARGV 1 the "" "${posneg_format_settings}" "MADE_OF")
-  posneg_format_file(srpm "" FOR "The source RPM" TOOLS rpmbuild bwrap PACKAGES rpm bubblewrap
-    COMMENT "Building {file} with rpmbuild -ts"
-    STEP ARCHIVE ${the_SOURCE_ARCHIVE} VERSION ${the_VERSION} EPOCH ${the_EPOCH} HOMEPAGE "${the_HOMEPAGE}"
-         MAINTAINER "${the_MAINTAINER}")
+  cmake_parse_arguments(PARSE_ARGV 1 the "" "" "MADE_OF")
+  posneg_release_files_of(source "" source)
+  posneg_release_field(${source} path archive)
+  posneg_format_file(srpm "" MADE_OF ${the_MADE_OF} FOR "The source RPM" TOOLS rpmbuild bwrap
+    PACKAGES rpm bubblewrap COMMENT "Building {file} with rpmbuild -ts" STEP ARCHIVE ${archive} FILE_VAR unused)
 endfunction()
 
 # Makes the source RPM with rpmbuild -ts, as a packager makes it of the
@@ -24,15 +27,14 @@ endfunction()
 # with mode 644 whoever builds it, under whatever umask. Its header keeps
 # the recipe as rpm expanded it, with rpm's folders in it: rpmbuild sees its
 # work folder at one fixed path, and the number of jobs is fixed.
-function(posneg_pack_srpm archive version epoch homepage maintainer out)
+function(posneg_pack_srpm)
   execute_process(COMMAND mktemp -d /tmp/posneg-rpm-XXXXXX OUTPUT_VARIABLE work
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
   get_filename_component(name ${archive} NAME)
   file(COPY_FILE ${archive} ${work}/${name})
   set(seen /tmp/posneg-srpm)
-  posneg_rpm_homepage("${homepage}" address)
-  posneg_rpmbuild(${work} ${seen} ${epoch} "${maintainer}" -ts --define "_srcdefattr (0644,root,root)"
+  posneg_rpm_homepage("${release_homepage}" address)
+  posneg_rpmbuild(${work} ${seen} ${release_epoch} "${release_maintainer}" -ts --define "_srcdefattr (0644,root,root)"
                --define "_smp_build_ncpus 1" ${address} ${seen}/${name})
-  posneg_take_rpm(${work} ${work}/top/SRPMS/posneg-${version}-1.src.rpm srpm ${version} ${out})
+  posneg_take_rpm(${work} ${work}/top/SRPMS/posneg-${release_version}-1.src.rpm srpm ${release_version} ${out})
 endfunction()
-posneg_step(srpm FUNCTION posneg_pack_srpm INPUTS FILE:ARCHIVE VERSION EPOCH HOMEPAGE MAINTAINER OUT)

@@ -1,9 +1,9 @@
 # Prints, a line each, the Debian packages of other architectures that the
-# targets of cmake/modules/targets.cmake need on this machine for their formats, for .ci/run to
+# targets of cmake/release/targets.cmake need on this machine for their formats, for .ci/run to
 # install (and for the test that checks what it installs).
 #   cmake -P cmake/scripts/foreign_packages.cmake
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/../modules/formats.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../release/formats.cmake)
 posneg_targets(targets)
 set(all "")
 foreach(target IN LISTS targets)

@@ -5,7 +5,7 @@
 # preset does, and takes a build folder with no tests for an error.
 # usage: cmake -DCTEST=ctest -DBUILD_DIR=folder -P run_tests.cmake
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/../modules/jobs.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/jobs.cmake)
 set(parallel "")
 if(NOT "$ENV{CTEST_PARALLEL_LEVEL}" MATCHES "^[1-9][0-9]*$")
   posneg_usable_cpus(cpus)

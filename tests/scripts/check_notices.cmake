@@ -7,7 +7,7 @@
 # the projects below, each with the parts listed for it and its own text,
 # and name a licence for every part unless the build expects otherwise.
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/modules/notices.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/plain/notices.cmake)
 
 # expect(BUILD PROJECT SAYS phrase... PARTS part...): the project's section,
 # a phrase its text must hold, and parts it must list: an object file, an

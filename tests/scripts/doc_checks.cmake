@@ -65,7 +65,7 @@ elseif(check STREQUAL "release_files")
   # The guide's list under "## Install" names each file that a row of the
   # table makes, in each of its formats, and each file of the release's
   # own formats where what it is made of is made, and no other.
-  include(${source_dir}/cmake/modules/formats.cmake)
+  include(${source_dir}/cmake/release/formats.cmake)
   posneg_targets(targets)
   posneg_format_order(order)
   set(made "")

@@ -15,13 +15,13 @@
 #   cmake -Dcheck=placeholders -P facts.cmake
 #     which maintainers a release refuses
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/modules/formats.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/release/formats.cmake)
 
 # Copies the files of the source that hold facts, and what reads them,
 # into WORK, made anew.
 function(copy_fact_files)
   file(REMOVE_RECURSE ${WORK})
-  foreach(file IN ITEMS LICENSE debian/control debian/changelog rpm/posneg.spec cmake/modules/facts.cmake
+  foreach(file IN ITEMS LICENSE debian/control debian/changelog rpm/posneg.spec cmake/plain/facts.cmake
                         tests/lib/fact.cmake)
     get_filename_component(folder ${file} DIRECTORY)
     file(COPY ${SOURCE_DIR}/${file} DESTINATION ${WORK}/${folder})
@@ -64,7 +64,7 @@ if(check STREQUAL "reworded")
   endforeach()
   # FACT|FILE|REWORDED: each fact reworded where it is stored.
   set(facts
-    "description|cmake/modules/facts.cmake|Verifies that integer sequences keep a constant sign"
+    "description|cmake/plain/facts.cmake|Verifies that integer sequences keep a constant sign"
     "synopsis|debian/control|verify that integer sequences keep a constant sign"
     "summary|rpm/posneg.spec|Verify that integer sequences keep a constant sign"
     "maintainer|debian/control|Ann O'Neill-Ray <ann@posneg.test>"

@@ -16,7 +16,7 @@
 # them (gzipped or with CR LF line ends, as they are), BUILD_DIR the
 # release's build folder, which holds the manifests where it made them.
 cmake_minimum_required(VERSION 3.25)
-include(${SOURCE_DIR}/cmake/modules/guide.cmake)
+include(${SOURCE_DIR}/cmake/plain/guide.cmake)
 
 # Sets out_var to the little-endian number of bytes bytes at offset (an
 # expression) of file.

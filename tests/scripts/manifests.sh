@@ -22,6 +22,7 @@ read_records "$records"
 zip=$(record_where MANIFEST zip)
 version=$(record "$zip" VERSION) zip_folder=$(record "$zip" FOLDER) zip=$(record "$zip" PATH)
 of() { printf '%s' "${1//"$version"/"$2"}"; } # NAME VERSION: NAME for another version
+source "$here/../lib/step_settings.sh"
 fresh_work_folder "$work"
 failed=false
 fail() { echo "FAILED: $*"; failed=true; }
@@ -33,12 +34,13 @@ github_url='https://github.com/posneg/posneg/releases/download/v{version}/'
 manifests() { # OUT_DIR MSI PRODUCT_CODE HOMEPAGE [VARIABLE=VALUE...]: the release's step
     local out=$1 msi=$2 code=$3 homepage=$4
     shift 4
-    env -u POSNEG_DOWNLOAD_URL "$@" "$cmake" -DSTEP=manifests -DKIND=release -DVERSION="${of_version:-$version}" \
-        -DEPOCH=1797795729 -DHOMEPAGE="$homepage" \
+    mkdir -p "$(dirname "$out")"
+    step_settings "$out.settings" kind=release version="${of_version:-$version}" epoch=1797795729 homepage="$homepage"
+    env -u POSNEG_DOWNLOAD_URL "$@" "$cmake" -DSTEP=manifests -DRELEASE_SETTINGS="$out.settings" \
         -DZIP="${of_zip:-$zip}" \
         -DZIP_FOLDER="$(of "$zip_folder" "${of_version:-$version}")" -DMSI="$msi" -DMSI_PRODUCT_CODE="$code" \
         -DOUT_DIR="$out" \
-        -DSTEP_MODULE="$source_dir/cmake/modules/manifests.cmake" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
+        -DSTEP_MODULE="$source_dir/cmake/steps/manifests.cmake" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
 }
 check() { # OUT_DIR DOWNLOAD_URL [OPTION...]
     local out=$1 download_url=$2
@@ -153,10 +155,10 @@ FAULTS
 # checks too, before anything is built.
 checks() { # DOWNLOAD_URL [HOMEPAGE]
     mkdir -p "$work/refused-dist"
-    env POSNEG_DOWNLOAD_URL="$1" "$cmake" -DSTEP=checks -DKIND=test -DHOMEPAGE="${2:-}" \
-        -DMANIFESTS="$work/refused-manifests" \
-        -DSOURCE_DIR="$source_dir" -DEPOCH=1797795729 -DVERSION="$version" -DCOMMIT= -DDIST="$work/refused-dist" \
-        -DFILES= -DWORK="$work/refused-work" -DSTEP_MODULE="$source_dir/cmake/modules/release_checks.cmake" \
+    step_settings "$work/refused.settings" kind=test source_dir="$source_dir" epoch=1797795729 \
+        dist="$work/refused-dist" work="$work/refused-work" homepage="${2:-}"
+    env POSNEG_DOWNLOAD_URL="$1" "$cmake" -DSTEP=checks -DRELEASE_SETTINGS="$work/refused.settings" \
+        -DPROJECT_VERSION="$version" -DMANIFESTS="$work/refused-manifests" -DFILES= -DSTEP_MODULE="$source_dir/cmake/steps/release_checks.cmake" \
         -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
 }
 while IFS='|' read -r why setting code words; do

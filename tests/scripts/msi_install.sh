@@ -24,6 +24,8 @@ entries=("$@")
 failed=false
 # shellcheck source=tests/lib/doc_blocks.sh
 . "$(dirname "$0")/../lib/doc_blocks.sh"
+# shellcheck source=tests/lib/step_settings.sh
+. "$(dirname "$0")/../lib/step_settings.sh"
 quiet=$(doc_block "$guide" msi-quiet)
 fail() { echo "FAIL: $*"; failed=true; }
 ok() { echo "ok: $*"; }
@@ -43,9 +45,10 @@ mkdir -p "$WINEPREFIX"
 # The later version: the last number raised, packed as the release packs.
 later=$(echo "$version" | awk -F. '{ sub(/[^0-9].*/, "", $3); print $1 "." $2 "." $3 + 1 }')
 pack() {
-    "$cmake" -DSTEP=msi -DSTEP_MODULE="$source_dir/cmake/formats/msi.cmake" -DEPOCH="$epoch" -DVERSION="$1" -DZIP="$zip" \
-        -DTEMPLATE="$source_dir/cmake/templates/posneg.wxs.in" -DICON="$source_dir/cmake/icon/posneg.ico" \
-        -DHOMEPAGE="${3:-}" -DSTAGE="$work/stage" -DOUT="$2" \
+    step_settings "$work/msi.settings" epoch="$epoch" version="$1" homepage="${3:-}"
+    "$cmake" -DSTEP=msi -DSTEP_MODULE="$source_dir/cmake/formats/msi.cmake" -DRELEASE_SETTINGS="$work/msi.settings" \
+        -DZIP="$zip" -DTEMPLATE="$source_dir/cmake/templates/posneg.wxs.in" -DICON="$source_dir/cmake/icon/posneg.ico" \
+        -DSTAGE="$work/stage" -DOUT="$2" \
         -P "$source_dir/cmake/scripts/release_step.cmake" >"$work/pack.log" 2>&1 || { cat "$work/pack.log"; exit 1; }
 }
 drive_c=$WINEPREFIX/drive_c

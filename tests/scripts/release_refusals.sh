@@ -54,7 +54,7 @@ placeholder)
     tag_release
     configure
     placeholder() { "$cmake" --preset release -DPOSNEG_MAINTAINER= >"$log" 2>&1; }
-    try=placeholder refused "by the facts' placeholder maintainer" "is a placeholder" "cmake/modules/facts.cmake" \
+    try=placeholder refused "by the facts' placeholder maintainer" "is a placeholder" "cmake/plain/facts.cmake" \
         "-DPOSNEG_MAINTAINER="
     ;;
 changed_tree)

@@ -114,7 +114,6 @@ maintainer)
     fresh_work_folder "$own"
     "$cmake" -Dunpacked="$own/files" -Drecords="$records" -P "$here/unpack.cmake" >"$own/log" 2>&1 ||
         { cat "$own/log"; exit 1; }
-    rpm_field() { rpm -qp --nosignature --dbpath "$own/rpmdb" --qf "%{$1}" "$2"; }
     names=()
     for file in "${record_files[@]}"; do
         path=$(record "$file" PATH) changelog=$(record "$file" CHANGELOG)
@@ -123,14 +122,14 @@ maintainer)
             case $changelog in *.gz) trailer=$(gzip -dc "$changelog") ;; *) trailer=$(cat "$changelog") ;; esac
             names+=("$file's changelog: $(grep -m 1 '^ -- ' <<<"$trailer")")
         fi
-        kind=$(record "$file" KIND)
-        case $kind in
-        deb) names+=("$file's Maintainer: $(dpkg-deb -f "$path" Maintainer)") ;;
-        rpm | srpm) names+=("$file's Packager: $(rpm_field PACKAGER "$path")"
-            "$file's %changelog: $(rpm_field CHANGELOGNAME "$path")") ;;
-        source | tarball | zip | msi | buildinfo | sbom | sums) ;;
-        *) echo "$file: its format, $kind, names its maintainer in a way not known here"; exit 1 ;;
-        esac
+        # Where else its format names the maintainer, as its record says:
+        # PLACE=COMMAND, {path} the file's. rpm keeps its database under HOME.
+        IFS=';' read -r -a places <<<"$(record "$file" MAINTAINER)"
+        for place in "${places[@]}"; do
+            read -r -a words <<<"${place#*=}"
+            words=("${words[@]//\{path\}/$path}")
+            names+=("$file's ${place%%=*}: $(HOME=$own "${words[@]}")")
+        done
     done
     for name in "${names[@]}"; do
         [[ $name == *": $maintainer" || $name == *": $maintainer - "* || $name == *" -- $maintainer  "* ]] ||
@@ -153,15 +152,18 @@ epoch)
         { cat "$log"; echo "the release with a SOURCE_DATE_EPOCH was not configured"; exit 1; }
     "$cmake" --build --preset release -- -n -v >"$work/dry-run" 2>&1 || { cat "$work/dry-run"; exit 1; }
     read_records "$records"
+    # Every step reads the time from what the steps share, written once.
+    settings=$PWD/build/release/release-work/settings.cmake
+    grep -q -F -x -e "set(release_epoch [==[$maintainers_time]==])" "$settings" ||
+        { cat "$settings"; echo "with another SOURCE_DATE_EPOCH, the steps would not be given it"; exit 1; }
     for file in "${record_files[@]}"; do
         path=$(record "$file" PATH)
         # The step that makes it: the one whose OUT it is, or its kind's step,
-        # which writes into its folder.
+        # which writes into the release's folder; with the new time.
         made_by=$(grep -F -e "-DOUT=$path " "$work/dry-run" ||
-            grep -F -e "-DSTEP=$(record "$file" KIND) " "$work/dry-run" | grep -F -e "-DDIST=${path%/*} " || true)
+            grep -F -e "-DSTEP=$(record "$file" KIND) " "$work/dry-run" || true)
         [ -n "$made_by" ] || { echo "with another SOURCE_DATE_EPOCH, $file would not be made anew"; exit 1; }
-        # With the new time, where its step takes one; else of the files that do.
-        ! grep -q -F -e "-DEPOCH=" <<<"$made_by" || grep -q -F -e "-DEPOCH=$maintainers_time " <<<"$made_by" ||
+        grep -q -F -e "-DRELEASE_SETTINGS=$settings " <<<"$made_by" ||
             { echo "with another SOURCE_DATE_EPOCH, $file would not be made anew with it"; exit 1; }
     done
     # grep -q would stop reading at its first match, which fails the pipe under pipefail.

@@ -2,7 +2,7 @@
 # SOURCE_DATE_EPOCH, 0 included; the changelog is one that dpkg reads.
 #   cmake -DSOURCE_DIR=... -DWORK=scratch-folder -P release_version_test.cmake
 cmake_minimum_required(VERSION 3.25)
-include(${SOURCE_DIR}/cmake/modules/release_version.cmake)
+include(${SOURCE_DIR}/cmake/plain/release_version.cmake)
 set(work ${WORK})
 file(REMOVE_RECURSE ${work})
 file(MAKE_DIRECTORY ${work})

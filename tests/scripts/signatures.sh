@@ -24,6 +24,7 @@ source "$here/../lib/work_folder.sh"
 source "$here/../lib/records.sh"
 source "$here/../lib/doc_blocks.sh"
 source "$here/../lib/throwaway_keys.sh"
+source "$here/../lib/step_settings.sh"
 fresh_work_folder "$work"
 trap forget_throwaway_keys EXIT
 throwaway_keys
@@ -39,9 +40,10 @@ zip=${windows##*/}
 sign() { # KIND FOLDER [VARIABLE=VALUE...]: the release's signing step, on FOLDER, of the source $keys_source
     local kind=$1 folder=$2
     shift 2
-    env -u POSNEG_RELEASE_GPG_KEY -u POSNEG_RELEASE_MINISIGN_KEY "$@" "$cmake" -DSTEP=sign -DKIND="$kind" \
-        -DDIST="$folder" -DVERSION="$version" -DSOURCE_DIR="$keys_source" -DWORK="$work/step-work" \
-        -DSTEP_MODULE="$source_dir/cmake/modules/sign_sums.cmake" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
+    step_settings "$work/sign.settings" kind="$kind" dist="$folder" version="$version" source_dir="$keys_source" \
+        work="$work/step-work"
+    env -u POSNEG_RELEASE_GPG_KEY -u POSNEG_RELEASE_MINISIGN_KEY "$@" "$cmake" -DSTEP=sign \
+        -DRELEASE_SETTINGS="$work/sign.settings" -DSTEP_MODULE="$source_dir/cmake/steps/sign_sums.cmake" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
 }
 # A source without keys, whatever the tree under test holds.
 keys_source="$work/a source without keys"
@@ -171,11 +173,12 @@ checked() { # STATE: $work/checkout, whose tagged commit holds what STATE says
 }
 checks() { # [VARIABLE=VALUE...]: the release's checks on $work/checkout, of a project at $homepage (where set)
     rm -rf "$work/dist" && mkdir -p "$work/dist"
+    step_settings "$work/checks.settings" kind=release version="$version" source_dir="$work/checkout" \
+        dist="$work/dist" epoch=0 work="$work/step-work" homepage="${homepage-https://posneg.example.org/}"
     env -u POSNEG_RELEASE_GPG_KEY -u POSNEG_RELEASE_MINISIGN_KEY -u POSNEG_RELEASE_ALLOW_DIRTY -u SOURCE_DATE_EPOCH \
-        "$@" "$cmake" -DSTEP=checks -DKIND=release -DVERSION="$version" -DCOMMIT= \
-        -DHOMEPAGE="${homepage-https://posneg.example.org/}" -DMANIFESTS="$work/manifests" \
-        -DSOURCE_DIR="$work/checkout" -DDIST="$work/dist" -DFILES= -DEPOCH=0 -DWORK="$work/step-work" \
-        -DSTEP_MODULE="$source_dir/cmake/modules/release_checks.cmake" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
+        "$@" "$cmake" -DSTEP=checks -DRELEASE_SETTINGS="$work/checks.settings" -DPROJECT_VERSION="$version" \
+        -DMANIFESTS="$work/manifests" -DFILES= \
+        -DSTEP_MODULE="$source_dir/cmake/steps/release_checks.cmake" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
 }
 gpg_key=POSNEG_RELEASE_GPG_KEY=$throwaway_fingerprint
 minisign_key=POSNEG_RELEASE_MINISIGN_KEY=$GNUPGHOME/test.key
@@ -276,16 +279,17 @@ step() { # STEP [VARIABLE=VALUE...] -- [SETTING...]: a release step, with only t
     shift
     env -u POSNEG_RELEASE_AUTHENTICODE_CERT -u POSNEG_RELEASE_AUTHENTICODE_KEY -u POSNEG_RELEASE_TIMESTAMP_URL \
         "${variables[@]}" "$cmake" -DSTEP="$name" \
-        -DSTEP_MODULE="$source_dir/cmake/modules/authenticode.cmake" "$@" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
+        -DSTEP_MODULE="$source_dir/cmake/steps/authenticode.cmake" "$@" -P "$source_dir/cmake/scripts/release_step.cmake" 2>&1
 }
 pair=(POSNEG_RELEASE_AUTHENTICODE_CERT="$throwaway_authenticode_cert"
       POSNEG_RELEASE_AUTHENTICODE_KEY="$GNUPGHOME/authenticode.key")
 signed_as() { # KIND SIGNED [VARIABLE=VALUE...]: the settings step for KIND, then the program signed as it says
     local kind=$1 signed=$2
     shift 2
-    step authenticode_settings "$@" -- -DKIND="$kind" -DOUT="$authenticode/settings" &&
-        step authenticode -- -DSETTINGS="$authenticode/settings" -DEPOCH=1797795729 -DNAME=posneg -DURL= \
-            -DIN="$authenticode/unsigned.exe" -DOUT="$signed"
+    step_settings "$authenticode/$kind.settings" kind="$kind" epoch=1797795729
+    step authenticode_settings "$@" -- -DRELEASE_SETTINGS="$authenticode/$kind.settings" -DOUT="$authenticode/settings" &&
+        step authenticode -- -DRELEASE_SETTINGS="$authenticode/$kind.settings" -DSETTINGS="$authenticode/settings" \
+            -DNAME=posneg -DIN="$authenticode/unsigned.exe" -DOUT="$signed"
 }
 if signed_as release "$authenticode/signed.exe" "${pair[@]}" >"$work/log"; then
     if grep -q -F -e "PRIVATE KEY" -e "$(sed -n 2p "$GNUPGHOME/authenticode.key")" "$work/log"; then

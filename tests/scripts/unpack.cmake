@@ -4,7 +4,7 @@
 # only: those files alone, of all that RECORDS names.
 # Each file is unpacked by its format's own tool; this only runs them.
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/modules/records.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/plain/records.cmake)
 posneg_read_records(release_file ${records})
 file(REMOVE_RECURSE ${unpacked})
 posneg_record_names(release_file files)

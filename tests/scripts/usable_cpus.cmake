@@ -5,7 +5,7 @@
 # CMAKE_BUILD_PARALLEL_LEVEL, and that setting wins for the builds.
 # usage: cmake -DWORK=folder -DTASKSET=taskset -P usable_cpus.cmake
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/modules/jobs.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/plain/jobs.cmake)
 
 file(REMOVE_RECURSE "${WORK}")
 set(top "${WORK}/cgroup")

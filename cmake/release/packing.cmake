@@ -7,7 +7,7 @@
 # nor leave out the entries of bin/ and share/, which a tarball unpacked
 # into a prefix must not touch.
 #
-#   posneg_refuse(message...)                stops the release (DIST emptied, where set)
+#   posneg_refuse(message...)                stops the release (its folder emptied, in a step)
 #   posneg_run(folder command...)            runs it, stops where it fails
 #   posneg_fresh_folder(folder)
 #   posneg_folder_entries(folder out_var)
@@ -16,16 +16,16 @@
 #   posneg_tar_gz(stage epoch out entries)
 #   posneg_keep_only(folder files)           takes out of folder what files does not name
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/records.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/notices.cmake)
 
 # Stops the release. A release that the checks refuse leaves no files of an
-# earlier build in the release's folder (DIST, where given) to be taken for
-# its own.
+# earlier build in the release's folder (release_dist, in a step) to be
+# taken for its own.
 function(posneg_refuse)
-  if(DIST)
-    posneg_folder_entries(${DIST} made)
-    list(TRANSFORM made PREPEND ${DIST}/)
+  if(release_dist)
+    posneg_folder_entries(${release_dist} made)
+    list(TRANSFORM made PREPEND ${release_dist}/)
     # An empty folder, as a refusal leaves it, has nothing to remove.
     if(made)
       file(REMOVE_RECURSE ${made})
@@ -74,7 +74,7 @@ function(posneg_check_notices notices)
   posneg_notices_complete(${notices} complete)
   if(NOT complete)
     message(FATAL_ERROR "${notices} is missing or lists parts whose licence is not known here: "
-                        "add their project to cmake/modules/notices.cmake")
+                        "add their project to cmake/plain/notices.cmake")
   endif()
 endfunction()
 

@@ -12,11 +12,11 @@
 # on another machine; this one has that single job.
 #
 # Gives posneg_sbom(), the step sbom, which the formats' shared steps add
-# (posneg_format_file() in cmake/modules/formats.cmake).
+# (posneg_format_file() in cmake/release/formats.cmake).
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/notices.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/facts.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../release/steps.cmake)
 
 # Sets out_var to value as a JSON string.
 function(posneg_json_quote value out_var)
@@ -109,18 +109,23 @@ function(posneg_tool_version tool out_var)
   set(${out_var} ${CMAKE_MATCH_1} PARENT_SCOPE)
 endfunction()
 
-# Writes out, the SBOM of release_file, unpacked by the command unpack (its
-# path as {path}), whose program is at program_entry in what it unpacks
-# into, and whose own component has the purl that purl makes of {version},
-# {purl_version} and {arch}, arch being its format's architecture; the
-# program was linked with map_file, its own parts made in build_dir;
-# admindir is the dpkg database that owns the toolchain's files, of the
-# Debian release distro (its code name: bookworm). depends is the command
-# that prints the file's Debian Depends, where it has them; glibc is the
+# The step: writes OUT, the SBOM of FILE, unpacked by the command UNPACK (its
+# path as {path}), whose program is at ENTRY in what it unpacks
+# into, and whose own component has the purl that PURL makes of {version},
+# {purl_version} and {arch}, ARCH being its format's architecture; the
+# program was linked with MAP, its own parts made in BUILD_DIR;
+# ADMINDIR is the dpkg database that owns the toolchain's files, of the
+# Debian release DISTRO (its code name: bookworm). DEPENDS is the command
+# that prints the file's Debian Depends, where it has them; GLIBC is the
 # oldest glibc that the program runs on, where it needs one and is no
-# package of Debian's; homepage, where given, the project's address.
-function(posneg_sbom release_file unpack purl arch depends program_entry map_file build_dir admindir distro glibc
-                     version epoch homepage out)
+# package of Debian's.
+function(posneg_sbom)
+  set(release_file ${file})
+  set(program_entry ${entry})
+  set(map_file ${map})
+  set(version ${release_version})
+  set(epoch ${release_epoch})
+  set(homepage "${release_homepage}")
   # The program as the file ships it.
   get_filename_component(name ${release_file} NAME)
   set(program ${out}.files/${program_entry})
@@ -288,4 +293,4 @@ function(posneg_sbom release_file unpack purl arch depends program_entry map_fil
   file(WRITE ${out} "${doc}\n")
 endfunction()
 posneg_step(sbom FUNCTION posneg_sbom INPUTS FILE:FILE UNPACK PURL ARCH DEPENDS ENTRY MAP BUILD_DIR ADMINDIR
-                                            DISTRO GLIBC VERSION EPOCH HOMEPAGE OUT)
+                                            DISTRO GLIBC OUT)

@@ -7,28 +7,34 @@
 # script checks none of its -D settings: nothing of CMake's does this.
 #
 #   posneg_step(name FUNCTION function [ENVIRONMENT_TOOLS] INPUTS [FILE:]NAME...)
-#       declares a step of the module that calls it: its function takes the
-#       inputs as arguments, in their order (a list too, as one). FILE: an
-#       input that is a file the step reads, made or changed elsewhere (it
-#       is depended on). A step runs only the tools that the configure
-#       checked for (posneg_step_tools()); ENVIRONMENT_TOOLS: it runs the
-#       tools of the build's environment, those of the keys that it gives.
+#       declares a step of the module that calls it. The script sets each
+#       input as the variable of its name in lower case, loads what every
+#       step shares (posneg_step_settings()), then calls function with no
+#       arguments. FILE: an input that is a file the step reads, made or
+#       changed elsewhere (it is depended on). A step runs only the tools
+#       that the configure checked for (posneg_step_tools()); ENVIRONMENT_TOOLS:
+#       it runs the tools of the build's environment, those of the keys that it gives.
+#   posneg_step_settings(file NAME value...)
+#       writes what every step of the release shares, as release_NAME in
+#       lower case (KIND, VERSION, EPOCH, COMMIT, HOMEPAGE, MAINTAINER,
+#       DIST, WORK, SOURCE_DIR), into file, which every step loads and
+#       depends on; the configure loads it too, for the formats.
 #   posneg_step_tools(folder)
 #       the PATH of the steps: the folder of links that posneg_tools_folder()
 #       makes. Without it, a step runs with the environment's PATH.
 #   posneg_step_command(name OUTPUT file... [AFTER file...] COMMENT text NAME value...)
 #       adds the custom command that runs the step; AFTER names what the
 #       step reads besides its FILE: inputs (what makes a folder it reads).
-#   posneg_step_line(name out_var NAME value...)
-#       sets out_var to the command that runs the step, for a target's COMMAND,
-#       and out_var_depends to the files it reads.
+#   posneg_step_line(name COMMAND_VAR var [DEPENDS_VAR var] NAME value...)
+#       sets COMMAND_VAR to the command that runs the step, for a target's
+#       COMMAND, and DEPENDS_VAR to the files it reads.
 #   posneg_step_run(name)
 #       in the script: checks the inputs given, then calls the function.
 #   posneg_step_refuse(words)
 #       in a step's function, which then returns: the script stops with
 #       the words alone, at its top, where CMake shows no call stack.
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/records.cmake)
 
 set(posneg_step_script ${CMAKE_CURRENT_LIST_DIR}/../scripts/release_step.cmake)
 
@@ -44,25 +50,38 @@ function(posneg_step name)
   set_property(GLOBAL PROPERTY posneg_step_${name}_files "${files}")
 endfunction()
 
+set(posneg_step_shared KIND VERSION EPOCH COMMIT HOMEPAGE MAINTAINER DIST WORK SOURCE_DIR)
+function(posneg_step_settings file)
+  cmake_parse_arguments(PARSE_ARGV 1 step "" "${posneg_step_shared}" "")
+  set(text "")
+  foreach(name IN LISTS posneg_step_shared)
+    string(TOLOWER ${name} variable)
+    string(APPEND text "set(release_${variable} [==[${step_${name}}]==])\n")
+  endforeach()
+  posneg_write_changed(${file} "${text}")
+  set_property(GLOBAL PROPERTY posneg_step_settings ${file})
+endfunction()
+
 function(posneg_step_tools folder)
   set_property(GLOBAL PROPERTY posneg_step_tools ${folder})
 endfunction()
 
-function(posneg_step_line name out_var)
+function(posneg_step_line name)
   posneg_record_fields(posneg_step ${name} "" function module environment_tools inputs files)
   if(NOT function)
     message(FATAL_ERROR "No release step '${name}' is declared")
   endif()
-  cmake_parse_arguments(PARSE_ARGV 2 given "" "" "${inputs}")
+  cmake_parse_arguments(PARSE_ARGV 1 given "" "COMMAND_VAR;DEPENDS_VAR" "${inputs}")
   if(given_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "The step ${name} takes no input '${given_UNPARSED_ARGUMENTS}'; it takes ${inputs}")
   endif()
-  set(command ${CMAKE_COMMAND} -DSTEP=${name} -DSTEP_MODULE=${module})
+  get_property(settings GLOBAL PROPERTY posneg_step_settings)
+  set(command ${CMAKE_COMMAND} -DSTEP=${name} -DSTEP_MODULE=${module} -DRELEASE_SETTINGS=${settings})
   get_property(tools GLOBAL PROPERTY posneg_step_tools)
   if(tools AND NOT environment_tools)
     set(command ${CMAKE_COMMAND} -E env PATH=${tools} ${command})
   endif()
-  set(depends ${module} ${posneg_step_script})
+  set(depends ${module} ${posneg_step_script} ${settings})
   foreach(input IN LISTS inputs)
     if(NOT DEFINED given_${input} AND NOT ${input} IN_LIST given_KEYWORDS_MISSING_VALUES)
       message(FATAL_ERROR "The step ${name} is not given its input ${input}")
@@ -75,16 +94,18 @@ function(posneg_step_line name out_var)
       list(APPEND depends ${given_${input}})
     endif()
   endforeach()
-  set(${out_var} "${command};-P;${posneg_step_script}" PARENT_SCOPE)
-  set(${out_var}_depends "${depends}" PARENT_SCOPE)
+  set(${given_COMMAND_VAR} "${command};-P;${posneg_step_script}" PARENT_SCOPE)
+  if(given_DEPENDS_VAR)
+    set(${given_DEPENDS_VAR} "${depends}" PARENT_SCOPE)
+  endif()
 endfunction()
 
 function(posneg_step_command name)
   cmake_parse_arguments(PARSE_ARGV 1 step "" "COMMENT" "OUTPUT;AFTER")
-  posneg_step_line(${name} command ${step_UNPARSED_ARGUMENTS})
+  posneg_step_line(${name} COMMAND_VAR command DEPENDS_VAR depends ${step_UNPARSED_ARGUMENTS})
   # The modules that every step's script loads.
   get_property(shared GLOBAL PROPERTY posneg_step_shared_modules)
-  add_custom_command(OUTPUT ${step_OUTPUT} COMMAND ${command} DEPENDS ${command_depends} ${step_AFTER} ${shared}
+  add_custom_command(OUTPUT ${step_OUTPUT} COMMAND ${command} DEPENDS ${depends} ${step_AFTER} ${shared}
                      COMMENT "${step_COMMENT}" VERBATIM)
 endfunction()
 
@@ -106,16 +127,16 @@ function(posneg_step_run name)
     endif()
   endforeach()
   set(unknown ${given})
-  list(REMOVE_ITEM unknown STEP STEP_MODULE ${inputs})
-  set(missing ${inputs})
+  list(REMOVE_ITEM unknown STEP STEP_MODULE RELEASE_SETTINGS ${inputs})
+  set(missing RELEASE_SETTINGS ${inputs})
   list(REMOVE_ITEM missing ${given})
   if(unknown OR missing)
     message(FATAL_ERROR "The step ${name} takes ${inputs}: not given [${missing}], unknown [${unknown}]")
   endif()
-  # Each value one argument, an empty one too.
-  set(call "${function}(")
+  include(${RELEASE_SETTINGS})
   foreach(input IN LISTS inputs)
-    string(APPEND call " [==[${${input}}]==]")
+    string(TOLOWER ${input} variable)
+    set(${variable} "${${input}}")
   endforeach()
-  cmake_language(EVAL CODE "${call})")
+  cmake_language(CALL ${function})
 endfunction()

@@ -1,7 +1,7 @@
 # The manifests that winget and Scoop install posneg with, for the release
 # as it will be published: POSNEG_DOWNLOAD_URL in the release's environment
 # is the folder's URL, {version} where the version stands. Its step
-# manifests (cmake/modules/steps.cmake) runs
+# manifests (cmake/release/steps.cmake) runs
 #
 #   posneg_manifests(kind version download_url homepage description epoch
 #                    zip zip_folder msi msi_product_code out_dir)
@@ -25,9 +25,9 @@
 # winget's own (wingetcreate) runs on Windows alone; the few fields are
 # written by rule, every string quoted.
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/records.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../release/steps.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/facts.cmake)
 
 # posneg's name in winget, Publisher.Package; its publisher is the facts'.
 set(posneg_winget_publisher posneg)
@@ -117,8 +117,8 @@ function(posneg_download_url_refusal kind download_url homepage out_var)
     set(${out_var} "POSNEG_DOWNLOAD_URL is ${download_url}: ${why}" PARENT_SCOPE)
   elseif(NOT homepage)
     # Scoop's manifest gives the project's address as its homepage.
-    string(CONCAT why "POSNEG_DOWNLOAD_URL is set, and the project has no address (HOMEPAGE_URL of project() in "
-                  "CMakeLists.txt), which Scoop's manifest gives as its homepage: give the address, or make the "
+    string(CONCAT why "POSNEG_DOWNLOAD_URL is set, and the project has no address (the Homepage of "
+                  "debian/control), which Scoop's manifest gives as its homepage: give the address, or make the "
                   "release without POSNEG_DOWNLOAD_URL")
     set(${out_var} "${why}" PARENT_SCOPE)
   endif()
@@ -302,10 +302,32 @@ endfunction()
 
 # The step: where the files will be published is the release
 # environment's, as its keys are; the description is the facts'.
-function(posneg_manifests_step kind version homepage epoch zip zip_folder msi msi_product_code out_dir)
+function(posneg_manifests_step)
   posneg_fact(description description)
-  posneg_manifests(${kind} ${version} "$ENV{POSNEG_DOWNLOAD_URL}" "${homepage}" "${description}" ${epoch}
-                   ${zip} ${zip_folder} "${msi}" "${msi_product_code}" ${out_dir})
+  posneg_manifests(${release_kind} ${release_version} "$ENV{POSNEG_DOWNLOAD_URL}" "${release_homepage}"
+                   "${description}" ${release_epoch} ${zip} ${zip_folder} "${msi}" "${msi_product_code}"
+                   ${out_dir})
 endfunction()
-posneg_step(manifests FUNCTION posneg_manifests_step
-            INPUTS KIND VERSION HOMEPAGE EPOCH ZIP ZIP_FOLDER MSI MSI_PRODUCT_CODE OUT_DIR)
+posneg_step(manifests FUNCTION posneg_manifests_step INPUTS ZIP ZIP_FOLDER MSI MSI_PRODUCT_CODE OUT_DIR)
+
+# Sets COMMAND_VAR to the manifests' step for the files whose records
+# name them (MANIFEST zip or msi), or to "" where the release has no zip.
+function(posneg_manifests_command)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "COMMAND_VAR;OUT_DIR" "")
+  foreach(field zip_path zip_folder msi_path msi_product_code)
+    set(${field} "")
+  endforeach()
+  posneg_release_files(files)
+  foreach(file IN LISTS files)
+    posneg_release_field(${file} manifest manifest)
+    if(manifest)
+      posneg_release_fields(${file} ${manifest}_ path folder product_code)
+    endif()
+  endforeach()
+  set(command "")
+  if(zip_path)
+    posneg_step_line(manifests COMMAND_VAR command ZIP ${zip_path} ZIP_FOLDER ${zip_folder} MSI "${msi_path}"
+                     MSI_PRODUCT_CODE "${msi_product_code}" OUT_DIR ${arg_OUT_DIR})
+  endif()
+  set(${arg_COMMAND_VAR} "${command}" PARENT_SCOPE)
+endfunction()

@@ -23,7 +23,7 @@
 # gpg, gpgv and minisign do the signing and the checking; what is ours is
 # which commit's keys count and what the documents must say of them.
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/records.cmake)
 
 # In a function that sets why_var to why the release is refused: sets it
 # to the words given, and returns from that function. (The release's

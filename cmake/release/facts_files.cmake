@@ -1,7 +1,7 @@
 # The maintainer that a release is made by, and the source archive's files
 # that name them: debian/control's Maintainer, which dpkg-buildpackage reads
 # there, and the newest debian/changelog entry's trailer, which signs it.
-# The maintainer is debian/control's (cmake/modules/facts.cmake), unless
+# The maintainer is debian/control's (cmake/plain/facts.cmake), unless
 # one build folder is given another (POSNEG_MAINTAINER); the source
 # archive's two files name them, and so its packages and the RPMs' Packager.
 #
@@ -10,7 +10,7 @@
 #
 # folder is a source tree.
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/facts.cmake)
 
 # Sets out_var to the NAME <ADDRESS> of the newest entry's trailer in a
 # Debian changelog's text, and begin_var and end_var to where it stands.

@@ -1,24 +1,26 @@
 # Authenticode signatures of the Windows programs, made by osslsigncode
-# with SHA-256 digests. Included by release.cmake, which adds the steps,
-# which cmake/scripts/release_step.cmake runs:
+# with SHA-256 digests. Its steps, which cmake/scripts/release_step.cmake runs:
 #
-#   posneg_authenticode_settings(kind out)
-#       writes to out which pair signs this build: the PEM files that
+#   authenticode_settings (OUT)
+#       writes to OUT which pair signs this build: the PEM files that
 #       POSNEG_RELEASE_AUTHENTICODE_CERT and POSNEG_RELEASE_AUTHENTICODE_KEY
 #       name, and POSNEG_RELEASE_TIMESTAMP_URL, with the osslsigncode that
 #       signs (the signing step runs only the tools the configure found,
 #       and the pair's are the environment's); or that it is unsigned. A
 #       file changes only when these or the pair's contents do, so that
 #       only then the programs are signed anew.
-#   posneg_authenticode_sign(settings epoch name url in out)
-#       signs in into out as settings says, or copies it unsigned.
+#   authenticode (SETTINGS NAME IN OUT)
+#       signs IN into OUT as SETTINGS says, or copies it unsigned, with the
+#       project's address where it has one
+#   posneg_authenticode_command(IN file OUT file NAME name)
+#       adds the command that runs it, as the release's pair says
 #
 # osslsigncode does the signing; this wraps it because a release must also
 # refuse a certificate that isn't for code signing (osslsigncode signs with
 # any, and Windows then refuses the signature), show no key, and sign at
 # the release's time, so that the same pair gives the same bytes.
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../release/steps.cmake)
 
 # Stops when a tool that the signing needs is missing.
 function(authenticode_tool tool package out_var)
@@ -40,13 +42,13 @@ function(authenticode_openssl openssl file why out_var)
   set(${out_var} "${printed}" PARENT_SCOPE)
 endfunction()
 
-function(posneg_authenticode_settings kind out)
+function(posneg_authenticode_settings)
   set(cert "$ENV{POSNEG_RELEASE_AUTHENTICODE_CERT}")
   set(key "$ENV{POSNEG_RELEASE_AUTHENTICODE_KEY}")
   set(timestamp "$ENV{POSNEG_RELEASE_TIMESTAMP_URL}")
   set(settings "unsigned")
-  if(NOT kind STREQUAL "release")
-    message(STATUS "The Windows programs are not signed: only a release is, never a ${kind}")
+  if(NOT release_kind STREQUAL "release")
+    message(STATUS "The Windows programs are not signed: only a release is, never a ${release_kind}")
   elseif(NOT cert AND NOT key)
     message(NOTICE "The Windows programs are unsigned: POSNEG_RELEASE_AUTHENTICODE_CERT and "
                    "POSNEG_RELEASE_AUTHENTICODE_KEY are not set")
@@ -89,7 +91,7 @@ function(posneg_authenticode_settings kind out)
   file(CONFIGURE OUTPUT ${out} CONTENT "${settings}\n")
 endfunction()
 
-function(posneg_authenticode_sign settings epoch name url in out)
+function(posneg_authenticode_sign)
   get_filename_component(folder ${out} DIRECTORY)
   file(MAKE_DIRECTORY ${folder})
   file(STRINGS ${settings} lines)
@@ -105,15 +107,15 @@ function(posneg_authenticode_sign settings epoch name url in out)
     message(FATAL_ERROR "${settings} names no osslsigncode that is there ('${osslsigncode}')")
   endif()
   set(extra "")
-  if(url)
-    list(APPEND extra -i ${url})
+  if(release_homepage)
+    list(APPEND extra -i ${release_homepage})
   endif()
   if(timestamp)
     # RFC 3161; it needs the network.
     list(APPEND extra -ts ${timestamp})
   endif()
   file(REMOVE ${out})
-  execute_process(COMMAND ${osslsigncode} sign -certs ${cert} -key ${key} -h sha256 -n ${name} -time ${epoch}
+  execute_process(COMMAND ${osslsigncode} sign -certs ${cert} -key ${key} -h sha256 -n ${name} -time ${release_epoch}
                           ${extra} -in ${in} -out ${out}
                   INPUT_FILE /dev/null OUTPUT_QUIET ERROR_VARIABLE says RESULT_VARIABLE failed)
   if(failed)
@@ -124,16 +126,13 @@ function(posneg_authenticode_sign settings epoch name url in out)
   message(STATUS "Signed ${signed} with the certificate ${cert}")
 endfunction()
 
-# Adds the custom command that makes OUT, IN signed as SETTINGS says.
-#
-#   posneg_authenticode_command(IN file OUT file SETTINGS file EPOCH time NAME name [URL url])
 function(posneg_authenticode_command)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "IN;OUT;SETTINGS;NAME;URL;EPOCH" "")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "IN;OUT;NAME" "")
   get_filename_component(file ${arg_OUT} NAME)
   posneg_step_command(authenticode OUTPUT ${arg_OUT}
     COMMENT "Signing ${file}, where the release has an Authenticode pair"
-    SETTINGS ${arg_SETTINGS} EPOCH ${arg_EPOCH} NAME ${arg_NAME} URL "${arg_URL}" IN ${arg_IN} OUT ${arg_OUT})
+    SETTINGS ${release_authenticode} NAME ${arg_NAME} IN ${arg_IN} OUT ${arg_OUT})
 endfunction()
 # The pair and its tools are the build's environment's.
-posneg_step(authenticode_settings FUNCTION posneg_authenticode_settings ENVIRONMENT_TOOLS INPUTS KIND OUT)
-posneg_step(authenticode FUNCTION posneg_authenticode_sign INPUTS FILE:SETTINGS EPOCH NAME URL FILE:IN OUT)
+posneg_step(authenticode_settings FUNCTION posneg_authenticode_settings ENVIRONMENT_TOOLS INPUTS OUT)
+posneg_step(authenticode FUNCTION posneg_authenticode_sign INPUTS FILE:SETTINGS NAME FILE:IN OUT)

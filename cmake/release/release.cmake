@@ -1,8 +1,9 @@
-# The release: each target of cmake/modules/targets.cmake in each of its formats,
+# The release: each target of cmake/release/targets.cmake in each of its formats,
 # each format of the whole release (the source archive that every program
 # is built from, the source RPM, the .buildinfo), each program's SBOM, and
 # SHA256SUMS, in the build folder's dist/, which holds nothing else. Each
-# file is one step (cmake/modules/steps.cmake), run with all it takes.
+# file is one step (cmake/release/steps.cmake); what the steps share is
+# written once, release-work/settings.cmake.
 #
 #   posneg_release(KIND release|snapshot|test VERSION version [COMMIT commit]
 #                  DEBIAN11_CACHE folder [DEBIAN_MIRROR url] [HOMEPAGE url]
@@ -16,19 +17,20 @@
 # test      for the tests: any tree, changes and all; a file whose tools
 #           are missing is left out, unless every build is required
 #
-# The formats are the files of cmake/formats/ (cmake/modules/formats.cmake), walked
+# The formats are the files of cmake/formats/ (cmake/release/formats.cmake), walked
 # in the order of what each is made of: each for every row that names it,
-# or once for the release, called with all it takes.
+# or once for the release, given the build it packs (cmake/programs/) and
+# the files it is made of. The release names no format.
 #
 # Gives the targets release and release_checks, and, for the tests,
 # posneg_release_files(), posneg_release_field() and the records of every
 # file in the build folder's release-records.txt.
 include(${CMAKE_CURRENT_LIST_DIR}/formats.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/release_checks.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/sign_sums.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/sums.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/manifests.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/jobs.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../steps/release_checks.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../steps/sign_sums.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../steps/sums.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../steps/manifests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/jobs.cmake)
 
 # Sets version_var to the snapshot version of the commit that the checkout
 # at source_dir is at, and commit_var to that commit. It orders after the
@@ -101,32 +103,34 @@ function(posneg_release)
   set(changelog ${source_dir}/debian/changelog)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
   posneg_release_epoch(${changelog} epoch)
+  # What every step shares, written once; the formats read it too.
+  set(settings ${work}/settings.cmake)
+  posneg_step_settings(${settings} KIND ${release_KIND} VERSION ${version} EPOCH ${epoch} COMMIT "${release_COMMIT}"
+                       HOMEPAGE "${release_HOMEPAGE}" MAINTAINER "${release_MAINTAINER}" DIST ${dist} WORK ${work}
+                       SOURCE_DIR ${source_dir})
+  include(${settings})
   # The steps run only the tools that the configure checked for, the links
   # in tools/, made at the end, when every format has checked for its own.
   set(tools ${work}/tools)
   posneg_step_tools(${tools})
-  # The sub-builds run on every CPU this process may use; the files' bytes
-  # are the same for any number of jobs.
-  posneg_build_jobs(cores)
-  # The sub-builds take warnings as errors where this build does.
-  set(werror OFF)
+  # What the builds take of this configure: they run on every CPU this
+  # process may use (the files' bytes are the same for any number of
+  # jobs), take warnings as errors where this build does, and the Debian
+  # 11 root's cache.
+  posneg_build_jobs(release_jobs)
+  set(release_werror OFF)
   if(CMAKE_COMPILE_WARNING_AS_ERROR)
-    set(werror ON)
+    set(release_werror ON)
   endif()
+  set(release_debian11_cache ${release_DEBIAN11_CACHE})
+  set(release_debian_mirror "${release_DEBIAN_MIRROR}")
   # Which Authenticode pair signs the Windows programs, written at every
   # build from its environment (target release_authenticode); they are
   # signed anew when it changes.
-  set(authenticode_settings ${work}/authenticode.settings)
-  if(NOT EXISTS ${authenticode_settings})
-    file(WRITE ${authenticode_settings} "unsigned\n")
+  set(release_authenticode ${work}/authenticode.settings)
+  if(NOT EXISTS ${release_authenticode})
+    file(WRITE ${release_authenticode} "unsigned\n")
   endif()
-  # The source archive, and the one copy of it that the programs are built from.
-  posneg_format_name(source ${version} "" "" source_file source_name unused)
-  set(settings KIND ${release_KIND} VERSION ${version} EPOCH ${epoch} COMMIT "${release_COMMIT}" DIST ${dist}
-      WORK ${work} SOURCE_DIR ${source_dir} SOURCE ${work}/source/${source_name}
-      SOURCE_ARCHIVE ${dist}/${source_file} SOURCE_NAME ${source_name} HOMEPAGE "${release_HOMEPAGE}"
-      MAINTAINER "${release_MAINTAINER}" CORES ${cores} WERROR ${werror} AUTHENTICODE ${authenticode_settings}
-      DEBIAN11_CACHE ${release_DEBIAN11_CACHE} DEBIAN_MIRROR "${release_DEBIAN_MIRROR}")
 
   posneg_targets(targets)
   foreach(target IN LISTS targets)
@@ -145,10 +149,12 @@ function(posneg_release)
     endif()
   endforeach()
   # Each format after those it is made of, for each row that names it, or
-  # once (the row "-", no target); only where a file of each of those was made.
+  # once (the row "-", no target); only where a file of each of those was
+  # made, and the build it packs.
   posneg_format_order(order)
   foreach(format IN LISTS order)
-    posneg_record_fields(posneg_format ${format} "" scope made_of)
+    posneg_format_check_words(${format})
+    posneg_record_fields(posneg_format ${format} "" scope made_of build)
     set(rows "")
     foreach(target IN LISTS targets)
       posneg_target_field(${target} formats formats)
@@ -161,7 +167,6 @@ function(posneg_release)
     endif()
     foreach(target IN LISTS rows)
       string(REGEX REPLACE "^-$" "" target ${target})
-      posneg_record_fields(posneg_target "${target}" "" platform triplet toolchain runner nofortify)
       set(made "")
       set(made_all TRUE)
       foreach(earlier IN LISTS made_of)
@@ -171,56 +176,42 @@ function(posneg_release)
           set(made_all FALSE)
         endif()
       endforeach()
+      set(of_build "")
+      if(build AND made_all)
+        posneg_build_of(${build} ${target} BUILD_VAR of_build)
+        if(NOT of_build)
+          set(made_all FALSE)
+        endif()
+      endif()
       if(made_all)
-        cmake_language(CALL posneg_format_${format} "${target}" ${settings} PLATFORM "${platform}"
-          TRIPLET "${triplet}" TOOLCHAIN "${toolchain}" RUNNER "${runner}" NOFORTIFY "${nofortify}" MADE_OF ${made})
+        cmake_language(CALL posneg_format_${format} "${target}" BUILD "${of_build}" MADE_OF ${made})
       endif()
     endforeach()
   endforeach()
 
-  # The files that the manifests name.
   posneg_release_files(files)
-  foreach(field zip_path zip_folder msi_path msi_product_code)
-    set(${field} "")
-  endforeach()
-  foreach(file IN LISTS files)
-    posneg_release_field(${file} manifest manifest)
-    if(manifest)
-      posneg_release_fields(${file} ${manifest}_ path folder product_code)
-    endif()
-  endforeach()
-
   set(outputs ${files})
   list(TRANSFORM outputs PREPEND ${dist}/)
   posneg_step_command(sums OUTPUT ${dist}/SHA256SUMS AFTER ${outputs}
-                      COMMENT "Listing the release's files in SHA256SUMS" DIST ${dist} FILES "${files}")
+                      COMMENT "Listing the release's files in SHA256SUMS" FILES "${files}")
   posneg_release_file(SHA256SUMS KIND sums PATH ${dist}/SHA256SUMS DATES none CONTENTS none)
   list(APPEND files SHA256SUMS)
-  foreach(file IN LISTS files)
-    set_property(GLOBAL PROPERTY posneg_release_file_${file}_version ${version})
-    set_property(GLOBAL PROPERTY posneg_release_file_${file}_epoch ${epoch})
-  endforeach()
   posneg_write_release_records(${CMAKE_BINARY_DIR}/release-records.txt)
 
   # Run first by every build of the release: the commit, the tree and the
   # changelog must be what the release says it is. It rewrites no file; it
   # takes out of the release's folder what is not the release's.
-  posneg_step_line(checks checks KIND ${release_KIND} SOURCE_DIR ${source_dir} VERSION ${PROJECT_VERSION}
-                   EPOCH ${epoch} COMMIT "${release_COMMIT}" HOMEPAGE "${release_HOMEPAGE}" DIST ${dist}
-                   MANIFESTS ${CMAKE_BINARY_DIR} FILES "${files}" WORK ${work})
+  posneg_step_line(checks COMMAND_VAR checks PROJECT_VERSION ${PROJECT_VERSION} MANIFESTS ${CMAKE_BINARY_DIR}
+                   FILES "${files}")
   add_custom_target(release_checks COMMAND ${checks} COMMENT "Checking that the release may be made" VERBATIM)
   # The manifests of winget and Scoop, in the build folder, where the
   # environment tells where the release is published.
-  set(manifests "")
-  if(zip_path)
-    posneg_step_line(manifests manifests KIND ${release_KIND} VERSION ${version} HOMEPAGE "${release_HOMEPAGE}"
-                     EPOCH ${epoch} ZIP ${zip_path} ZIP_FOLDER ${zip_folder}
-                     MSI "${msi_path}" MSI_PRODUCT_CODE "${msi_product_code}" OUT_DIR ${CMAKE_BINARY_DIR})
+  posneg_manifests_command(COMMAND_VAR manifests OUT_DIR ${CMAKE_BINARY_DIR})
+  if(manifests)
     set(manifests COMMAND ${manifests})
   endif()
   # Signed at every build, with the keys of that build's environment.
-  posneg_step_line(sign sign KIND ${release_KIND} DIST ${dist} VERSION ${version} SOURCE_DIR ${source_dir}
-                   WORK ${work})
+  posneg_step_line(sign COMMAND_VAR sign)
   add_custom_target(release ALL
     COMMAND ${sign}
     ${manifests}
@@ -228,7 +219,7 @@ function(posneg_release)
     VERBATIM)
   add_dependencies(release release_checks release_source_list release_guide_facts)
   # The Authenticode pair of this build's environment, after the checks.
-  posneg_step_line(authenticode_settings authenticode KIND ${release_KIND} OUT ${authenticode_settings})
+  posneg_step_line(authenticode_settings COMMAND_VAR authenticode OUT ${release_authenticode})
   add_custom_target(release_authenticode COMMAND ${authenticode} VERBATIM)
   add_dependencies(release_authenticode release_checks)
   add_dependencies(release release_authenticode)

@@ -8,12 +8,14 @@
 #
 #   posneg_release_refusal(kind source_dir version epoch commit homepage work why_var)
 #   posneg_clear_release(dist manifests)
-#   posneg_release_checks(kind source_dir version epoch commit homepage dist manifests files work)  (step checks)
+#   step checks (PROJECT_VERSION MANIFESTS FILES): PROJECT_VERSION, the
+#   version the changelog and the tag carry (a snapshot's own carries its
+#   commit); MANIFESTS, the folder of the manifests; FILES, the release's files
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/packing.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/release_version.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../release/packing.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/release_version.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_keys.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../release/steps.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/manifests.cmake)
 
 # Sets out_var to the lines that git prints in source_dir; where it fails,
@@ -110,7 +112,7 @@ endfunction()
 # Sets why_var to why not, where the environment gives a release a signing
 # key and a tool that signs with it or checks the signature is missing (gpg
 # and gpgv; minisign), or where it gives one and the project has no address
-# (project()'s HOMEPAGE_URL): the guide sends users there for the keys'
+# (debian/control's Homepage): the guide sends users there for the keys'
 # fingerprints, and a fingerprint shipped beside the download is worth no
 # more than the key beside it.
 function(posneg_signers_refusal kind homepage why_var)
@@ -141,8 +143,8 @@ function(posneg_signers_refusal kind homepage why_var)
   if(needed AND NOT homepage)
     list(GET needed 0 variable)
     string(REGEX REPLACE "=.*" "" variable "${variable}")
-    posneg_refusal("${variable} is set, and the project has no address (HOMEPAGE_URL of project() in "
-                   "CMakeLists.txt): a signed release's guide sends its users to the project's source "
+    posneg_refusal("${variable} is set, and the project has no address (the Homepage of "
+                   "debian/control): a signed release's guide sends its users to the project's source "
                    "repository there for the keys and their fingerprints. Give the address, or make the "
                    "release unsigned.")
   endif()
@@ -177,17 +179,18 @@ function(posneg_clear_release dist manifests)
 endfunction()
 
 # The checks, then what no build of this release made is taken out of its
-# folder, dist. A release's keys are tried in work. A refusal is left to
-# the step's script, which stops with it (posneg_step_refuse()).
-function(posneg_release_checks kind source_dir version epoch commit homepage dist manifests files work)
-  posneg_release_refusal(${kind} ${source_dir} ${version} ${epoch} "${commit}" "${homepage}" ${work} why)
+# folder. A release's keys are tried in its work folder. A refusal is left
+# to the step's script, which stops with it (posneg_step_refuse()).
+function(posneg_release_checks)
+  posneg_release_refusal(${release_kind} ${release_source_dir} ${project_version} ${release_epoch}
+                         "${release_commit}" "${release_homepage}" ${release_work} why)
   if(why)
-    posneg_clear_release(${dist} ${manifests})
+    posneg_clear_release(${release_dist} ${manifests})
     posneg_step_refuse("${why}")
     return()
   endif()
-  posneg_keep_only(${dist} "${files}")
+  posneg_keep_only(${release_dist} "${files}")
 endfunction()
 # The signing keys and their tools are the build's environment's.
 posneg_step(checks FUNCTION posneg_release_checks ENVIRONMENT_TOOLS
-            INPUTS KIND SOURCE_DIR VERSION EPOCH COMMIT HOMEPAGE DIST MANIFESTS FILES WORK)
+            INPUTS PROJECT_VERSION MANIFESTS FILES)

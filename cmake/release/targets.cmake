@@ -1,6 +1,6 @@
 # What the release ships: one row a target, each in the formats its row
 # names. A new target is a row here; a new format is a file in
-# cmake/formats/ (cmake/modules/formats.cmake).
+# cmake/formats/ (cmake/release/formats.cmake).
 #
 #   posneg_target(NAME PLATFORM platform TRIPLET triplet
 #                 [TOOLCHAIN file] [RUNNER program] [NOFORTIFY] FORMATS format...)
@@ -25,7 +25,7 @@
 #
 # Gives posneg_targets() and posneg_target_field().
 
-include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/records.cmake)
 
 function(posneg_target name)
   # A flag is recorded as a field of TRUE or FALSE.

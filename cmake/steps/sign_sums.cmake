@@ -3,12 +3,12 @@
 # against the project's public keys and shows no more of a key than its
 # fingerprint or path.
 #
-#   posneg_sign_sums(kind dist version source_dir work)  (step sign)
+#   step sign: the release's SHA256SUMS, by what every step shares
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/packing.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../release/packing.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_checks.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/release_keys.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../release/steps.cmake)
 
 # Signs SHA256SUMS as the command after the tool's name does, into
 # signature, with the key that the environment's variable gives.
@@ -55,13 +55,13 @@ endfunction()
 # (in a checkout the checks refused that already). A release without keys
 # says it is unsigned; a snapshot and the tests' release are never signed.
 # Signing again replaces both.
-function(posneg_sign_sums kind dist version source_dir work)
-  set(sums ${dist}/SHA256SUMS)
+function(posneg_sign_sums)
+  set(sums ${release_dist}/SHA256SUMS)
   file(REMOVE ${sums}.asc ${sums}.minisig)
   set(gpg_key "$ENV{POSNEG_RELEASE_GPG_KEY}")
   set(minisign_key "$ENV{POSNEG_RELEASE_MINISIGN_KEY}")
-  if(NOT kind STREQUAL "release")
-    message(STATUS "SHA256SUMS is not signed: only a release is, never a ${kind}")
+  if(NOT release_kind STREQUAL "release")
+    message(STATUS "SHA256SUMS is not signed: only a release is, never a ${release_kind}")
     return()
   endif()
   if(NOT gpg_key AND NOT minisign_key)
@@ -77,8 +77,8 @@ function(posneg_sign_sums kind dist version source_dir work)
     endif()
     posneg_sign_with(OpenPGP POSNEG_RELEASE_GPG_KEY ${gpg_key} gpg gnupg ${sums}.asc
               --batch --yes --local-user ${gpg_key}! --armor --detach-sign --output ${sums}.asc ${sums})
-    posneg_is_checkout(${source_dir} checkout)
-    posneg_release_key(${source_dir} ${version} ${checkout} posneg-release.gpg "${work}" key)
+    posneg_is_checkout(${release_source_dir} checkout)
+    posneg_release_key(${release_source_dir} ${release_version} ${checkout} posneg-release.gpg "${release_work}" key)
     posneg_published("${key}" posneg-release.gpg ${sums}.asc gpgv --keyring ${key} ${sums}.asc ${sums})
   else()
     message(NOTICE "SHA256SUMS has no OpenPGP signature: POSNEG_RELEASE_GPG_KEY is not set")
@@ -89,9 +89,9 @@ function(posneg_sign_sums kind dist version source_dir work)
     endif()
     # Standard input is /dev/null: a key with a password fails at once.
     posneg_sign_with(minisign POSNEG_RELEASE_MINISIGN_KEY ${minisign_key} minisign minisign ${sums}.minisig
-              -S -s ${minisign_key} -m ${sums} -x ${sums}.minisig -t "posneg ${version}: SHA256SUMS")
-    posneg_is_checkout(${source_dir} checkout)
-    posneg_release_key(${source_dir} ${version} ${checkout} posneg-release.pub "${work}" key)
+              -S -s ${minisign_key} -m ${sums} -x ${sums}.minisig -t "posneg ${release_version}: SHA256SUMS")
+    posneg_is_checkout(${release_source_dir} checkout)
+    posneg_release_key(${release_source_dir} ${release_version} ${checkout} posneg-release.pub "${release_work}" key)
     posneg_published("${key}" posneg-release.pub ${sums}.minisig minisign -V -q -p ${key} -m ${sums} -x ${sums}.minisig)
   else()
     message(NOTICE "SHA256SUMS has no minisign signature: POSNEG_RELEASE_MINISIGN_KEY is not set")
@@ -99,4 +99,4 @@ function(posneg_sign_sums kind dist version source_dir work)
 endfunction()
 
 # The keys and their tools are the build's environment's.
-posneg_step(sign FUNCTION posneg_sign_sums ENVIRONMENT_TOOLS INPUTS KIND DIST VERSION SOURCE_DIR WORK)
+posneg_step(sign FUNCTION posneg_sign_sums ENVIRONMENT_TOOLS INPUTS)

@@ -16,7 +16,7 @@
 #
 # The facts are those of the tree that this file is in, a checkout or a
 # source archive alike. The release's source archive names the maintainer
-# that it is made by (cmake/modules/facts_files.cmake).
+# that it is made by (cmake/release/facts_files.cmake).
 #
 #   posneg_fact(name out_var)
 #   posneg_licence_id(licence_file out_var)
@@ -53,7 +53,7 @@ function(posneg_fact name out_var)
     endif()
     set(value "${CMAKE_MATCH_3}")
   else()
-    message(FATAL_ERROR "posneg has no fact \"${name}\" (cmake/modules/facts.cmake)")
+    message(FATAL_ERROR "posneg has no fact \"${name}\" (cmake/plain/facts.cmake)")
   endif()
   set(${out_var} "${value}" PARENT_SCOPE)
 endfunction()
@@ -74,7 +74,7 @@ endfunction()
 # names the build folder's cache variable that the maintainer came from,
 # which stays there until it is cleared.
 function(posneg_maintainer_refusal maintainer out_var)
-  string(CONCAT where "Set the maintainer in debian/control's Maintainer, its one place (cmake/modules/facts.cmake "
+  string(CONCAT where "Set the maintainer in debian/control's Maintainer, its one place (cmake/plain/facts.cmake "
                 "reads it there), which the source archive's newest debian/changelog entry is signed with "
                 "(doc/DEVELOPING.md, Release, step 1); or, for one build folder, configure it with "
                 "-DPOSNEG_MAINTAINER=\"NAME <ADDRESS>\" (cmake --preset release -DPOSNEG_MAINTAINER=..., then "

@@ -1,0 +1,46 @@
+# The program of a Debian package: dpkg-buildpackage builds it from the
+# source archive's debian/, in the package's own step (cmake/formats/deb.cmake),
+# cross-built for another architecture as Debian cross-builds; this
+# records where that build lays out its program.
+# Gives posneg_build_dpkg().
+include_guard(GLOBAL)
+
+posneg_program(dpkg FROM source)
+
+# A cross-built package's compiler, and the target's own libstdc++6, off
+# whose libraries dpkg-shlibdeps reads its Depends; found where the row has
+# a toolchain file.
+function(posneg_build_dpkg target source build_name)
+  posneg_record_fields(posneg_target ${target} "" triplet toolchain runner)
+  posneg_find_tools(found FOR "The ${target} package" TOOLS dpkg-architecture dpkg-query PACKAGES dpkg-dev dpkg)
+  if(NOT found)
+    return()
+  endif()
+  posneg_arch_deb(${triplet} deb)
+  set(cross_tools "")
+  posneg_foreign_packages_deb(${target} cross_packages)
+  if(toolchain)
+    set(cross_tools ${triplet}-g++)
+    execute_process(COMMAND dpkg-query -W -f "$\{db:Status-Abbrev}" libstdc++6:${deb}
+                    OUTPUT_VARIABLE status ERROR_QUIET)
+    if(NOT status STREQUAL "ii ")
+      posneg_missing("The ${deb} package needs libstdc++6:${deb} installed, with ${deb} a dpkg architecture"
+                     "${cross_packages}")
+      return()
+    endif()
+  endif()
+  posneg_find_tools(found FOR "The ${deb} package" TOOLS dpkg-buildpackage dh ${cross_tools}
+    PACKAGES dpkg-dev debhelper ${cross_packages})
+  if(NOT found)
+    return()
+  endif()
+  posneg_release_fields(${source} "" path folder)
+  # On the architecture's own libraries, which dpkg installs as the
+  # package's Depends name them, each where its own loader finds it:
+  # the cross-compilers' copies under /usr/TRIPLET are another build,
+  # which the loader of the other may not take (ppc64el).
+  set(build ${release_work}/deb-${deb})
+  set(obj ${build}/${folder}/obj-${triplet})
+  posneg_build(${build_name} FOLDER ${build} SOURCE ${path} TOOLCHAIN "${toolchain}" AFTER ${path}
+    RUN ${runner} BUILT_NOTICES ${obj}/NOTICES NOTICES_BUILD linux MAP ${obj}/posneg.map BUILD_DIR ${obj})
+endfunction()

@@ -1,0 +1,63 @@
+# The release's builds: each program is built once, by the build that a
+# file of cmake/programs/ declares, and packed by every format whose record
+# names that build (posneg_format(... BUILD kind)). A build's record holds
+# what the formats and the tests read of it; every file packed of it takes
+# these fields from there.
+#
+#   posneg_program(kind [FROM format])
+#       declares a build, made by posneg_build_KIND(target from build) of
+#       its file: from, the release file of format that it builds from;
+#       build, the name it records itself under with posneg_build()
+#   posneg_build(build FIELD value...)
+#       records a build: FOLDER, where it is built; SOURCE, what it builds
+#       from; ROOT and TOOLCHAIN, what builds it; PROGRAM, the program as
+#       the formats take it, and AFTER, what makes it; MAP and BUILD_DIR,
+#       its link map and the folder that the map names; BUILT_NOTICES and
+#       NOTICES_BUILD, its NOTICES and that build's kind as
+#       tests/scripts/check_notices.cmake names it; GLIBC, the oldest glibc
+#       it runs on; RUN, how the tests run it ("" for directly, else a
+#       command that takes the program after it); INSTALLED, its install;
+#       GUIDE, the guide its files ship; MADE_IN and ROOT_PACKAGES, the
+#       Debian root it was built in and what that root was made with
+#   posneg_build_of(kind target BUILD_VAR var)
+#       sets var to the build of kind for target, made where it is not
+#       yet, or to "" where it can't be (its tools, or what it builds from,
+#       are missing)
+#
+# posneg_record_fields(posneg_build build prefix field...) reads a build's fields.
+include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/../plain/records.cmake)
+
+set(posneg_build_fields FOLDER SOURCE ROOT TOOLCHAIN PROGRAM MAP BUILD_DIR BUILT_NOTICES NOTICES_BUILD GLIBC
+    INSTALLED GUIDE MADE_IN)
+set(posneg_build_lists AFTER RUN ROOT_PACKAGES)
+
+function(posneg_program kind)
+  posneg_record(posneg_program ${kind} "FROM" "" ${ARGN})
+endfunction()
+
+function(posneg_build build)
+  posneg_record(posneg_build ${build} "${posneg_build_fields}" "${posneg_build_lists}" ${ARGN})
+endfunction()
+
+function(posneg_build_of kind target)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "BUILD_VAR" "")
+  set(build ${kind}_${target})
+  get_property(tried GLOBAL PROPERTY posneg_build_${build}_tried)
+  if(NOT tried)
+    set_property(GLOBAL PROPERTY posneg_build_${build}_tried TRUE)
+    posneg_record_field(posneg_program ${kind} from from)
+    set(from_file "")
+    if(from)
+      posneg_release_files_of(${from} "" from_file)
+    endif()
+    if(from_file OR NOT from)
+      cmake_language(CALL posneg_build_${kind} ${target} "${from_file}" ${build})
+    endif()
+  endif()
+  posneg_record_names(posneg_build builds)
+  if(NOT build IN_LIST builds)
+    set(build "")
+  endif()
+  set(${arg_BUILD_VAR} "${build}" PARENT_SCOPE)
+endfunction()
