@@ -114,6 +114,33 @@ add_test(NAME release.contents
           -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release_contents.cmake)
 set_tests_properties(release.contents PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
 
+# Every program in every file, found in the file itself: its record names
+# it, everyone may run it, and it is built for the file's target.
+posneg_find_tools(found FOR "The programs' check" TOOLS file readelf objdump unzip zipinfo dpkg-deb rpm rpm2cpio
+                  cpio msiextract PACKAGES file binutils unzip dpkg rpm rpm2cpio cpio msitools)
+if(found)
+  posneg_targets(targets)
+  set(triplets "")
+  foreach(target IN LISTS targets)
+    posneg_target_field(${target} triplet triplet)
+    list(APPEND triplets ${target}=${triplet})
+  endforeach()
+  add_test(NAME release.programs
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release_programs.sh ${CMAKE_BINARY_DIR}/dist ${records}
+            ${CMAKE_BINARY_DIR}/release-programs ${triplets})
+  set_tests_properties(release.programs PROPERTIES LABELS release)
+endif()
+
+# Every date in every file is the release's time, read as the file's kind
+# keeps its dates.
+posneg_find_tools(found FOR "The dates' check" TOOLS file zipinfo tar dpkg-deb ar rpm rpm2cpio cpio msiinfo gzip
+                  PACKAGES file unzip tar dpkg binutils rpm rpm2cpio cpio msitools gzip)
+if(found)
+  add_test(NAME release.dates
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release_dates.sh ${CMAKE_BINARY_DIR}/dist ${epoch} ${records})
+  set_tests_properties(release.dates PROPERTIES LABELS release)
+endif()
+
 # Hardened as Debian builds programs.
 posneg_find_tools(found FOR "The hardening check"
                   TOOLS hardening-check x86_64-w64-mingw32-objdump aarch64-linux-gnu-objdump dpkg-buildflags
