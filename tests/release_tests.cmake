@@ -32,7 +32,6 @@ find_program(posneg_dpkg_architecture dpkg-architecture)
 set(linux_programs "")
 set(tarball_programs "")
 set(debian_architectures "")
-set(notices "")
 set(exe "")
 foreach(file IN LISTS release_files)
   posneg_release_fields(${file} "" kind folder target program example run built_notices notices_build same_program
@@ -85,8 +84,6 @@ foreach(file IN LISTS release_files)
   if(glibc)
     list(APPEND tarball_programs ${program})
   endif()
-  # The notices that ship are the ones the file's own build made.
-  list(APPEND notices ${file}=${built_notices})
   add_test(NAME notices.${name}
     COMMAND ${CMAKE_COMMAND} -Dbuild=${notices_build} -Dnotices=${built_notices} -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check_notices.cmake)
   set_tests_properties(notices.${name} PROPERTIES LABELS notices)
@@ -105,12 +102,12 @@ foreach(case "missing=not given \\[FILES\\], unknown \\[\\]=-DDIST=${CMAKE_BINAR
                        PASS_REGULAR_EXPRESSION "The step sums takes DIST;FILES: ${CMAKE_MATCH_2}")
 endforeach()
 
-# Each file holds what its format's record says, and nothing else.
+# Each file holds what its format's record says, and nothing else; each
+# that holds a program holds what the release ships beside one.
 posneg_release_field(SHA256SUMS epoch epoch)
 add_test(NAME release.contents
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DUNPACKED=${unpacked}
-          -DDIST=${CMAKE_BINARY_DIR}/dist -DVERSION=${PROJECT_VERSION} -DEPOCH=${epoch}
-          "-DNOTICES=${notices}" -DRECORDS=${records}
+          -DDIST=${CMAKE_BINARY_DIR}/dist -DVERSION=${PROJECT_VERSION} -DEPOCH=${epoch} -DRECORDS=${records}
           -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release_contents.cmake)
 set_tests_properties(release.contents PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
 

@@ -7,7 +7,7 @@
 include_guard(GLOBAL)
 
 posneg_format(buildinfo SCOPE release STEM posneg-{version}-linux ENDING .buildinfo MADE_OF tarball
-  DATES none CONTENTS none)
+  CONTENTS none)
 
 function(posneg_format_buildinfo target)
   cmake_parse_arguments(PARSE_ARGV 1 the "" "${posneg_format_settings}" "MADE_OF")

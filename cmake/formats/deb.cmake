@@ -21,10 +21,9 @@ posneg_format(deb SCOPE target STEM posneg_{version}_{arch} ENDING .deb MADE_OF 
           ./usr/share/man/ ./usr/share/man/man1/ ./usr/share/man/man1/posneg.1.gz
   PROGRAM usr/bin/posneg NOTICES usr/share/doc/posneg/NOTICES.gz README usr/share/doc/posneg/README.md.gz
   CHANGELOG usr/share/doc/posneg/changelog.gz MAN usr/share/man/man1/posneg.1.gz
-  EXAMPLE usr/share/doc/posneg/examples/selvadra.txt
+  EXAMPLE usr/share/doc/posneg/examples/selvadra.txt LICENSE usr/share/doc/posneg/copyright
   # posneg's own package, not one that Debian distributes.
-  PURL pkg:deb/posneg/posneg@{purl_version}?arch={arch} HARDENING elf DATES deb
-  CONTENTS entries readme changelog man notices)
+  PURL pkg:deb/posneg/posneg@{purl_version}?arch={arch} HARDENING elf CONTENTS entries)
 
 # The Debian architecture of a GNU triplet, as dpkg-architecture names it.
 function(posneg_arch_deb triplet out_var)

@@ -21,8 +21,7 @@ posneg_format(rpm SCOPE target STEM posneg-{version}-1.{arch} ENDING .rpm MADE_O
   PROGRAM usr/bin/posneg NOTICES usr/share/doc/posneg/NOTICES README usr/share/doc/posneg/README.md
   CHANGELOG usr/share/doc/posneg/changelog MAN usr/share/man/man1/posneg.1.gz
   EXAMPLE usr/share/doc/posneg/selvadra.txt LICENSE usr/share/licenses/posneg/LICENSE
-  PURL pkg:rpm/posneg/posneg@{purl_version}-1?arch={arch} HARDENING elf DATES rpm
-  CONTENTS entries readme changelog license man notices)
+  PURL pkg:rpm/posneg/posneg@{purl_version}-1?arch={arch} HARDENING elf CONTENTS entries)
 
 # The RPM architecture of a GNU triplet: its processor, as rpm names it.
 function(posneg_arch_rpm triplet out_var)

@@ -13,7 +13,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../modules/guide.cmake)
 
 posneg_format(source SCOPE release STEM posneg-{version} ENDING .tar.gz
   LIST ${CMAKE_COMMAND} -E tar tf {path}
-  DATES tar CONTENTS tracked)
+  CONTENTS tracked)
 
 function(posneg_format_source target)
   cmake_parse_arguments(PARSE_ARGV 1 the "" "${posneg_format_settings}" "MADE_OF")

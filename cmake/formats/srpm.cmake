@@ -9,7 +9,7 @@ posneg_format(srpm SCOPE release STEM posneg-{version}-1.src ENDING .rpm MADE_OF
   # The source archive and the recipe that rpmbuild -ts took out of it.
   LIST ${CMAKE_COMMAND} -E chdir {dir} rpm -qpl --nosignature {name}
   ENTRIES posneg-{version}.tar.gz posneg.spec
-  DATES rpm CONTENTS entries)
+  CONTENTS entries)
 
 function(posneg_format_srpm target)
   cmake_parse_arguments(PARSE_ARGV 1 the "" "${posneg_format_settings}" "MADE_OF")

@@ -6,7 +6,7 @@
 #                 [MADE_OF word...] [IN_FOLDER] [UNPACK command...] [LIST command...]
 #                 [ENTRIES entry...] [TEXTS entry...] [PROGRAM entry] [NOTICES entry]
 #                 [README entry] [CHANGELOG entry] [MAN entry] [EXAMPLE entry] [LICENSE entry]
-#                 [PURL template] [HARDENING pe|elf] DATES way CONTENTS check...)
+#                 [PURL template] [HARDENING pe|elf] CONTENTS check...)
 #       records a format. SCOPE: made for each row that names it, or once for
 #       the release. The file is STEM and ENDING, and the tests unpack it
 #       into the folder STEM (or FOLDER); the templates take {version},
@@ -20,9 +20,9 @@
 #       CR LF line ends) name them. PROGRAM ... LICENSE: where these stand
 #       (a .gz one is gzipped). PURL: posneg's purl in its SBOM, with
 #       {version}, {purl_version} (encoded) and {arch}. HARDENING: how
-#       release.hardening reads its program. DATES: how release_dates.sh
-#       reads its times (zip, tar, deb, rpm, json or none); CONTENTS: the
-#       checks of release_contents.cmake that it takes (or none).
+#       release.hardening reads its program. CONTENTS: the format's own
+#       checks of release_contents.cmake (or none); what goes beside a
+#       program, and the dates, are checked in every file.
 #   posneg_format_field(word field out_var)
 #   posneg_format_order(out_var)        every format, each after those it is made of
 #   posneg_format_name(word version platform triplet file_var folder_var arch_var [stem_var])
@@ -62,7 +62,7 @@ set(posneg_format_settings KIND VERSION EPOCH COMMIT DIST WORK SOURCE_DIR SOURCE
 function(posneg_format word)
   cmake_parse_arguments(PARSE_ARGV 1 format "IN_FOLDER" "" "")
   posneg_record(posneg_format ${word}
-    "SCOPE;STEM;ENDING;FOLDER;IN_FOLDER;PROGRAM;NOTICES;README;CHANGELOG;MAN;EXAMPLE;LICENSE;PURL;HARDENING;DATES"
+    "SCOPE;STEM;ENDING;FOLDER;IN_FOLDER;PROGRAM;NOTICES;README;CHANGELOG;MAN;EXAMPLE;LICENSE;PURL;HARDENING"
     "MADE_OF;UNPACK;LIST;ENTRIES;TEXTS;CONTENTS" ${format_UNPARSED_ARGUMENTS} IN_FOLDER ${format_IN_FOLDER})
 endfunction()
 
@@ -147,7 +147,7 @@ endfunction()
 #   PRODUCT_CODE the MSI's ProductCode
 # VERSION and EPOCH, the release's, are set for every file by posneg_release().
 set(posneg_release_file_fields KIND TARGET PATH FOLDER ARCH IN_FOLDER PROGRAM NOTICES README CHANGELOG MAN EXAMPLE
-    LICENSE PURL HARDENING DATES BUILT_NOTICES NOTICES_BUILD MAP BUILD_DIR ROOT GLIBC INSTALLED MADE_IN SOURCE_RPM
+    LICENSE PURL HARDENING BUILT_NOTICES NOTICES_BUILD MAP BUILD_DIR ROOT GLIBC INSTALLED MADE_IN SOURCE_RPM
     SAME_PROGRAM MANIFEST PRODUCT_CODE GUIDE VERSION EPOCH)
 set(posneg_release_file_lists UNPACK LIST ENTRIES TEXTS CONTENTS RUN DEPENDS ROOT_PACKAGES)
 function(posneg_release_file file)
@@ -215,7 +215,7 @@ function(posneg_format_sbom file homepage)
     MAP ${map} BUILD_DIR ${build_dir} ADMINDIR ${root}/var/lib/dpkg DISTRO ${distro} GLIBC "${glibc}"
     VERSION ${version} EPOCH ${epoch} HOMEPAGE "${homepage}" OUT ${path}.cdx.json)
   posneg_release_file(${file}.cdx.json KIND sbom TARGET ${target} PATH ${path}.cdx.json ROOT "${root}"
-                      DATES json CONTENTS none)
+                      CONTENTS none)
 endfunction()
 
 # The shared steps of a format, called by its function posneg_format_WORD,
@@ -261,7 +261,7 @@ function(posneg_format_file word target)
   posneg_format_field(${word} in_folder in_folder)
   set(fields "")
   set(inside PROGRAM NOTICES README CHANGELOG MAN EXAMPLE LICENSE ENTRIES TEXTS)
-  foreach(field IN LISTS inside ITEMS UNPACK LIST PURL HARDENING DATES CONTENTS IN_FOLDER)
+  foreach(field IN LISTS inside ITEMS UNPACK LIST PURL HARDENING CONTENTS IN_FOLDER)
     string(TOLOWER ${field} property)
     posneg_format_field(${word} ${property} value)
     string(REPLACE "{version}" "${the_VERSION}" value "${value}")
