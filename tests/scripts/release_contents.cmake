@@ -230,7 +230,7 @@ function(check_license file unpacked)
     return()
   elseif(shipped MATCHES "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")
     execute_process(COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/deb_copyright.sh ${unpacked}/${entry} ${SOURCE_DIR}/LICENSE
-                    OUTPUT_VARIABLE why ERROR_VARIABLE why RESULT_VARIABLE failed)
+                    OUTPUT_VARIABLE why ERROR_VARIABLE why RESULT_VARIABLE failed OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(failed)
       fail("${file}: ${entry} does not hold LICENSE: ${why}")
     endif()
