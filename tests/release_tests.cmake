@@ -138,6 +138,16 @@ if(found)
   set_tests_properties(release.dates PROPERTIES LABELS release)
 endif()
 
+# Those three checks refuse a file, made as a new format's would be, that
+# breaks a rule, though its record names no check of its own.
+posneg_find_tools(found FOR "The rules' check" TOOLS xz sha256sum PACKAGES xz-utils coreutils)
+if(found AND TEST release.programs AND TEST release.dates)
+  add_test(NAME release.rules_refuse_faults
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release_rules.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
+            ${CMAKE_BINARY_DIR}/dist ${records} ${CMAKE_BINARY_DIR}/release-rules ${triplets})
+  set_tests_properties(release.rules_refuse_faults PROPERTIES LABELS release)
+endif()
+
 # Hardened as Debian builds programs.
 posneg_find_tools(found FOR "The hardening check"
                   TOOLS hardening-check x86_64-w64-mingw32-objdump aarch64-linux-gnu-objdump dpkg-buildflags
