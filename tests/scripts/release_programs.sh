@@ -78,8 +78,8 @@ for file in "$dist"/*; do
             wrong "$name: holds the program $entry, but is made for no target of the table ('$target')"
             continue
         fi
-        expected=$(machine_of_cpu "${triplet%%-*}" $exe)
-        machine=$(machine_of "$into/$entry" $exe)
+        expected=$(machine_of_cpu "${triplet%%-*}" "$exe")
+        machine=$(machine_of "$into/$entry" "$exe")
         if [ -z "$expected" ]; then
             wrong "$name: no $exe machine is known here for $triplet"
         elif [ "$machine" != "$expected" ]; then
