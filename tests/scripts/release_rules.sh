@@ -20,19 +20,26 @@ fresh_work_folder "$work"
 declare -A triplets=()
 for pair in "$@"; do triplets[${pair%%=*}]=${pair#*=}; done
 
-# The x86_64 tarball, another target's file of its format, the guide's file, SHA256SUMS.
-tarball="" foreign="" guide_file=""
+# A tarball of a format made for x86_64 and for aarch64, the guide's file.
+declare -A x86_64=() aarch64=()
+formats=() guide_file=""
 for file in "${record_files[@]}"; do
     [ -z "$(record "$file" GUIDE)" ] || guide_file=$file
-    [ -n "$(record "$file" PROGRAM)" ] && [ "$(file_kind "$dist/$file")" = tar ] || continue
+    if [ -z "$(record "$file" PROGRAM)" ] || [ "$(file_kind "$dist/$file")" != tar ]; then
+        continue
+    fi
+    format=$(record "$file" KIND)
     case ${triplets[$(record "$file" TARGET)]-} in
-    x86_64-*) tarball=$file ;;
-    aarch64-*) foreign=$file ;;
+    x86_64-*) x86_64[$format]=$file formats+=("$format") ;;
+    aarch64-*) aarch64[$format]=$file ;;
     esac
 done
-[ -n "$tarball" ] && [ -n "$foreign" ] && [ -n "$guide_file" ] ||
-    { echo "the records name no x86_64 and aarch64 tarball, or no guide's file"; exit 1; }
-[ "$(record "$tarball" KIND)" = "$(record "$foreign" KIND)" ] || { echo "$tarball and $foreign are not of one format"; exit 1; }
+tarball="" foreign=""
+for format in "${formats[@]}"; do
+    [ -z "$tarball" ] && [ -n "${aarch64[$format]-}" ] || continue
+    tarball=${x86_64[$format]} foreign=${aarch64[$format]}
+done
+[ -n "$tarball" ] && [ -n "$guide_file" ] || { echo "the records name no tarball of x86_64 and aarch64, or no guide's file"; exit 1; }
 epoch=$(record SHA256SUMS EPOCH) version=$(record SHA256SUMS VERSION)
 program=$(record "$tarball" PROGRAM) licence=$(record "$tarball" LICENSE) man=$(record "$tarball" MAN)
 tar -xf "$dist/$foreign" -C "$work" "$(record "$foreign" PROGRAM)"
