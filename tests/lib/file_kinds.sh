@@ -1,8 +1,9 @@
 # Sourced by the test scripts: a release file's kind read off the file
 # itself, by file(1), not off its record, and what the kind's own tools
 # read of it.
-#   file_kind FILE            prints zip, tar, deb, rpm, msi, json, text, or
-#                             unknown:MIME for a kind that no check here reads
+#   file_kind FILE            prints zip, tar, deb, rpm, msi, json, text,
+#                             signature (OpenPGP's), or unknown:MIME for a
+#                             kind that no check here reads
 #   file_modes FILE KIND      prints each entry's mode as the file stores it
 #                             and its name: MODE<TAB>NAME (none for an MSI,
 #                             which stores no modes)
@@ -18,6 +19,7 @@ file_kind() {
     application/x-rpm) echo rpm ;;
     application/x-msi | application/vnd.ms-msi) echo msi ;;
     application/json) echo json ;;
+    application/pgp-signature) echo signature ;;
     text/*) echo text ;;
     *) echo "unknown:$mime" ;;
     esac

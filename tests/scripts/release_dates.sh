@@ -6,7 +6,7 @@
 # members, an RPM's build time, an MSI's times of making and saving, an
 # SBOM's time; and the man page's date in each file whose record names
 # one. A file of a kind that no check here reads fails; plain text has no
-# dates.
+# dates, and a signature is dated when it is made.
 # usage: release_dates.sh DIST EPOCH RECORDS
 set -euo pipefail
 dist=$(realpath "$1") epoch=$2 records=$(realpath "$3")
@@ -83,7 +83,8 @@ for file in *; do
     json)
         grep -q -E "\"timestamp\" *: *\"$(at "$epoch" %FT%TZ)\"" "$file" || wrong "$file: another timestamp"
         ;;
-    text) ;;
+    # A signature's time is when SHA256SUMS was signed.
+    text | signature) ;;
     *)
         wrong "$file: of a kind whose dates no check here reads (${kind#unknown:})"
         continue

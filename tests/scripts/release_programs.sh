@@ -49,7 +49,7 @@ for file in "$dist"/*; do
     name=$(basename "$file")
     kind=$(file_kind "$file")
     case $kind in
-    json | text) continue ;;
+    json | text | signature) continue ;;
     unknown:*) wrong "$name: of a kind that no check here reads (${kind#unknown:})"; continue ;;
     esac
     into=$work/$name
