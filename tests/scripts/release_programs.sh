@@ -6,8 +6,9 @@
 # take the file; its mode, as the zip, the tarball or the package stores
 # it, lets everyone run it (an MSI stores no modes); and its machine, the
 # ELF header's e_machine or the PE header's Machine, is that of the
-# triplet of the file's target. A file of a kind that no check here reads
-# fails, and so does a program in a file made for no target.
+# triplet of the file's target, and a package's own architecture is its
+# record's (ARCH). A file of a kind that no check here reads fails, and so
+# does a program in a file made for no target.
 # usage: release_programs.sh DIST RECORDS WORK TARGET=TRIPLET...
 set -euo pipefail
 dist=$(realpath "$1") records=$(realpath "$2") work=$(realpath -m "$3")
@@ -89,6 +90,14 @@ for file in "$dist"/*; do
     done < <(cd "$into" && find . -type f -printf '%P\0' | sort -z)
     unset modes
     [ -z "$named" ] || [ -n "$programs" ] || wrong "$name: its record names the program $named, which it does not hold"
+    case $kind in
+    deb) own=$(dpkg-deb -f "$file" Architecture) ;;
+    rpm) own=$(rpm -qp --nosignature --qf '%{ARCH}' "$file") ;;
+    *) own="" ;;
+    esac
+    if [ -n "$programs" ] && [ -n "$own" ] && [ "$own" != "$(record "$name" ARCH)" ]; then
+        wrong "$name: a package for $own, not for its record's architecture '$(record "$name" ARCH)'"
+    fi
     rm -rf "$into"
 done
 [ "$checked" -gt 0 ] || wrong "$dist: no file holds a program"
