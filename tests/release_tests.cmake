@@ -40,7 +40,6 @@ find_program(posneg_dpkg_architecture dpkg-architecture)
 set(linux_programs "")
 set(tarball_programs "")
 set(debian_architectures "")
-set(notices "")
 set(exe "")
 foreach(file IN LISTS release_files)
   posneg_release_fields(${file} "" kind folder target program example run built_notices notices_build same_program
@@ -93,8 +92,6 @@ foreach(file IN LISTS release_files)
   if(glibc)
     list(APPEND tarball_programs ${program})
   endif()
-  # The notices that ship are the ones the file's own build made.
-  list(APPEND notices ${file}=${built_notices})
   add_test(NAME notices.${name}
     COMMAND ${CMAKE_COMMAND} -Dbuild=${notices_build} -Dnotices=${built_notices} -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/check_notices.cmake)
   set_tests_properties(notices.${name} PROPERTIES LABELS notices)
@@ -114,14 +111,51 @@ foreach(case "missing=not given \\[FILES\\], unknown \\[\\]=${settings}"
                        PASS_REGULAR_EXPRESSION "The step sums takes FILES: ${CMAKE_MATCH_2}")
 endforeach()
 
-# Each file holds what its format's record says, and nothing else.
+# Each file holds what its format's record says, and nothing else; each
+# that holds a program holds what the release ships beside one.
 posneg_release_field(SHA256SUMS epoch epoch)
 add_test(NAME release.contents
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DUNPACKED=${unpacked}
-          -DDIST=${CMAKE_BINARY_DIR}/dist -DVERSION=${PROJECT_VERSION} -DEPOCH=${epoch}
-          "-DNOTICES=${notices}" -DRECORDS=${records}
+          -DDIST=${CMAKE_BINARY_DIR}/dist -DVERSION=${PROJECT_VERSION} -DEPOCH=${epoch} -DRECORDS=${records}
           -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release_contents.cmake)
 set_tests_properties(release.contents PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
+
+# Every program in every file, found in the file itself: its record names
+# it, everyone may run it, and it is built for the file's target.
+posneg_find_tools(found FOR "The programs' check" TOOLS file readelf objdump unzip zipinfo dpkg-deb rpm rpm2cpio
+                  cpio msiextract PACKAGES file binutils unzip dpkg rpm rpm2cpio cpio msitools)
+if(found)
+  posneg_targets(targets)
+  set(triplets "")
+  foreach(target IN LISTS targets)
+    posneg_target_field(${target} triplet triplet)
+    list(APPEND triplets ${target}=${triplet})
+  endforeach()
+  add_test(NAME release.programs
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release_programs.sh ${CMAKE_BINARY_DIR}/dist ${records}
+            ${CMAKE_BINARY_DIR}/release-programs ${triplets})
+  set_tests_properties(release.programs PROPERTIES LABELS release)
+endif()
+
+# Every date in every file is the release's time, read as the file's kind
+# keeps its dates.
+posneg_find_tools(found FOR "The dates' check" TOOLS file zipinfo tar dpkg-deb ar rpm rpm2cpio cpio msiinfo gzip
+                  PACKAGES file unzip tar dpkg binutils rpm rpm2cpio cpio msitools gzip)
+if(found)
+  add_test(NAME release.dates
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release_dates.sh ${CMAKE_BINARY_DIR}/dist ${epoch} ${records})
+  set_tests_properties(release.dates PROPERTIES LABELS release)
+endif()
+
+# Those three checks refuse a file, made as a new format's would be, that
+# breaks a rule, though its record names no check of its own.
+posneg_find_tools(found FOR "The rules' check" TOOLS xz sha256sum PACKAGES xz-utils coreutils)
+if(found AND TEST release.programs AND TEST release.dates)
+  add_test(NAME release.rules_refuse_faults
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release_rules.sh ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR}
+            ${CMAKE_BINARY_DIR}/dist ${records} ${CMAKE_BINARY_DIR}/release-rules ${triplets})
+  set_tests_properties(release.rules_refuse_faults PROPERTIES LABELS release)
+endif()
 
 # Hardened as Debian builds programs.
 posneg_find_tools(found FOR "The hardening check"

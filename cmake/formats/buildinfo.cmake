@@ -7,7 +7,7 @@
 include_guard(GLOBAL)
 
 posneg_format(buildinfo SCOPE release STEM posneg-{version}-linux ENDING .buildinfo MADE_OF tarball
-  DATES none CONTENTS none
+  CONTENTS none
   PACK posneg_pack_buildinfo INPUTS FILE:RECORD FILES OUT)
 
 function(posneg_format_buildinfo target)

@@ -21,11 +21,11 @@ posneg_format(deb SCOPE target STEM posneg_{version}_{arch} ENDING .deb BUILD dp
           ./usr/share/man/ ./usr/share/man/man1/ ./usr/share/man/man1/posneg.1.gz
   PROGRAM usr/bin/posneg NOTICES usr/share/doc/posneg/NOTICES.gz README usr/share/doc/posneg/README.md.gz
   CHANGELOG usr/share/doc/posneg/changelog.gz MAN usr/share/man/man1/posneg.1.gz
-  EXAMPLE usr/share/doc/posneg/examples/selvadra.txt
+  EXAMPLE usr/share/doc/posneg/examples/selvadra.txt LICENSE usr/share/doc/posneg/copyright
   # posneg's own package, not one that Debian distributes.
-  PURL pkg:deb/posneg/posneg@{purl_version}?arch={arch} HARDENING elf DATES deb
+  PURL pkg:deb/posneg/posneg@{purl_version}?arch={arch} HARDENING elf
   MAINTAINER "Maintainer=dpkg-deb -f {path} Maintainer"
-  CONTENTS entries readme changelog man notices
+  CONTENTS entries
   PACK posneg_pack_deb INPUTS FILE:ARCHIVE FOLDER BUILD_FOLDER ARCH CROSS OUT)
 
 # The Debian architecture of a GNU triplet, as dpkg-architecture names it.

@@ -13,8 +13,8 @@ posneg_format(msi SCOPE target STEM posneg-{version}-{platform} ENDING .msi FOLD
   MADE_OF zip
   UNPACK msiextract -C . {path}
   PROGRAM posneg/posneg.exe NOTICES posneg/NOTICES.txt README posneg/README.txt
-  CHANGELOG posneg/CHANGELOG.txt EXAMPLE posneg/selvadra.txt
-  PURL pkg:generic/posneg@{version} HARDENING pe DATES none CONTENTS readme changelog notices
+  CHANGELOG posneg/CHANGELOG.txt EXAMPLE posneg/selvadra.txt LICENSE posneg/LICENSE.txt
+  PURL pkg:generic/posneg@{version} HARDENING pe CONTENTS none
   PACK posneg_pack_msi INPUTS TEMPLATE ICON FILE:ZIP STAGE OUT)
 
 # Sets out_var to the MSI's ProductCode for a version: a name-based UUID

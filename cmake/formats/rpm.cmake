@@ -22,10 +22,10 @@ posneg_format(rpm SCOPE target STEM posneg-{version}-1.{arch} ENDING .rpm BUILD 
   PROGRAM usr/bin/posneg NOTICES usr/share/doc/posneg/NOTICES README usr/share/doc/posneg/README.md
   CHANGELOG usr/share/doc/posneg/changelog MAN usr/share/man/man1/posneg.1.gz
   EXAMPLE usr/share/doc/posneg/selvadra.txt LICENSE usr/share/licenses/posneg/LICENSE
-  PURL pkg:rpm/posneg/posneg@{purl_version}-1?arch={arch} HARDENING elf DATES rpm
+  PURL pkg:rpm/posneg/posneg@{purl_version}-1?arch={arch} HARDENING elf
   MAINTAINER "Packager=rpm -qp --nosignature --qf %{PACKAGER} {path}"
              "%changelog=rpm -qp --nosignature --qf %{CHANGELOGNAME} {path}"
-  CONTENTS entries readme changelog license man notices
+  CONTENTS entries
   PACK posneg_pack_rpm INPUTS INSTALLED RECIPE ARCH OUT)
 
 # The RPM architecture of a GNU triplet: its processor, as rpm names it.

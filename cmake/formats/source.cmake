@@ -13,7 +13,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../plain/guide.cmake)
 
 posneg_format(source SCOPE release STEM posneg-{version} ENDING .tar.gz
   LIST ${CMAKE_COMMAND} -E tar tf {path}
-  DATES tar CONTENTS tracked
+  CONTENTS tracked
   PACK posneg_pack_source INPUTS FILE:LISTED FILE:FACTS FOLDER STAGE OUT)
 
 function(posneg_format_source target)

@@ -11,7 +11,7 @@ posneg_format(srpm SCOPE release STEM posneg-{version}-1.src ENDING .rpm MADE_OF
   ENTRIES posneg-{version}.tar.gz posneg.spec
   MAINTAINER "Packager=rpm -qp --nosignature --qf %{PACKAGER} {path}"
              "%changelog=rpm -qp --nosignature --qf %{CHANGELOGNAME} {path}"
-  DATES rpm CONTENTS entries
+  CONTENTS entries
   PACK posneg_pack_srpm INPUTS FILE:ARCHIVE OUT)
 
 function(posneg_format_srpm target)

@@ -17,7 +17,7 @@ posneg_format(tarball SCOPE target STEM posneg-{version}-{platform} ENDING .tar.
   PROGRAM bin/posneg NOTICES share/doc/posneg/NOTICES README share/doc/posneg/README.md
   CHANGELOG share/doc/posneg/changelog MAN share/man/man1/posneg.1 EXAMPLE share/doc/posneg/selvadra.txt
   LICENSE share/doc/posneg/LICENSE
-  PURL pkg:generic/posneg@{version} HARDENING elf DATES tar CONTENTS entries readme changelog license man notices
+  PURL pkg:generic/posneg@{version} HARDENING elf CONTENTS entries
   PACK posneg_pack_tarball INPUTS INSTALLED FOLDER STAGE OUT)
 
 function(posneg_format_tarball target)

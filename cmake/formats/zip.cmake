@@ -12,8 +12,8 @@ posneg_format(zip SCOPE target STEM posneg-{version}-{platform} ENDING .zip BUIL
   TEXTS CHANGELOG.txt LICENSE.txt NOTICES.txt README.txt selvadra.txt
   PROGRAM posneg.exe NOTICES NOTICES.txt README README.txt CHANGELOG CHANGELOG.txt EXAMPLE selvadra.txt
   LICENSE LICENSE.txt
-  PURL pkg:generic/posneg@{version} HARDENING pe DATES zip
-  CONTENTS entries readme changelog texts zip_modes license notices version_resource
+  PURL pkg:generic/posneg@{version} HARDENING pe
+  CONTENTS entries texts zip_modes version_resource
   PACK posneg_pack_zip INPUTS TEXTS FILE:PROGRAM FILE:NOTICES FILE:GUIDE FOLDER STAGE OUT)
 
 function(posneg_format_zip target)

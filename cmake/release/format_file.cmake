@@ -33,7 +33,7 @@ function(posneg_format_sbom file)
     MAP ${map} BUILD_DIR ${build_dir} ADMINDIR ${root}/var/lib/dpkg DISTRO ${distro} GLIBC "${glibc}"
     OUT ${path}.cdx.json)
   posneg_release_file(${file}.cdx.json KIND sbom TARGET ${target} PATH ${path}.cdx.json ROOT "${root}"
-                      DATES json CONTENTS none)
+                      CONTENTS none)
 endfunction()
 
 function(posneg_format_file word target)
@@ -81,7 +81,7 @@ function(posneg_format_file word target)
   # where it holds one.
   posneg_format_field(${word} in_folder in_folder)
   set(inside PROGRAM NOTICES README CHANGELOG MAN EXAMPLE LICENSE ENTRIES TEXTS)
-  foreach(field IN LISTS inside ITEMS UNPACK LIST PURL HARDENING DATES CONTENTS MAINTAINER IN_FOLDER)
+  foreach(field IN LISTS inside ITEMS UNPACK LIST PURL HARDENING CONTENTS MAINTAINER IN_FOLDER)
     string(TOLOWER ${field} property)
     posneg_format_field(${word} ${property} value)
     string(REPLACE "{version}" "${release_version}" value "${value}")

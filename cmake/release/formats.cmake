@@ -8,7 +8,7 @@
 #                 [ENTRIES entry...] [TEXTS entry...] [PROGRAM entry] [NOTICES entry]
 #                 [README entry] [CHANGELOG entry] [MAN entry] [EXAMPLE entry] [LICENSE entry]
 #                 [PURL template] [HARDENING pe|elf] [MAINTAINER where=command...]
-#                 DATES way CONTENTS check... PACK function INPUTS [FILE:]NAME...)
+#                 CONTENTS check... PACK function INPUTS [FILE:]NAME...)
 #       records a format. SCOPE: made for each row that names it, or once for
 #       the release. The file is STEM and ENDING, and the tests unpack it
 #       into the folder STEM (or FOLDER); the templates take {version},
@@ -23,9 +23,9 @@
 #       CR LF line ends) name them. PROGRAM ... LICENSE: where these stand
 #       (a .gz one is gzipped). PURL: posneg's purl in its SBOM, with
 #       {version}, {purl_version} (encoded) and {arch}. HARDENING: how
-#       release.hardening reads its program. DATES: how release_dates.sh
-#       reads its times (zip, tar, deb, rpm, json or none); CONTENTS: the
-#       checks of release_contents.cmake that it takes (or none).
+#       release.hardening reads its program. CONTENTS: the format's own
+#       checks of release_contents.cmake (or none); what goes beside a
+#       program, and the dates, are checked in every file.
 #       MAINTAINER: each place where the file names the release's
 #       maintainer, and the command, its words parted by blanks, that
 #       prints what it says there ({path}: the file's path). PACK and
@@ -35,10 +35,9 @@
 #   posneg_format_name(word version platform triplet file_var folder_var arch_var [stem_var])
 #   posneg_format_entries(word version out_var)
 #   posneg_format_check_words(word)
-#       stops where its DATES, CONTENTS or HARDENING names no check that
-#       the tests have: a way of tests/scripts/release_dates.sh, a check_WORD
-#       of tests/scripts/release_contents.cmake, a kind of program that
-#       tests/release_tests.cmake's hardening check reads
+#       stops where its CONTENTS or HARDENING names no check that the tests
+#       have: a check_WORD of tests/scripts/release_contents.cmake, a kind
+#       of program that tests/release_tests.cmake's hardening check reads
 #   posneg_target_builds(target out_var)   the builds that a row's formats pack
 #   posneg_target_foreign_packages(target out_var)
 #
@@ -68,7 +67,7 @@ function(posneg_format word)
   cmake_parse_arguments(PARSE_ARGV 1 format "IN_FOLDER" "PACK" "INPUTS")
   posneg_step(${word} FUNCTION ${format_PACK} INPUTS ${format_INPUTS})
   posneg_record(posneg_format ${word}
-    "SCOPE;STEM;ENDING;FOLDER;BUILD;IN_FOLDER;PROGRAM;NOTICES;README;CHANGELOG;MAN;EXAMPLE;LICENSE;PURL;HARDENING;DATES"
+    "SCOPE;STEM;ENDING;FOLDER;BUILD;IN_FOLDER;PROGRAM;NOTICES;README;CHANGELOG;MAN;EXAMPLE;LICENSE;PURL;HARDENING"
     "MADE_OF;UNPACK;LIST;ENTRIES;TEXTS;CONTENTS;MAINTAINER" ${format_UNPARSED_ARGUMENTS} IN_FOLDER ${format_IN_FOLDER})
 endfunction()
 
@@ -130,15 +129,13 @@ endfunction()
 
 function(posneg_format_check_words word)
   set(tests ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../tests)
-  file(STRINGS ${tests}/scripts/release_dates.sh dates REGEX "^    [a-z]+\\)")
   file(STRINGS ${tests}/scripts/release_contents.cmake contents REGEX "^function\\(check_[a-z_]+ ")
   file(STRINGS ${tests}/release_tests.cmake hardening REGEX "hardening STREQUAL \"[a-z]+\"")
-  list(TRANSFORM dates REPLACE "^ *([a-z]+)\\).*" "\\1")
   list(TRANSFORM contents REPLACE "^function\\(check_([a-z_]+) .*" "\\1")
   list(TRANSFORM hardening REPLACE ".*hardening STREQUAL \"([a-z]+)\".*" "\\1")
   list(APPEND contents none)
-  posneg_record_fields(posneg_format ${word} "given_" dates contents hardening)
-  foreach(field dates contents hardening)
+  posneg_record_fields(posneg_format ${word} "given_" contents hardening)
+  foreach(field contents hardening)
     foreach(given IN LISTS given_${field})
       if(NOT given IN_LIST ${field})
         string(TOUPPER ${field} name)

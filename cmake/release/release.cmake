@@ -194,7 +194,7 @@ function(posneg_release)
   list(TRANSFORM outputs PREPEND ${dist}/)
   posneg_step_command(sums OUTPUT ${dist}/SHA256SUMS AFTER ${outputs}
                       COMMENT "Listing the release's files in SHA256SUMS" FILES "${files}")
-  posneg_release_file(SHA256SUMS KIND sums PATH ${dist}/SHA256SUMS DATES none CONTENTS none)
+  posneg_release_file(SHA256SUMS KIND sums PATH ${dist}/SHA256SUMS CONTENTS none)
   list(APPEND files SHA256SUMS)
   posneg_write_release_records(${CMAKE_BINARY_DIR}/release-records.txt)
 

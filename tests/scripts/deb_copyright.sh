@@ -2,11 +2,14 @@
 # The package's copyright file is in Debian's machine-readable format, each
 # paragraph read by dpkg's own parser, and holds LICENSE: its copyright line
 # in Copyright and its text, all that follows that line, as the Expat licence.
-# usage: deb_copyright.sh PACKAGE.deb LICENSE
+# usage: deb_copyright.sh PACKAGE.deb|COPYRIGHT LICENSE
 set -euo pipefail
 deb=$(realpath "$1") licence=$(realpath "$2")
 
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/posneg/copyright | perl -e '
+case $deb in
+*.deb) dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/posneg/copyright ;;
+*) cat "$deb" ;;
+esac | perl -e '
 use strict;
 use warnings;
 use Dpkg::Control::HashCore;

@@ -1,17 +1,20 @@
 # Checks every release file against its format's record (cmake/formats/)
 # and against what a user is promised: the folder holds the release's files
-# alone, SHA256SUMS lists each with its sum, and each file passes the
-# checks that its record names (CONTENTS): it holds its entries and no
-# other (entries), or what git tracks (tracked), its guide and changelog
-# (readme, changelog), its text with CR LF line ends (texts) and Unix modes
-# that keep the program executable where it is unpacked on Linux or onto a
-# share (zip_modes), LICENSE (license), the man page with the version and
-# the date (man), the notices that its build made (notices), posneg.exe's
-# version resource with the version (version_resource); a check it names
-# that is not known here fails, and so does a record that names none.
+# alone, and SHA256SUMS lists each with its sum. Every file that holds a
+# program (release.programs finds each in the file and wants it in its
+# record) holds LICENSE, the notices that its build made, the guide, the
+# changelog, and beside an ELF program the man page with the version and
+# the date: its record says where these stand, not whether they are
+# checked. Then each file passes its format's own checks, as its record
+# names them (CONTENTS): it holds its entries and no other (entries), or
+# what git tracks (tracked), its text with CR LF line ends (texts) and Unix
+# modes that keep the program executable where it is unpacked on Linux or
+# onto a share (zip_modes), posneg.exe's version resource with the version
+# (version_resource); a check it names that is not known here fails, and
+# so does a record that names none.
 #
 #   cmake -DSOURCE_DIR=... -DDIST=... -DUNPACKED=... -DVERSION=... -DEPOCH=...
-#         -DNOTICES="file=notices;..." -DRECORDS=file -P release_contents.cmake
+#         -DRECORDS=file -P release_contents.cmake
 #
 # No checker of the field knows what this release promises; the listing
 # and unpacking are the formats' own tools, as their records name them.
@@ -29,9 +32,12 @@ function(fail)
 endfunction()
 
 # Sets out_var to a text file that an archive or package holds, unzipped
-# where it is gzipped, with LF line ends.
+# where it is gzipped, with LF line ends; to "" where it holds none.
 function(shipped_text path out_var)
-  if(path MATCHES "\\.gz$")
+  if(NOT EXISTS ${path})
+    set(${out_var} "" PARENT_SCOPE)
+    return()
+  elseif(path MATCHES "\\.gz$")
     execute_process(COMMAND gzip -dc ${path} OUTPUT_VARIABLE text RESULT_VARIABLE failed)
   else()
     file(READ ${path} text)
@@ -100,20 +106,6 @@ set(expected ${FILES})
 list(REMOVE_ITEM expected SHA256SUMS)
 compare_lists("SHA256SUMS" "${expected}" "${listed}")
 
-# The notices that shipped in file are those that its own build made,
-# as notices (FILE=NOTICES pairs) names them.
-function(own_notices file shipped notices)
-  foreach(pair IN LISTS notices)
-    string(REGEX MATCH "^(.*)=(.*)$" unused ${pair})
-    if(CMAKE_MATCH_1 STREQUAL ${file})
-      file(READ ${CMAKE_MATCH_2} built)
-      if(NOT built STREQUAL "${shipped}")
-        fail("${file}: its NOTICES are not those that its build made")
-      endif()
-    endif()
-  endforeach()
-endfunction()
-
 posneg_format_time(${EPOCH} "%Y-%m-%d" date)
 set(man_header ".TH POSNEG 1 ${date} \"posneg ${VERSION}\"")
 
@@ -125,8 +117,8 @@ function(listing file out_var)
   set(${out_var} "${listed}" PARENT_SCOPE)
 endfunction()
 
-# The checks, one a function: each takes the file, and the folder it was
-# unpacked into.
+# A format's own checks, one a function: each takes the file, and the
+# folder it was unpacked into.
 function(check_entries file unpacked)
   posneg_record_field(release_file ${file} entries entries)
   listing(${file} listed)
@@ -144,38 +136,6 @@ function(check_tracked file unpacked)
   list(TRANSFORM tracked PREPEND ${folder}/)
   list(FILTER listed EXCLUDE REGEX "/$")
   compare_lists(${file} "${tracked}" "${listed}")
-endfunction()
-
-# The guide, a README.txt in the zip, has no line over 100 characters and
-# no link that leads nowhere outside the source.
-function(check_readme file unpacked)
-  posneg_record_field(release_file ${file} readme entry)
-  shipped_text(${unpacked}/${entry} shipped)
-  if(NOT shipped STREQUAL guide)
-    fail("${file}: ${entry} is not doc/guide.md as it ships")
-  endif()
-  string(REPLACE ";" "," guide_lines "${shipped}")
-  string(REPLACE "\n" ";" guide_lines "${guide_lines}")
-  foreach(line IN LISTS guide_lines)
-    string(LENGTH "${line}" length)
-    if(length GREATER 100)
-      fail("${file}: ${entry} has a line of ${length} characters: ${line}")
-    endif()
-  endforeach()
-  if(shipped MATCHES "\\]\\(")
-    fail("${file}: ${entry} has a link, which no reader of it can follow")
-  endif()
-  if(shipped MATCHES "<!--")
-    fail("${file}: ${entry} holds the marks that tell the tests which blocks they run")
-  endif()
-endfunction()
-
-function(check_changelog file unpacked)
-  posneg_record_field(release_file ${file} changelog entry)
-  shipped_text(${unpacked}/${entry} shipped)
-  if(NOT shipped STREQUAL changelog)
-    fail("${file}: ${entry} is not debian/changelog")
-  endif()
 endfunction()
 
 function(check_texts file unpacked)
@@ -207,30 +167,6 @@ function(check_zip_modes file unpacked)
     endif()
   endforeach()
   compare_lists("${file}'s modes" "${expected_modes}" "${modes}")
-endfunction()
-
-function(check_license file unpacked)
-  posneg_record_field(release_file ${file} license entry)
-  file(READ ${SOURCE_DIR}/LICENSE original)
-  shipped_text(${unpacked}/${entry} shipped)
-  if(NOT original STREQUAL shipped)
-    fail("${file}: ${entry} is not LICENSE")
-  endif()
-endfunction()
-
-function(check_man file unpacked)
-  posneg_record_field(release_file ${file} man entry)
-  shipped_text(${unpacked}/${entry} header)
-  string(REGEX REPLACE "\n.*" "" header "${header}")
-  if(NOT header MATCHES "^${man_header}")
-    fail("${file}: the man page begins '${header}', not '${man_header}'")
-  endif()
-endfunction()
-
-function(check_notices file unpacked)
-  posneg_record_field(release_file ${file} notices entry)
-  shipped_text(${unpacked}/${entry} shipped)
-  own_notices(${file} "${shipped}" "${NOTICES}")
 endfunction()
 
 # The version resource's fixed part: its signature, then the file's and
@@ -265,11 +201,118 @@ function(check_version_resource file unpacked)
   endif()
 endfunction()
 
-set(known entries tracked readme changelog texts zip_modes license man notices version_resource)
+# What goes beside a program, one function each: each takes the file and
+# the folder it was unpacked into.
+
+# Sets entry_var to where the record says that what stands, and text_var
+# to its text; fails where it says not, or the file holds none there.
+function(document file unpacked field what entry_var text_var)
+  posneg_record_field(release_file ${file} ${field} entry)
+  set(text "")
+  if(NOT entry)
+    string(TOUPPER ${field} field)
+    fail("${file}: holds a program, and its record says not where its ${what} stands (${field})")
+  else()
+    shipped_text(${unpacked}/${entry} text)
+    if(text STREQUAL "")
+      fail("${file}: holds a program, and no ${what} at ${entry}, where its record says it stands")
+    endif()
+  endif()
+  set(${entry_var} "${entry}" PARENT_SCOPE)
+  set(${text_var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The guide, a README.txt in the zip, has no line over 100 characters and
+# no link that leads nowhere outside the source.
+function(check_readme file unpacked)
+  document(${file} ${unpacked} readme "guide (README)" entry shipped)
+  if(NOT entry OR shipped STREQUAL "")
+    return()
+  elseif(NOT shipped STREQUAL guide)
+    fail("${file}: ${entry} is not doc/guide.md as it ships")
+  endif()
+  string(REPLACE ";" "," guide_lines "${shipped}")
+  string(REPLACE "\n" ";" guide_lines "${guide_lines}")
+  foreach(line IN LISTS guide_lines)
+    string(LENGTH "${line}" length)
+    if(length GREATER 100)
+      fail("${file}: ${entry} has a line of ${length} characters: ${line}")
+    endif()
+  endforeach()
+  if(shipped MATCHES "\\]\\(")
+    fail("${file}: ${entry} has a link, which no reader of it can follow")
+  endif()
+  if(shipped MATCHES "<!--")
+    fail("${file}: ${entry} holds the marks that tell the tests which blocks they run")
+  endif()
+endfunction()
+
+function(check_changelog file unpacked)
+  document(${file} ${unpacked} changelog changelog entry shipped)
+  if(entry AND NOT shipped STREQUAL "" AND NOT shipped STREQUAL changelog)
+    fail("${file}: ${entry} is not debian/changelog")
+  endif()
+endfunction()
+
+# LICENSE as it is, or in a Debian package's copyright file, which
+# dpkg's own parser reads.
+function(check_license file unpacked)
+  document(${file} ${unpacked} license LICENSE entry shipped)
+  file(READ ${SOURCE_DIR}/LICENSE original)
+  if(NOT entry OR shipped STREQUAL "" OR original STREQUAL shipped)
+    return()
+  elseif(shipped MATCHES "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")
+    execute_process(COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/deb_copyright.sh ${unpacked}/${entry} ${SOURCE_DIR}/LICENSE
+                    OUTPUT_VARIABLE why ERROR_VARIABLE why RESULT_VARIABLE failed OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(failed)
+      fail("${file}: ${entry} does not hold LICENSE: ${why}")
+    endif()
+  else()
+    fail("${file}: ${entry} is not LICENSE")
+  endif()
+endfunction()
+
+function(check_man file unpacked)
+  document(${file} ${unpacked} man "man page" entry header)
+  string(REGEX REPLACE "\n.*" "" header "${header}")
+  if(entry AND NOT header STREQUAL "" AND NOT header MATCHES "^${man_header}")
+    fail("${file}: the man page begins '${header}', not '${man_header}'")
+  endif()
+endfunction()
+
+# The notices that its own build made.
+function(check_notices file unpacked)
+  document(${file} ${unpacked} notices NOTICES entry shipped)
+  posneg_record_field(release_file ${file} built_notices built_notices)
+  if(NOT built_notices)
+    fail("${file}: holds a program, and its record names not the NOTICES that its build made (BUILT_NOTICES)")
+  elseif(entry AND NOT shipped STREQUAL "")
+    file(READ ${built_notices} built)
+    if(NOT built STREQUAL "${shipped}")
+      fail("${file}: its NOTICES are not those that its build made")
+    endif()
+  endif()
+endfunction()
+
+set(known entries tracked texts zip_modes version_resource)
 foreach(file IN LISTS FILES)
-  foreach(field kind folder contents)
+  foreach(field kind folder contents program)
     posneg_record_field(release_file ${file} ${field} ${field})
   endforeach()
+  # Beside every program; the man page beside a Linux one, an ELF program
+  # (its first bytes 7f "ELF").
+  if(program)
+    foreach(check license notices readme changelog)
+      cmake_language(CALL check_${check} ${file} ${UNPACKED}/${folder})
+    endforeach()
+    set(magic "")
+    if(EXISTS ${UNPACKED}/${folder}/${program})
+      file(READ ${UNPACKED}/${folder}/${program} magic LIMIT 4 HEX)
+    endif()
+    if(magic STREQUAL "7f454c46")
+      check_man(${file} ${UNPACKED}/${folder})
+    endif()
+  endif()
   if(NOT contents)
     fail("${file}: its format, ${kind}, names no checks of its contents (CONTENTS, or none)")
   endif()

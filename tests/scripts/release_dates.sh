@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Every date that the release's files carry is the release's one time, read
-# as each file's record says (DATES): the entries of a zip (to the 2 s of
-# its DOS times), of a tarball, of a package, a .deb's members, an RPM's
-# build time, an SBOM's time; and the man page's date in each file that
-# has one. A file whose way of dates is not known here fails.
+# as the file's kind keeps its dates, the kind read off the file itself
+# (tests/lib/file_kinds.sh), whatever its record says: the entries of a zip
+# (to the 2 s of its DOS times), of a tarball, of a package, a .deb's
+# members, an RPM's build time, an MSI's times of making and saving, an
+# SBOM's time; and the man page's date in each file whose record names
+# one. A file of a kind that no check here reads fails; plain text has no
+# dates, and a signature is dated when it is made.
 # usage: release_dates.sh DIST EPOCH RECORDS
 set -euo pipefail
 dist=$(realpath "$1") epoch=$2 records=$(realpath "$3")
 source "$(dirname "$0")/../lib/records.sh"
+source "$(dirname "$0")/../lib/file_kinds.sh"
 read_records "$records"
 export TZ=UTC0 LC_ALL=C
 cd "$dist"
@@ -30,8 +34,8 @@ man_date() { # WHAT: the man page on standard input
     [[ $header == ".TH POSNEG 1 $day "* ]] || wrong "$1: the man page begins '$header', not with $day"
 }
 
-# The man page's text, out of the file as its way of dates reads it.
-man_page() { # FILE WAY ENTRY
+# The man page's text, out of the file as its kind's tool reads it.
+man_page() { # FILE KIND ENTRY
     case $2 in
     tar) tar -xOf "$1" "$3" ;;
     deb) dpkg-deb --fsys-tarfile "$1" | tar -xO "./$3" ;;
@@ -39,9 +43,10 @@ man_page() { # FILE WAY ENTRY
     esac | case $3 in *.gz) gzip -dc ;; *) cat ;; esac
 }
 
-for file in "${record_files[@]}"; do
-    way=$(record "$file" DATES)
-    case $way in
+# Every file in the folder, recorded or not.
+for file in *; do
+    kind=$(file_kind "$file")
+    case $kind in
     zip)
         # A DOS time has even seconds: zip rounds the odd ones.
         dos=" $(at "$((epoch - 1))" %Y%m%d.%H%M%S) | $(at "$epoch" %Y%m%d.%H%M%S) | $(at "$((epoch + 1))" %Y%m%d.%H%M%S) "
@@ -67,17 +72,26 @@ for file in "${record_files[@]}"; do
             [ "$mtime" = "$epoch" ] || wrong "$file: $name has the time $(at "$mtime" '%F %T')"
         done < <(rpm -qp --nosignature --dump "$file")
         ;;
+    msi)
+        # The summary's times, as msiinfo gives them: ctime's form, local.
+        made=$(at "$epoch" '%a %b %e %T %Y')
+        for field in Created 'Last saved'; do
+            time=$(msiinfo suminfo "$file" | sed -n "s/^$field: //p")
+            [ "$time" = "$made" ] || wrong "$file: $field at '$time'"
+        done
+        ;;
     json)
         grep -q -E "\"timestamp\" *: *\"$(at "$epoch" %FT%TZ)\"" "$file" || wrong "$file: another timestamp"
         ;;
-    none) ;;
+    # A signature's time is when SHA256SUMS was signed.
+    text | signature) ;;
     *)
-        wrong "$file: its format, $(record "$file" KIND), reads its dates in a way not known here: '$way'"
+        wrong "$file: of a kind whose dates no check here reads (${kind#unknown:})"
         continue
         ;;
     esac
     man=$(record "$file" MAN)
-    [ -z "$man" ] || man_date "$file" < <(man_page "$file" "$way" "$man")
+    [ -z "$man" ] || man_date "$file" < <(man_page "$file" "$kind" "$man")
 done
 [ -z "$failures" ] || { echo "not the release's time, $full:$failures"; exit 1; }
 echo "ok: every date in $dist is $full"
