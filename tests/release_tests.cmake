@@ -137,7 +137,8 @@ endif()
 # Each file that holds a program has its SBOM, valid under the strict
 # CycloneDX 1.6 schema, with SPDX licence expressions, the shipped
 # program's SHA-256, the projects and parts of its NOTICES, the Debian
-# packages of the root that linked it and what it needs at run time. The
+# packages of the root that linked it, what it needs at run time, and
+# posneg's purl as the file itself names its package. The
 # validator and the SPDX lists are the npm packages of tests/sbom, pinned
 # by its lockfile, from the folder that .ci/run installs them into for
 # every clone of the machine, or from the clone's own.
@@ -152,13 +153,12 @@ if(found AND NOT POSNEG_SBOM_MODULES)
 elseif(found)
   set(sboms "")
   foreach(file IN LISTS release_files)
-    posneg_release_fields(${file} "" folder path program notices purl glibc)
+    posneg_release_fields(${file} "" folder path program notices glibc)
     if(NOT program)
       continue()
     endif()
-    string(REGEX REPLACE "^pkg:([^/]+)/.*$" "\\1" purl_type "${purl}")
     posneg_release_field(${file}.cdx.json root root)
-    list(APPEND sboms ${path}.cdx.json=${unpacked}/${folder}/${notices}=${unpacked}/${folder}/${program}=${root}=${purl_type}=${glibc})
+    list(APPEND sboms ${path}.cdx.json=${unpacked}/${folder}/${notices}=${unpacked}/${folder}/${program}=${root}=${glibc})
   endforeach()
   posneg_release_field(SHA256SUMS epoch epoch)
   posneg_release_field(SHA256SUMS version version)
