@@ -40,7 +40,7 @@ source "$(dirname "$0")/../lib/throwaway_keys.sh"
 source "$(dirname "$0")/../lib/doc_blocks.sh"
 source "$(dirname "$0")/../lib/path_without.sh"
 source "$(dirname "$0")/../lib/records.sh"
-check_signature=$(doc_block "$(dirname "$0")/../../doc/guide.md" check-signature)
+source "$(dirname "$0")/../lib/release_guide.sh"
 trap 'forget_throwaway_keys; rm -rf "$work"' EXIT
 # Whatever the machine's git trusts or sets, not this test's.
 export GIT_CONFIG_GLOBAL=$work/gitconfig GIT_CONFIG_NOSYSTEM=1
@@ -262,20 +262,26 @@ if [ -n "$signed" ]; then
     mkdir -p "$signed"
     unzip -q "$dist/$zip" -d "$signed"
 fi
-cp "$throwaway_gpg_key" build/release/dist/posneg-release.gpg
-cp "$throwaway_minisign_public" build/release/dist/posneg-release.pub
-(cd build/release/dist && bash -e -c "$check_signature") >"$log" 2>&1 ||
-    { cat "$log"; echo "the signed release does not verify as the guide checks it"; exit 1; }
-rm build/release/dist/posneg-release.gpg build/release/dist/posneg-release.pub
+guide=$source/doc/guide.md
+guide_checks_download "$dist" "$guide" "$throwaway_gpg_key" "$throwaway_minisign_public" ||
+    { echo "the signed release does not verify as the guide checks it"; exit 1; }
 echo "ok: the release made with keys is signed, and verifies with gpgv and minisign"
 # Its guide says so, and that it has the manifests (guide_of_release.cmake).
-unzip -q -o "$dist/$zip" '*/README.txt' -d "$work/guide"
-"$cmake" -DSOURCE_DIR="$source" -DDIST="$dist" -DBUILD_DIR=build/release -DPROGRAM="$work/signed.exe" \
-    -DMSI="${msis[0]:-}" \
-    "-DHOMEPAGE=$(sed -n 's/^CMAKE_PROJECT_HOMEPAGE_URL:STATIC=//p' build/release/CMakeCache.txt)" \
-    "-DREADMES=$(echo "$work"/guide/*/README.txt)" -P "$here/guide_of_release.cmake" >"$log" 2>&1 ||
-    { cat "$log"; echo "the signed release's guide does not say what it is"; exit 1; }
+release_guide_true "$cmake" "$source" "$PWD/build/release" "$work/guide" ||
+    { echo "the signed release's guide does not say what it is"; exit 1; }
 echo "ok: the signed release's guide says that it is signed"
+# Signed with one key alone, OpenPGP's or minisign's: its guide is true of
+# it, and the guide's check verifies it.
+for one_key in "${throwaway_key_settings[0]}" "${throwaway_key_settings[1]}"; do
+    env "$one_key" "${throwaway_key_settings[@]:2}" POSNEG_DOWNLOAD_URL="$download_url" \
+        "$cmake" --build --preset release >"$log" 2>&1 ||
+        { tail -n 40 "$log"; echo "the release signed with ${one_key%%=*} alone failed"; exit 1; }
+    guide_checks_download "$dist" "$guide" "$throwaway_gpg_key" "$throwaway_minisign_public" ||
+        { echo "the release signed with ${one_key%%=*} alone does not verify as the guide checks it"; exit 1; }
+    release_guide_true "$cmake" "$source" "$PWD/build/release" "$work/guide" ||
+        { echo "the guide of the release signed with ${one_key%%=*} alone does not say what it is"; exit 1; }
+    echo "ok: signed with ${one_key%%=*} alone, the release's guide says so, and its check verifies it"
+done
 bash "$(dirname "$0")/release_dates.sh" build/release/dist "$(dpkg-parsechangelog -l debian/changelog -S Timestamp)" \
     build/release/release-records.txt
 # The release names its maintainer: each changelog's newest trailer, where
@@ -335,13 +341,16 @@ echo "ok: a SOURCE_DATE_EPOCH given to the configure makes every file anew with 
 
 # A snapshot, one commit after the release, made with the maintainer's
 # SOURCE_DATE_EPOCH given to its configure alone: every file carries that
-# time, the builds in the Debian 11 root too.
+# time, the builds in the Debian 11 root too. Made where the release is
+# published, it gets no manifests, and its guide says so.
 git commit -q --allow-empty -m "after the release"
 commit=$(git rev-parse --short=12 HEAD)
 echo "not tracked" >untracked.txt
 { SOURCE_DATE_EPOCH=$maintainers_time "$cmake" --preset snapshot -DPOSNEG_DEBIAN11_CACHE="$cache" &&
-    env "${throwaway_key_settings[@]}" "$cmake" --build --preset snapshot; } >"$log" 2>&1 ||
-    { tail -n 40 "$log"; echo "the snapshot failed"; exit 1; }
+    env "${throwaway_key_settings[@]}" POSNEG_DOWNLOAD_URL="$download_url" "$cmake" --build --preset snapshot; } \
+    >"$log" 2>&1 || { tail -n 40 "$log"; echo "the snapshot failed"; exit 1; }
+release_guide_true "$cmake" "$source" "$PWD/build/snapshot" "$work/guide" ||
+    { echo "the snapshot's guide does not say what it is"; exit 1; }
 bash "$(dirname "$0")/release_dates.sh" build/snapshot/dist "$maintainers_time" build/snapshot/release-records.txt
 snapshot_version=$version+git1.g$commit
 for file in "posneg-$snapshot_version-win64.zip" "posneg-$snapshot_version-linux-x86_64.tar.gz" \
