@@ -228,11 +228,12 @@ if(found)
   set_tests_properties(release.reprotest PROPERTIES LABELS release TIMEOUT 3600 COST 25)
 endif()
 
-# Built again, the release rewrites nothing; after a change to the
-# program's source, every file that holds a program is made anew.
+# Made under a path with brackets, the release holds every file; built
+# again, it rewrites nothing; after a change to the program's source,
+# every file that holds a program is made anew.
 add_test(NAME release.rebuild
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/rebuild.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}/dist/${source_archive}
-          ${POSNEG_DEBIAN11_CACHE} ${CMAKE_BINARY_DIR}/rebuild)
+          ${POSNEG_DEBIAN11_CACHE} ${CMAKE_BINARY_DIR}/rebuild ${CMAKE_BINARY_DIR}/release-records.txt)
 set_tests_properties(release.rebuild PROPERTIES LABELS release TIMEOUT 1800 COST 30)
 
 # A checkout makes a release only at its tag, clean and with its changelog,
