@@ -143,6 +143,10 @@ struct run_case {
     std::string errors = "";
     // posneg.exe, where it answers otherwise: its usage names its own place of the file.
     std::optional<outcome> on_windows = std::nullopt;
+    // An allocations_fail case's output as it stands at each allocation of
+    // the run, in order: a failing allocation leaves one of them, the last
+    // allocation the last. Where none is given, any whole lines of the output.
+    std::vector<std::string> stands_at_allocations = {};
 };
 
 // gtest shows a failing case by its name, not by its bytes.
@@ -628,6 +632,15 @@ std::string usage(bool windows)
 // The project's version and LICENSE's copyright line, from the build.
 const std::string version_text = "posneg " POSNEG_VERSION "\n" POSNEG_COPYRIGHT ". MIT License, with no warranty.\n";
 
+// The usage on Linux up to the file's place, which is made as it is written:
+// what stands when an allocation there fails.
+std::string usage_up_to_the_files_place()
+{
+    const std::string heading = "The sequence file:\n";
+    const std::string whole = usage(false);
+    return whole.substr(0, whole.find(heading) + heading.size());
+}
+
 // What an argument that posneg does not take brings: no report, one line on
 // standard error, and a status of its own.
 run_case refused(const std::string& name, std::vector<std::string> args, const std::string& message)
@@ -809,7 +822,9 @@ const std::vector<run_case> cases = {
     {"slash_question_mark", "a 1\n", "", 64, setting::file, {"/?"},
      "posneg: unexpected argument '/?'; see 'posneg --help'\n", outcome{usage(true), 0}},
     {"help_write_error", "", "", 2, setting::write_error, {"--help"}},
-    {"each_allocation_failing_in_help", "a 1\n", usage(false), 0, setting::allocations_fail, {"--help"}},
+    // The file's place is made as the usage reaches it: the lines before it stand.
+    {"each_allocation_failing_in_help", "a 1\n", usage(false), 0, setting::allocations_fail, {"--help"}, "",
+     std::nullopt, {"", usage_up_to_the_files_place()}},
     {"version", "a 1\n", version_text, 0, setting::file, {"--version"}},
     {"version_without_a_file", "", version_text, 0, setting::no_file, {"--version"}},
     {"version_write_error", "", "", 2, setting::write_error, {"--version"}},
@@ -882,18 +897,27 @@ TEST_P(table, output_and_status)
     if (c.kind == setting::allocations_fail) {
         // Each allocation in turn fails, and every one after it, until a run
         // makes fewer: that run is the case's whole outcome.
+        const std::vector<std::string>& stands = c.stands_at_allocations;
+        std::string last_failed_output;
         for (failing_allocation = 1; failing_allocation < 10000; ++failing_allocation) {
             const run_result r = run_program(scratch, c.kind, program, false, c.args);
             if (r.status == expected.status && r.output == expected.output)
                 break;
             const bool whole_lines = r.output.empty() || r.output.back() == '\n';
-            ASSERT_TRUE(r.status == 2 && r.errors.empty() && whole_lines &&
-                        expected.output.compare(0, r.output.size(), r.output) == 0)
+            const bool where_it_stands =
+                stands.empty() ? whole_lines && expected.output.compare(0, r.output.size(), r.output) == 0
+                               : std::find(stands.begin(), stands.end(), r.output) != stands.end();
+            ASSERT_TRUE(r.status == 2 && r.errors.empty() && where_it_stands)
                 << "allocation " << failing_allocation << " failing: status " << r.status << ", standard error '"
                 << shown(r.errors) << "', the report so far: " << shown(r.output);
+            last_failed_output = r.output;
         }
         EXPECT_TRUE(failing_allocation > 1 && failing_allocation < 10000)
             << "allocations failed: " << failing_allocation - 1 << ", where the run makes a few";
+        // What was written before the last allocation is not lost with it.
+        if (!stands.empty()) {
+            EXPECT_TRUE(same_bytes(last_failed_output, stands.back()));
+        }
         return;
     }
     run_result r;

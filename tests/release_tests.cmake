@@ -180,7 +180,8 @@ endif()
 # Each file that holds a program has its SBOM, valid under the strict
 # CycloneDX 1.6 schema, with SPDX licence expressions, the shipped
 # program's SHA-256, the projects and parts of its NOTICES, the Debian
-# packages of the root that linked it and what it needs at run time. The
+# packages of the root that linked it, what it needs at run time, and
+# posneg's purl as the file itself names its package. The
 # validator and the SPDX lists are the npm packages of tests/sbom, pinned
 # by its lockfile, from the folder that .ci/run installs them into for
 # every clone of the machine, or from the clone's own.
@@ -195,13 +196,12 @@ if(found AND NOT POSNEG_SBOM_MODULES)
 elseif(found)
   set(sboms "")
   foreach(file IN LISTS release_files)
-    posneg_release_fields(${file} "" folder path program notices purl glibc)
+    posneg_release_fields(${file} "" folder path program notices glibc)
     if(NOT program)
       continue()
     endif()
-    string(REGEX REPLACE "^pkg:([^/]+)/.*$" "\\1" purl_type "${purl}")
     posneg_release_field(${file}.cdx.json root root)
-    list(APPEND sboms ${path}.cdx.json=${unpacked}/${folder}/${notices}=${unpacked}/${folder}/${program}=${root}=${purl_type}=${glibc})
+    list(APPEND sboms ${path}.cdx.json=${unpacked}/${folder}/${notices}=${unpacked}/${folder}/${program}=${root}=${glibc})
   endforeach()
   posneg_release_field(SHA256SUMS epoch epoch)
   posneg_release_field(SHA256SUMS version version)
@@ -271,11 +271,12 @@ if(found)
   set_tests_properties(release.reprotest PROPERTIES LABELS release TIMEOUT 3600 COST 25)
 endif()
 
-# Built again, the release rewrites nothing; after a change to the
-# program's source, every file that holds a program is made anew.
+# Made under a path with brackets, the release holds every file; built
+# again, it rewrites nothing; after a change to the program's source,
+# every file that holds a program is made anew.
 add_test(NAME release.rebuild
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/rebuild.sh ${CMAKE_COMMAND} ${source_archive}
-          ${POSNEG_DEBIAN11_CACHE} ${CMAKE_BINARY_DIR}/rebuild)
+          ${POSNEG_DEBIAN11_CACHE} ${CMAKE_BINARY_DIR}/rebuild ${CMAKE_BINARY_DIR}/release-records.txt)
 set_tests_properties(release.rebuild PROPERTIES LABELS release TIMEOUT 1800 COST 30)
 
 # A checkout makes a release only at its tag, clean and with its changelog,

@@ -57,16 +57,17 @@ function(posneg_format_deb target)
   posneg_release_field(${the_MADE_OF} folder source_folder)
   posneg_record_fields(posneg_target ${target} "" triplet)
   posneg_arch_deb(${triplet} deb)
-  # dpkg-deb -x, which the SBOM's step unpacks it with, cleans up with rm.
+  # dpkg-deb -x, which the SBOM's step unpacks it with, cleans up with rm;
+  # nproc counts the CPUs that the step may use (jobs.cmake).
   posneg_format_file(deb ${target} BUILD ${the_BUILD} MADE_OF ${the_MADE_OF} FOR "The ${deb} package"
-    TOOLS dpkg-deb rm PACKAGES dpkg coreutils COMMENT "Building {file} with dpkg-buildpackage"
+    TOOLS dpkg-deb rm nproc PACKAGES dpkg coreutils COMMENT "Building {file} with dpkg-buildpackage"
     STEP ARCHIVE ${source} FOLDER ${source_folder} BUILD_FOLDER ${folder} ARCH ${deb} CROSS "${toolchain}"
     FIELDS DEPENDS dpkg-deb -f {path} Depends FILE_VAR unused)
 endfunction()
 
 # Its own tests: lintian shows no tag at all, and this machine's package's
-# copyright file holds LICENSE, and it installs, installs again, removes
-# and purges in a scratch dpkg root.
+# copyright file holds LICENSE, it installs, installs again, removes and
+# purges in a scratch dpkg root, and its step on one CPU takes one job.
 function(posneg_tests_deb file)
   posneg_find_tools(found FOR "The Debian packages' checks" TOOLS lintian man dpkg-deb
                     PACKAGES lintian man-db dpkg)
@@ -86,6 +87,19 @@ function(posneg_tests_deb file)
     add_test(NAME deb.scratch_root COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/deb_scratch_root.sh ${path}
              ${CMAKE_BINARY_DIR}/deb-scratch-root)
     set_tests_properties(deb.copyright deb.scratch_root PROPERTIES LABELS deb)
+    # The package's own step, made again on one CPU, builds and tests it with one job.
+    posneg_find_tools(found FOR "The Debian package's job count" TOOLS taskset PACKAGES util-linux)
+    if(found)
+      posneg_release_fields(${file} "" version arch epoch)
+      posneg_release_files_of(source "" source)
+      posneg_release_fields(${source} source_ path folder)
+      set(jobs_work ${CMAKE_BINARY_DIR}/deb-one-cpu)
+      posneg_step_line(deb step ARCHIVE ${source_path} FOLDER ${source_folder} VERSION ${version}
+                       WORK ${jobs_work}/build ARCH ${arch} CROSS "" EPOCH ${epoch} OUT ${jobs_work}/${file})
+      add_test(NAME deb.jobs COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/step_jobs.sh ${posneg_tool_taskset}
+               ${jobs_work} ${step})
+      set_tests_properties(deb.jobs PROPERTIES LABELS deb TIMEOUT 900)
+    endif()
   endif()
 endfunction()
 

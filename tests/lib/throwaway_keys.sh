@@ -1,6 +1,6 @@
-# Sourced by the test scripts: throwaway_keys makes an OpenPGP key and a
-# minisign key that sign nothing but a test's release, in a short temporary
-# GNUPGHOME (gpg's agent fails on a long socket path), and a self-signed
+# Sourced by the test scripts: throwaway_keys makes an OpenPGP key (with a
+# subkey, as a maintainer's key has) and a minisign key that sign nothing
+# but a test's release, in a short temporary GNUPGHOME (gpg's agent fails on a long socket path), and a self-signed
 # code-signing certificate with its key for Authenticode; it sets
 # throwaway_key_settings to the environment that gives them to the release,
 # throwaway_gpg_key and throwaway_minisign_public to the public halves, and
@@ -12,6 +12,7 @@ throwaway_keys() {
     GNUPGHOME=$(mktemp -d /tmp/pg-XXXXXX)
     gpg --batch --quiet --passphrase '' --quick-gen-key "posneg test key <posneg-test@example.org>" ed25519 sign never
     throwaway_fingerprint=$(gpg --batch --with-colons --list-secret-keys | awk -F: '$1 == "fpr" { print $10; exit }')
+    gpg --batch --quiet --passphrase '' --quick-add-key "$throwaway_fingerprint" cv25519 encr never
     minisign -G -W -p "$GNUPGHOME/test.pub" -s "$GNUPGHOME/test.key" >/dev/null
     throwaway_certificate codeSigning "$GNUPGHOME/authenticode"
     throwaway_authenticode_cert=$GNUPGHOME/authenticode.crt

@@ -11,12 +11,14 @@
 // holds the files that its parts came from; the projects, with the parts
 // linked in, are those of the file's NOTICES; a Debian package's
 // requirements are its Depends, and a tarball's or an RPM's program needs
-// a glibc no older than its symbols ask for; posneg's purl is of the
-// file's purl type, and its website the project's address, where it has
-// one. Each of these faults, put into a good document, must be refused.
+// a glibc no older than its symbols ask for; posneg's purl names the
+// package as the file itself does (a Debian package's fields, an RPM's
+// tags, else the program at the release's version), and its website is the
+// project's address, where it has one. Each of these faults, put into a
+// good document, must be refused.
 //
 //   node check.mjs --modules=NODE_MODULES --epoch=SECONDS --version=VERSION --cmake-version=VERSION
-//                  --homepage=URL SBOM=NOTICES=PROGRAM=ROOT=PURL_TYPE=GLIBC...
+//                  --homepage=URL SBOM=NOTICES=PROGRAM=ROOT=GLIBC...
 //
 // ROOT is the root whose dpkg database linked the program, empty for this
 // machine's; GLIBC the oldest glibc that it runs on, where it needs one;
@@ -24,9 +26,9 @@
 // NODE_MODULES holds the npm packages of this folder's lockfile.
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { existsSync, readFileSync } from 'node:fs';
+import { closeSync, existsSync, openSync, readFileSync, readSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { dirname, join } from 'node:path';
+import { basename, dirname, join } from 'node:path';
 import { gunzipSync } from 'node:zlib';
 
 const options = Object.fromEntries(process.argv.slice(2).filter((argument) => argument.startsWith('--'))
@@ -154,6 +156,48 @@ function purlParts(purl) {
            version: found[4] && decodeURIComponent(found[4]), qualifiers: new URLSearchParams(found[5] ?? '') };
 }
 
+// A purl's parts, its namespace optional and its version decoded, as one
+// text that two purls of one package share however they encode it.
+function purlIdentity(purl) {
+  const found = /^pkg:([^/]+)\/(?:([^/]+)\/)?([^/@?]+)(?:@([^?]+))?(?:\?(.*))?$/.exec(purl ?? '');
+  if (!found) return `not a purl: ${purl}`;
+  const qualifiers = [...new URLSearchParams(found[5] ?? '')].sort();
+  return JSON.stringify([found[1], found[2] ?? '', decodeURIComponent(found[3]), decodeURIComponent(found[4] ?? ''),
+                         qualifiers]);
+}
+
+// What a release file is, by its first bytes: a Debian package (an ar
+// archive whose first member is debian-binary), an RPM (its lead's magic),
+// or another.
+function packageKind(file) {
+  const head = Buffer.alloc(24);
+  const fd = openSync(file, 'r');
+  readSync(fd, head, 0, head.length, 0);
+  closeSync(fd);
+  if (head.toString('latin1', 0, 21) === '!<arch>\ndebian-binary') return 'deb';
+  if (head.readUInt32BE(0) === 0xedabeedb) return 'rpm';
+  return 'other';
+}
+
+// posneg's purl as the release file names its package: a Debian package
+// by its own fields, posneg's own and not Debian's; an RPM by its tags,
+// its release and any epoch too; else the program by its name, at the
+// release's version.
+function ownPurl(kind, releaseFile, programFile) {
+  if (kind === 'deb') {
+    const field = (name) => execFileSync('dpkg-deb', ['-f', releaseFile, name]).toString().trim();
+    const name = field('Package');
+    return `pkg:deb/${name}/${name}@${encodeURIComponent(field('Version'))}?arch=${field('Architecture')}`;
+  }
+  if (kind === 'rpm') {
+    const [name, version, release, arch, epoch] = execFileSync('rpm', ['-qp', '--qf',
+      '%{NAME}\n%{VERSION}\n%{RELEASE}\n%{ARCH}\n%{EPOCH}', releaseFile]).toString().split('\n');
+    const withEpoch = epoch === '(none)' ? '' : `&epoch=${epoch}`;
+    return `pkg:rpm/${name}/${name}@${encodeURIComponent(`${version}-${release}`)}?arch=${arch}${withEpoch}`;
+  }
+  return `pkg:generic/${basename(programFile).replace(/\.exe$/, '')}@${encodeURIComponent(options.version)}`;
+}
+
 const newer = (a, b) => {
   const [x, y] = [a, b].map((v) => v.split('.').map(Number));
   for (let i = 0; i < Math.max(x.length, y.length); i++)
@@ -279,8 +323,8 @@ async function problems(doc, context) {
 
   // What the program needs at run time.
   const required = (doc.components ?? []).filter((c) => c.scope === 'required');
-  if (!component.purl?.startsWith(`pkg:${context.purlType}/`))
-    found.push(`posneg's purl is ${component.purl}, not of the type ${context.purlType}`);
+  if (purlIdentity(component.purl) !== purlIdentity(context.ownPurl))
+    found.push(`posneg's purl is ${component.purl}, and the file names its package ${context.ownPurl}`);
   const websites = (component.externalReferences ?? []).filter((each) => each.type === 'website').map((each) => each.url);
   const homepage = options.homepage ? [options.homepage] : [];
   if (JSON.stringify(websites) !== JSON.stringify(homepage))
@@ -312,14 +356,16 @@ const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 const releaseTime = new Date(Number(options.epoch) * 1000).toISOString().replace('.000Z', 'Z');
 const good = new Map();
 for (const argument of process.argv.slice(2).filter((argument) => !argument.startsWith('--'))) {
-  const [sbomFile, noticesFile, programFile, root, purlType, glibc] = argument.split('=');
+  const [sbomFile, noticesFile, programFile, root, glibc] = argument.split('=');
   const doc = JSON.parse(readFileSync(sbomFile, 'utf8'));
   const releaseFile = sbomFile.slice(0, -'.cdx.json'.length);
   // What the program needs at run time: a Debian package's Depends, or glibc.
-  const needs = purlType === 'deb' ? 'depends' : glibc ? 'glibc' : 'nothing';
+  const kind = packageKind(releaseFile);
+  const needs = kind === 'deb' ? 'depends' : glibc ? 'glibc' : 'nothing';
   let notices = readFileSync(noticesFile);
   if (noticesFile.endsWith('.gz')) notices = gunzipSync(notices);
-  const context = { needs, purlType, root, releaseTime, programSum: sha256(readFileSync(programFile)),
+  const context = { needs, root, releaseTime, programSum: sha256(readFileSync(programFile)),
+                    ownPurl: ownPurl(kind, releaseFile, programFile),
                     ...noticesProjects(notices.toString('utf8').replace(/\r\n/g, '\n')) };
   if (needs === 'depends') {
     const field = (name) => execFileSync('dpkg-deb', ['-f', releaseFile, name]).toString().trim();
@@ -332,7 +378,10 @@ for (const argument of process.argv.slice(2).filter((argument) => !argument.star
   for (const problem of found) fail(`${sbomFile}: ${problem}`);
   if (!found.length) {
     console.log(`ok: ${sbomFile}: ${context.projects.size} projects, as NOTICES has them`);
-    if (!good.has(needs)) good.set(needs, [doc, context]);
+    // A good document for the faults by what the program needs, and by what package holds it.
+    for (const key of [needs, kind]) {
+      if (!good.has(key)) good.set(key, [doc, context]);
+    }
   }
 }
 
@@ -343,8 +392,20 @@ const withText = (doc) => packagesOf(doc).flatMap((c) => c.components)
   .find((c) => c.licenses?.some((choice) => choice.license?.text));
 const faults = [
   ['a broken document', 'nothing', /not valid CycloneDX/, (doc) => { doc.components[0].type = 'a kind of its own'; delete doc.bomFormat; }],
-  ['a purl of another type', 'nothing', /not of the type/, (doc) => {
+  ['a purl of another type', 'nothing', /names its package/, (doc) => {
     doc.metadata.component.purl = doc.metadata.component.purl.replace(/^pkg:[a-z]+\//, 'pkg:npm/');
+  }],
+  ['a Debian package named as Debian\'s', 'deb', /names its package/, (doc) => {
+    doc.metadata.component.purl = doc.metadata.component.purl.replace(/^pkg:deb\/[^/]+\//, 'pkg:deb/debian/');
+  }],
+  ['an RPM without its release', 'rpm', /names its package/, (doc) => {
+    doc.metadata.component.purl = doc.metadata.component.purl.replace(/-[^-?]+\?/, '?');
+  }],
+  ['a Debian package of another architecture', 'deb', /names its package/, (doc) => {
+    doc.metadata.component.purl = doc.metadata.component.purl.replace(/arch=[^&]*/, 'arch=i386');
+  }],
+  ['a program at another version', 'other', /names its package/, (doc) => {
+    doc.metadata.component.purl = doc.metadata.component.purl.replace(/@[^?]*/, '@0.1');
   }],
   ['a website that is not the project\'s address', 'nothing', /website is/, (doc) => {
     doc.metadata.component.externalReferences = [{ type: 'website', url: 'https://posneg.invalid/' }];

@@ -2,8 +2,10 @@
 # The MSI under Wine's msiexec, in a Wine prefix of its own made anew: it
 # installs posneg.exe into C:\Program Files\posneg\, on the system PATH, so
 # that a new console runs posneg and gets the example's report, with one
-# entry in Apps & features; the MSI of a later version, made by the same
-# pack step of the same zip, replaces it; the earlier one is then refused;
+# entry in Apps & features; a snapshot's MSI of the same version (a product
+# code of its own) replaces it, and so does the MSI of a later version,
+# each made by the same pack step of the same zip; the earlier one is then
+# refused;
 # uninstalling leaves no file, PATH entry or entry. The entry has
 # posneg.exe's icon, the folder, no Modify button, and the project's
 # address where the MSI is packed with one (the later version here).
@@ -42,8 +44,10 @@ mkdir -p "$WINEPREFIX"
 "$wineserver" --persistent=300 </dev/null >/dev/null 2>&1
 "$wine" wineboot --init </dev/null >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; exit 1; }
 
-# The later version: the last number raised, packed as the release packs.
+# The later version: the last number raised, packed as the release packs;
+# and a snapshot of the same version, as a snapshot names it.
 later=$(echo "$version" | awk -F. '{ sub(/[^0-9].*/, "", $3); print $1 "." $2 "." $3 + 1 }')
+same=${version%%[!0-9.]*}+git1.g0123456789ab
 pack() {
     step_settings "$work/msi.settings" epoch="$epoch" version="$1" homepage="${3:-}"
     "$cmake" -DSTEP=msi -DSTEP_MODULE="$source_dir/cmake/formats/msi.cmake" -DRELEASE_SETTINGS="$work/msi.settings" \
@@ -56,9 +60,11 @@ mkdir -p "$drive_c/msi"
 name=$(basename "$msi")
 earlier_msi=$drive_c/msi/$name
 later_msi=$drive_c/msi/${name/"$version"/"$later"}
+same_msi=$drive_c/msi/${name/"$version"/"$same"}
 cp "$msi" "$earlier_msi"
 homepage=https://posneg.example.org/
 pack "$later" "$later_msi" "$homepage"
+pack "$same" "$same_msi"
 pack "$version" "$work/again.msi"
 cmp -s "$msi" "$work/again.msi" && ok "packed again, the same bytes" || fail "packed again, other bytes"
 
@@ -74,7 +80,9 @@ upgrade_code=$(property "$msi" UpgradeCode)
     ok "one UpgradeCode" || fail "the UpgradeCodes differ"
 earlier_code=$(property "$msi" ProductCode)
 later_code=$(property "$later_msi" ProductCode)
-[ "$earlier_code" != "$later_code" ] && ok "a product code for each version" || fail "one product code for both"
+same_code=$(property "$same_msi" ProductCode)
+[ "$earlier_code" != "$later_code" ] && [ "$same_code" != "$earlier_code" ] && [ "$same_code" != "$later_code" ] &&
+    ok "a product code for each version and snapshot" || fail "two MSIs share a product code"
 files=$(msiinfo export "$msi" File | tail -n +4 | cut -f3 | sort)
 [ "$files" = "$(printf '%s\n' "${entries[@]}" | sort)" ] && ok "the files" || fail "the files are: $files"
 msiinfo export "$msi" LaunchCondition | grep -q 'A later version of posneg is installed' &&
@@ -181,6 +189,8 @@ doc_block "$guide" try-example-msi | sed 's/$/\r/' >"$drive_c/msi/try.bat"
 [[ $(tr -d '\r' <"$work/try.out") == *"$report"* ]] && ok "the guide's try of the example from the MSI's folder" ||
     fail "the guide's try of the example from the MSI's folder printed: $(cat "$work/try.out")"
 ln -sfn "$work/drive m" "$WINEPREFIX/dosdevices/m:"
+guide_msiexec /i "$same" || fail "the guide's msiexec /i of $same failed"
+installed "$same replacing $version" "${version%%[!0-9.]*}"
 guide_msiexec /i "$later" || fail "the guide's msiexec /i of $later failed"
 if (cd "$drive_c/msi" && "$wine" msiexec /i "$(basename "$earlier_msi")" /qn /l downgrade.log \
         </dev/null >>"$work/msiexec.log" 2>&1); then
@@ -193,7 +203,7 @@ fi
 # Wine takes the entry out of PATH and leaves its separator, so that PATH
 # holds an empty entry now, past which Wine's cmd finds no program: the
 # report is asked for after the first install alone.
-installed "$later replacing $version" "$later"
+installed "$later replacing $same" "$later"
 entry "$later" "$homepage"
 
 guide_msiexec /x "$later" || fail "the guide's msiexec /x of $later failed"

@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# The release made in a checkout of its source archive, then built again
+# The release made in a checkout of its source archive, at a path with a
+# blank and brackets, holds every file that the test build's records name
+# (the formats are found there too); then, built again
 # after git status and git diff HEAD have rewritten git's index: the second
 # build rewrites no file. A file added and committed goes into the source
 # archive at the next build, with no new configure. After a change to
 # the program's source, every file that holds a program (as its record
 # says) is made anew.
-# usage: rebuild.sh CMAKE SOURCE_ARCHIVE DEBIAN11_CACHE WORKDIR
+# usage: rebuild.sh CMAKE SOURCE_ARCHIVE DEBIAN11_CACHE WORKDIR RECORDS
+# RECORDS: the test build's records of its release's files.
 set -euo pipefail
-cmake=$1 archive=$(realpath "$2") cache=$3 work=$(realpath -m "$4")
+cmake=$1 archive=$(realpath "$2") cache=$3 work=$(realpath -m "$4") test_records=$5
 
 source "$(dirname "$0")/../lib/work_folder.sh"
 source "$(dirname "$0")/../lib/records.sh"
 fresh_work_folder "$work"
-tar -xzf "$archive" -C "$work"
+checkout_folder="$work/a checkout [1]"
+mkdir "$checkout_folder"
+tar -xzf "$archive" -C "$checkout_folder"
 name=$(basename "$archive" .tar.gz)
 version=${name#posneg-}
 # A checkout at the release's tag, whatever the machine's git configuration.
@@ -23,7 +28,7 @@ commit_and_tag() {
     git commit -q -m "$1"
     git tag -f -a "v$version" -m "posneg $version" >/dev/null
 }
-cd "$work/$name"
+cd "$checkout_folder/$name"
 git init -q
 commit_and_tag "the release"
 dist=build/release/dist
@@ -36,6 +41,13 @@ build() {
     fi
 }
 build
+read_records "$test_records"
+expected=("${record_files[@]}")
+record_files=()
+read_records build/release/release-records.txt
+missing=$(comm -23 <(printf '%s\n' "${expected[@]}" | sort) <(printf '%s\n' "${record_files[@]}" | sort))
+[ -z "$missing" ] || { echo "the release made under a path with brackets lacks:" $missing; exit 1; }
+echo "ok: under a path with a blank and brackets, the release holds the ${#expected[@]} files of the test build's"
 
 stamps() { (cd "$dist" && stat -c '%n %i %Y.%y' -- *); }
 before=$(stamps)
@@ -69,6 +81,7 @@ sed -i 's/print the version and exit/print the version and stop/' main.cpp
 grep -q 'version and stop' main.cpp
 commit_and_tag "main.cpp changed"
 build
+record_files=()
 read_records build/release/release-records.txt
 stale="" programs=0
 for file in "${record_files[@]}"; do

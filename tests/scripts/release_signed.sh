@@ -12,7 +12,9 @@
 #                (where PYTHON is given) with the signed files' hashes. Its
 #                one time, the changelog's, is every date in every file.
 #                The signed zip is unpacked into SIGNED, where the table
-#                runs its posneg.exe under Wine.
+#                runs its posneg.exe under Wine. Signed then with one key
+#                alone, OpenPGP's or minisign's, its guide is true of it
+#                and the guide's check verifies it.
 #   maintainer   it names the maintainer it was made by in each changelog
 #                and in the packages' own fields
 #   epoch        a SOURCE_DATE_EPOCH given to its configure alone makes
@@ -35,7 +37,7 @@ make)
     signed=$7 python=${8:-}
     source "$here/../lib/throwaway_keys.sh"
     source "$here/../lib/doc_blocks.sh"
-    check_signature=$(doc_block "$here/../../doc/guide.md" check-signature)
+    source "$here/../lib/release_guide.sh"
     trap forget_throwaway_keys EXIT
     release_clone "$source" "$work"
     tag_release
@@ -88,22 +90,27 @@ make)
     rm -rf "$signed"
     mkdir -p "$signed"
     unzip -q "$zip_path" -d "$signed"
-    cp "$throwaway_gpg_key" "$dist/posneg-release.gpg"
-    cp "$throwaway_minisign_public" "$dist/posneg-release.pub"
-    (cd "$dist" && bash -e -c "$check_signature") >"$log" 2>&1 ||
-        { cat "$log"; echo "the signed release does not verify as the guide checks it"; exit 1; }
-    rm "$dist/posneg-release.gpg" "$dist/posneg-release.pub"
+    guide=$source/doc/guide.md
+    guide_checks_download "$dist" "$guide" "$throwaway_gpg_key" "$throwaway_minisign_public" ||
+        { echo "the signed release does not verify as the guide checks it"; exit 1; }
     echo "ok: the release made with keys is signed, and verifies with gpgv and minisign"
     # Its guide says so, and that it has the manifests (guide_of_release.cmake).
-    readme=$(record "$zip" README)
-    unzip -q -o "$zip_path" "$readme" -d "$work/guide"
-    "$cmake" -DSOURCE_DIR="$source" -DDIST="$dist" -DBUILD_DIR=build/release -DPROGRAM="$work/signed.exe" \
-        -DMSI="${msis[0]:-}" \
-        "-DHOMEPAGE=$(sed -n 's/^CMAKE_PROJECT_HOMEPAGE_URL:STATIC=//p' build/release/CMakeCache.txt)" \
-        "-DREADMES=$work/guide/$readme" -P "$here/guide_of_release.cmake" >"$log" 2>&1 ||
-        { cat "$log"; echo "the signed release's guide does not say what it is"; exit 1; }
+    release_guide_true "$cmake" "$source" "$PWD/build/release" "$work/guide" ||
+        { echo "the signed release's guide does not say what it is"; exit 1; }
     echo "ok: the signed release's guide says that it is signed"
     bash "$here/release_dates.sh" "$dist" "$(dpkg-parsechangelog -l debian/changelog -S Timestamp)" "$records"
+    # Signed with one key alone, OpenPGP's or minisign's: its guide is true of
+    # it, and the guide's check verifies it.
+    for one_key in "${throwaway_key_settings[0]}" "${throwaway_key_settings[1]}"; do
+        env "$one_key" "${throwaway_key_settings[@]:2}" POSNEG_DOWNLOAD_URL="$download_url" \
+            "$cmake" --build --preset release >"$log" 2>&1 ||
+            { tail -n 40 "$log"; echo "the release signed with ${one_key%%=*} alone failed"; exit 1; }
+        guide_checks_download "$dist" "$guide" "$throwaway_gpg_key" "$throwaway_minisign_public" ||
+            { echo "the release signed with ${one_key%%=*} alone does not verify as the guide checks it"; exit 1; }
+        release_guide_true "$cmake" "$source" "$PWD/build/release" "$work/guide" ||
+            { echo "the guide of the release signed with ${one_key%%=*} alone does not say what it is"; exit 1; }
+        echo "ok: signed with ${one_key%%=*} alone, the release's guide says so, and its check verifies it"
+    done
     ;;
 maintainer)
     # Each changelog's newest trailer, where a file's record names its

@@ -9,7 +9,8 @@
 # none the release's alone; its changelog opens with the snapshot's entry;
 # the programs of TARGET, this machine's, say it, and so do posneg.exe's
 # version strings and the Debian packages' Version. A snapshot is not
-# signed, whatever pair its environment gives, and untracked files stay out
+# signed, whatever pair its environment gives; made with POSNEG_DOWNLOAD_URL,
+# it gets no manifests, and its guide says so; and untracked files stay out
 # of its source archive. The files are found by their records
 # (tests/lib/records.sh).
 # usage: release_snapshot.sh CMAKE SOURCE VERSION DEBIAN11_CACHE WORK RECORDS TARGET
@@ -19,6 +20,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../lib/release_clone.sh"
 source "$here/../lib/records.sh"
 source "$here/../lib/throwaway_keys.sh"
+source "$here/../lib/doc_blocks.sh"
+source "$here/../lib/release_guide.sh"
 trap forget_throwaway_keys EXIT
 release_clone "$source" "$5"
 tag_release
@@ -29,9 +32,13 @@ commit=$(git rev-parse --short=12 HEAD)
 snapshot_version=$version+git1.g$commit
 echo "not tracked" >untracked.txt
 maintainers_time=$(($(dpkg-parsechangelog -l debian/changelog -S Timestamp) - 3 * 86400 - 3601))
+download_url='https://downloads.example.org/posneg/{version}/'
 { SOURCE_DATE_EPOCH=$maintainers_time "$cmake" --preset snapshot -DPOSNEG_DEBIAN11_CACHE="$cache" &&
-    env "${throwaway_key_settings[@]}" "$cmake" --build --preset snapshot; } >"$log" 2>&1 ||
-    { tail -n 40 "$log"; echo "the snapshot failed"; exit 1; }
+    env "${throwaway_key_settings[@]}" POSNEG_DOWNLOAD_URL="$download_url" "$cmake" --build --preset snapshot; } \
+    >"$log" 2>&1 || { tail -n 40 "$log"; echo "the snapshot failed"; exit 1; }
+# Made where the release is published, it gets no manifests, and its guide says so.
+release_guide_true "$cmake" "$source" "$PWD/build/snapshot" "$work/guide" ||
+    { echo "the snapshot's guide does not say what it is"; exit 1; }
 dist=build/snapshot/dist records=$PWD/build/snapshot/release-records.txt
 bash "$here/release_dates.sh" "$dist" "$maintainers_time" "$records"
 
