@@ -71,7 +71,7 @@ step "CI=true cmake --preset default, without the cross compilers, Wine and qemu
 grep -q "left out" "$log" || { cat "$log"; echo "nothing was left out"; exit 1; }
 # The test run's closing list names each thing left out, with its packages.
 "$(dirname "$cmake")/ctest" --test-dir build/default -L left_out >"$log" 2>&1 || true
-grep -qE '^\s+[0-9]+ - left out: The runs of posneg.exe needs wine.* \(apt-get install wine wine64\) \(Skipped\)$' "$log" ||
+grep -qE '^\s+[0-9]+ - left out: Running posneg.exe needs wine.* \(apt-get install wine wine64\) \(Skipped\)$' "$log" ||
     { cat "$log"; echo "the tests' closing list does not name the Windows runs as left out"; exit 1; }
 if "$cmake" --preset default -B build/no-gtest -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$log" 2>&1; then
     echo "the tests were configured without GoogleTest"
