@@ -93,8 +93,12 @@ function(posneg_tests_deb file)
     return()
   endif()
   posneg_release_fields(${file} "" path target)
+  # lintian leaves its cache of the ELF files in TMPDIR: a folder of the
+  # test's own, removed after it.
   add_test(NAME deb.lintian_${target}
-    COMMAND ${posneg_tool_lintian} --pedantic --display-info --fail-on error,warning,info,pedantic ${path})
+    COMMAND sh -c [[tmp=$1; shift; rm -rf "$tmp"; mkdir -p "$tmp"; TMPDIR=$tmp "$@"; status=$?; rm -rf "$tmp"; exit $status]]
+            sh ${CMAKE_BINARY_DIR}/lintian-tmp-${target}
+            ${posneg_tool_lintian} --pedantic --display-info --fail-on error,warning,info,pedantic ${path})
   # Any tag fails, whatever its level.
   set_tests_properties(deb.lintian_${target} PROPERTIES FAIL_REGULAR_EXPRESSION "(^|\n)[A-Z]: "
                        LABELS deb TIMEOUT 300)
