@@ -127,12 +127,18 @@ function(posneg_pack_deb archive folder version work arch cross epoch out)
   posneg_build_jobs(jobs)
   set(build dpkg-buildpackage -b -us -uc -J${jobs})
   set(options "")
+  set(compiler "")
   if(cross)
     list(APPEND build -a ${arch} -Pcross,nocheck)
     set(options nocheck)
+    # dpkg-architecture warns where CC, gcc when unset, builds for another
+    # system than the package's.
+    execute_process(COMMAND dpkg-architecture -a ${arch} -qDEB_HOST_GNU_TYPE OUTPUT_VARIABLE gnu_type
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    set(compiler CC=${gnu_type}-gcc)
   endif()
   posneg_run(${work}/${folder} env -i PATH=/usr/bin:/bin HOME=${work}/home LC_ALL=C.UTF-8 TZ=UTC0
-      SOURCE_DATE_EPOCH=${epoch} DEB_BUILD_OPTIONS=${options} ${build})
+      SOURCE_DATE_EPOCH=${epoch} DEB_BUILD_OPTIONS=${options} ${compiler} ${build})
   file(COPY_FILE ${work}/posneg_${version}_${arch}.deb ${out})
 endfunction()
 posneg_step(deb FUNCTION posneg_pack_deb INPUTS FILE:ARCHIVE FOLDER VERSION WORK ARCH CROSS EPOCH OUT)
