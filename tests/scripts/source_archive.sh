@@ -79,6 +79,13 @@ if "$cmake" --preset default -B build/no-gtest -DCMAKE_DISABLE_FIND_PACKAGE_GTes
 fi
 grep -q "libgtest-dev" "$log" || { cat "$log"; echo "no word of libgtest-dev"; exit 1; }
 echo "ok: without GoogleTest the tests stop and name libgtest-dev"
+# Without Ninja too, before CMake's own errors, which name no package.
+if env PATH="$(path_without "$work/no-ninja-bin" 'ninja*')" "$cmake" --preset default -B build/no-ninja >"$log" 2>&1; then
+    echo "the tests were configured without Ninja"
+    exit 1
+fi
+grep -qE "^ +apt-get install ninja-build$" "$log" || { cat "$log"; echo "no word of ninja-build"; exit 1; }
+echo "ok: without Ninja the tests stop and name ninja-build"
 
 # No git and no SOURCE_DATE_EPOCH: the time is the changelog's, and the
 # repository around is none of the release's business.
