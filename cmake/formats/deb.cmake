@@ -138,7 +138,7 @@ function(posneg_pack_deb archive folder version work arch cross epoch out)
     set(compiler CC=${gnu_type}-gcc)
   endif()
   posneg_run(${work}/${folder} env -i PATH=/usr/bin:/bin HOME=${work}/home LC_ALL=C.UTF-8 TZ=UTC0
-      SOURCE_DATE_EPOCH=${epoch} DEB_BUILD_OPTIONS=${options} ${compiler} ${build})
+      SOURCE_DATE_EPOCH=${epoch} DEB_BUILD_OPTIONS=${options} DH_QUIET=1 ${compiler} ${build})
   file(COPY_FILE ${work}/posneg_${version}_${arch}.deb ${out})
 endfunction()
 posneg_step(deb FUNCTION posneg_pack_deb INPUTS FILE:ARCHIVE FOLDER VERSION WORK ARCH CROSS EPOCH OUT)
