@@ -137,6 +137,8 @@ function(posneg_pack_deb archive folder version work arch cross epoch out)
                     OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     set(compiler CC=${gnu_type}-gcc)
   endif()
+  # DH_QUIET: debhelper's echo of each command and make's VERBOSE lines,
+  # some 50 lines a package, say nothing that the build's own lines don't.
   posneg_run(${work}/${folder} env -i PATH=/usr/bin:/bin HOME=${work}/home LC_ALL=C.UTF-8 TZ=UTC0
       SOURCE_DATE_EPOCH=${epoch} DEB_BUILD_OPTIONS=${options} DH_QUIET=1 ${compiler} ${build})
   file(COPY_FILE ${work}/posneg_${version}_${arch}.deb ${out})
