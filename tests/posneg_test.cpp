@@ -496,7 +496,7 @@ bool place_sequence_file(const scratch_folder& scratch, const run_case& c, std::
 {
     const fs::path file = scratch.sequence_file();
     if (preloaded(c.kind) && fail_read_library.empty()) {
-        why_not = "no --fail-read-library given";
+        why_not = "a read is made to fail only in a program run directly, by a library preloaded into it";
         return false;
     }
     if (c.kind == setting::allocations_fail && fail_allocation_library.empty()) {
@@ -504,7 +504,7 @@ bool place_sequence_file(const scratch_folder& scratch, const run_case& c, std::
         return false;
     }
     if (c.kind == setting::memory_limit && (sanitized || !run_with.empty())) {
-        why_not = "the sanitizers or an emulator need more address space than any such limit";
+        why_not = "the sanitizers, qemu and another glibc's loader need more memory than the case's limit";
         return false;
     }
     if (as_other_user(c.kind) && running_as_root() && !under_wine() && ::access("/usr/bin/setpriv", X_OK) != 0) {
@@ -877,7 +877,7 @@ TEST_P(table, output_and_status)
     if (c.kind == setting::memory_limit)
         c = line_too_long_for_memory();
     if (under_wine() && linux_only(c.kind))
-        GTEST_SKIP() << "a Linux-only case";
+        GTEST_SKIP() << "a case of Linux programs only, which Wine can't set up";
     // The example that ships must give the report that this case expects.
     if (c.name == "bundled_example" && !example_file.empty()) {
         ASSERT_TRUE(fs::is_regular_file(example_file)) << example_file;

@@ -75,8 +75,12 @@ function(posneg_tests_deb file)
     return()
   endif()
   posneg_release_fields(${file} "" path target)
+  # lintian leaves its cache of the ELF files in TMPDIR: a folder of the
+  # test's own, removed after it.
   add_test(NAME deb.lintian_${target}
-    COMMAND ${posneg_tool_lintian} --pedantic --display-info --fail-on error,warning,info,pedantic ${path})
+    COMMAND sh -c [[tmp=$1; shift; rm -rf "$tmp"; mkdir -p "$tmp"; TMPDIR=$tmp "$@"; status=$?; rm -rf "$tmp"; exit $status]]
+            sh ${CMAKE_BINARY_DIR}/lintian-tmp-${target}
+            ${posneg_tool_lintian} --pedantic --display-info --fail-on error,warning,info,pedantic ${path})
   # Any tag fails, whatever its level.
   set_tests_properties(deb.lintian_${target} PROPERTIES FAIL_REGULAR_EXPRESSION "(^|\n)[A-Z]: "
                        LABELS deb TIMEOUT 300)
@@ -119,11 +123,19 @@ function(posneg_pack_deb)
   posneg_build_jobs(jobs)
   set(dpkg dpkg-buildpackage -b -us -uc -J${jobs})
   set(options "")
+  set(compiler "")
   if(cross)
     list(APPEND dpkg -a ${arch} -Pcross,nocheck)
     set(options nocheck)
+    # dpkg-architecture warns where CC, gcc when unset, builds for another
+    # system than the package's.
+    execute_process(COMMAND dpkg-architecture -a ${arch} -qDEB_HOST_GNU_TYPE OUTPUT_VARIABLE gnu_type
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    set(compiler CC=${gnu_type}-gcc)
   endif()
+  # DH_QUIET: debhelper's echo of each command and make's VERBOSE lines,
+  # some 50 lines a package, say nothing that the build's own lines don't.
   posneg_run(${work}/${folder} env -i PATH=/usr/bin:/bin HOME=${work}/home LC_ALL=C.UTF-8 TZ=UTC0
-      SOURCE_DATE_EPOCH=${release_epoch} DEB_BUILD_OPTIONS=${options} ${dpkg})
+      SOURCE_DATE_EPOCH=${release_epoch} DEB_BUILD_OPTIONS=${options} DH_QUIET=1 ${compiler} ${dpkg})
   file(COPY_FILE ${work}/posneg_${release_version}_${arch}.deb ${out})
 endfunction()

@@ -41,7 +41,6 @@ function(posneg_missing what packages)
   if(POSNEG_REQUIRE_ALL_BUILDS)
     message(FATAL_ERROR "${what}${install}")
   endif()
-  message(STATUS "${what}${install}: left out")
   # A test's name is one line and one list element: no line break, list
   # separator or bracket in it (a tool's own words may bring any).
   string(REGEX REPLACE "[\r\n]+" " " name "left out: ${what}${install}")
@@ -49,6 +48,12 @@ function(posneg_missing what packages)
   string(REPLACE "[" "(" name "${name}")
   string(REPLACE "]" ")" name "${name}")
   string(STRIP "${name}" name)
+  # Several builds may miss the same: it is said once.
+  get_property(left_out GLOBAL PROPERTY posneg_left_out)
+  if(name IN_LIST left_out)
+    return()
+  endif()
+  message(STATUS "${what}${install}: left out")
   set_property(GLOBAL APPEND PROPERTY posneg_left_out "${name}")
 endfunction()
 

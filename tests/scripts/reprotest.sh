@@ -31,13 +31,24 @@ cd "$work/$(basename "$archive" .tar.gz)"
 # parts its options at commas.
 developer='CC=clang;CXX=clang\+\+;CFLAGS=-O0;CXXFLAGS=-O0;LDFLAGS=-s'
 developer+=';DEB_BUILD_OPTIONS=noopt;DEB_CXXFLAGS_APPEND=-O0;DEB_BUILD_PROFILES=nocheck'
+log=$work/reprotest.log
 if ! reprotest --min-cpus=2 --store-dir="$work/store" --control-build="$work/control" \
     --variations=+all,-user_group --vary="environment.variables+=$developer" \
     --diffoscope-arg=--text="$work/diffoscope.txt" \
     --build-command "cmake --preset release -DPOSNEG_DEBIAN11_CACHE='$cache' && cmake --build --preset release" \
-    . 'build/release/dist/*' -- null; then
-    echo "the two releases differ; diffoscope's report, all of it in $work/diffoscope.txt:"
-    head -n 200 "$work/diffoscope.txt" 2>/dev/null || true
+    . 'build/release/dist/*' -- null >"$log" 2>&1; then
+    # No report where reprotest itself failed (no FUSE for disorderfs, a
+    # build that broke): then its own words say why.
+    if [ -s "$work/diffoscope.txt" ]; then
+        echo "the two releases differ; diffoscope's report, all of it in $work/diffoscope.txt:"
+        head -n 200 "$work/diffoscope.txt"
+    else
+        # What the builds printed comes before reprotest's traceback, which
+        # ends with the whole build script.
+        sed '/^Traceback (most recent call last):$/,$d' "$log" | tail -n 40
+        grep -m1 -E '^[A-Za-z_.]+(Error|Exception): ' "$log" | cut -c1-200 || true
+        echo "reprotest failed before it compared the two releases; all it printed is in $log"
+    fi
     exit 1
 fi
 rm -rf "$work"

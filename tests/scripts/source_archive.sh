@@ -77,7 +77,7 @@ step "CI=true cmake --preset default, without the cross compilers, Wine and qemu
 grep -q "left out" "$log" || { cat "$log"; echo "nothing was left out"; exit 1; }
 # The test run's closing list names each thing left out, with its packages.
 "$(dirname "$cmake")/ctest" --test-dir build/default -L left_out >"$log" 2>&1 || true
-grep -qE '^\s+[0-9]+ - left out: The runs of posneg.exe needs wine.* \(apt-get install wine wine64\) \(Skipped\)$' "$log" ||
+grep -qE '^\s+[0-9]+ - left out: Running posneg.exe needs wine.* \(apt-get install wine wine64\) \(Skipped\)$' "$log" ||
     { cat "$log"; echo "the tests' closing list does not name the Windows runs as left out"; exit 1; }
 if "$cmake" --preset default -B build/no-gtest -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$log" 2>&1; then
     echo "the tests were configured without GoogleTest"
@@ -85,6 +85,13 @@ if "$cmake" --preset default -B build/no-gtest -DCMAKE_DISABLE_FIND_PACKAGE_GTes
 fi
 grep -q "libgtest-dev" "$log" || { cat "$log"; echo "no word of libgtest-dev"; exit 1; }
 echo "ok: without GoogleTest the tests stop and name libgtest-dev"
+# Without Ninja too, before CMake's own errors, which name no package.
+if env PATH="$(path_without "$work/no-ninja-bin" 'ninja*')" "$cmake" --preset default -B build/no-ninja >"$log" 2>&1; then
+    echo "the tests were configured without Ninja"
+    exit 1
+fi
+grep -qE "^ +apt-get install ninja-build$" "$log" || { cat "$log"; echo "no word of ninja-build"; exit 1; }
+echo "ok: without Ninja the tests stop and name ninja-build"
 
 # No git and no SOURCE_DATE_EPOCH: the time is the changelog's, and the
 # repository around is none of the release's business.
