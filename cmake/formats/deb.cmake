@@ -94,12 +94,11 @@ function(posneg_tests_deb file)
     # The package's own step, made again on one CPU, builds and tests it with one job.
     posneg_find_tools(found FOR "The Debian package's job count" TOOLS taskset PACKAGES util-linux)
     if(found)
-      posneg_release_fields(${file} "" version arch epoch)
-      posneg_release_files_of(source "" source)
-      posneg_release_fields(${source} source_ path folder)
+      posneg_release_fields(${file} "" arch made_of)
+      posneg_release_fields(${made_of} source_ path folder)
       set(jobs_work ${CMAKE_BINARY_DIR}/deb-one-cpu)
-      posneg_step_line(deb step ARCHIVE ${source_path} FOLDER ${source_folder} VERSION ${version}
-                       WORK ${jobs_work}/build ARCH ${arch} CROSS "" EPOCH ${epoch} OUT ${jobs_work}/${file})
+      posneg_step_line(deb COMMAND_VAR step ARCHIVE ${source_path} FOLDER ${source_folder}
+                       BUILD_FOLDER ${jobs_work}/build ARCH ${arch} CROSS "" OUT ${jobs_work}/${file})
       add_test(NAME deb.jobs COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/step_jobs.sh ${posneg_tool_taskset}
                ${jobs_work} ${step})
       set_tests_properties(deb.jobs PROPERTIES LABELS deb TIMEOUT 900)
@@ -133,9 +132,7 @@ function(posneg_pack_deb)
                     OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     set(compiler CC=${gnu_type}-gcc)
   endif()
-  # DH_QUIET: debhelper's echo of each command and make's VERBOSE lines,
-  # some 50 lines a package, say nothing that the build's own lines don't.
   posneg_run(${work}/${folder} env -i PATH=/usr/bin:/bin HOME=${work}/home LC_ALL=C.UTF-8 TZ=UTC0
-      SOURCE_DATE_EPOCH=${release_epoch} DEB_BUILD_OPTIONS=${options} DH_QUIET=1 ${compiler} ${dpkg})
+      SOURCE_DATE_EPOCH=${release_epoch} DEB_BUILD_OPTIONS=${options} ${compiler} ${dpkg})
   file(COPY_FILE ${work}/posneg_${release_version}_${arch}.deb ${out})
 endfunction()
