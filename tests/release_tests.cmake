@@ -209,7 +209,10 @@ elseif(found)
     COMMAND ${posneg_tool_node} ${CMAKE_CURRENT_SOURCE_DIR}/sbom/check.mjs --modules=${POSNEG_SBOM_MODULES}
             --epoch=${epoch} --version=${version} --cmake-version=${CMAKE_VERSION} "--homepage=${PROJECT_HOMEPAGE_URL}"
             ${sboms})
-  set_tests_properties(release.sboms PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
+  # rpm, which reads the RPMs' own fields, keeps a database under HOME.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/sbom-home)
+  set_tests_properties(release.sboms PROPERTIES LABELS release FIXTURES_REQUIRED unpacked
+                       ENVIRONMENT HOME=${CMAKE_BINARY_DIR}/sbom-home)
 endif()
 
 # winget's and Scoop's manifests of the zip, and of an MSI beside it, hold

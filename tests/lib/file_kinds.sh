@@ -9,6 +9,11 @@
 #                             which stores no modes)
 #   unpack_file FILE KIND DIR unpacks it into DIR
 # Names are as unpacked, without a leading ./ or /.
+# rpm keeps a database under HOME, which even a query of a file makes: the
+# script's queries get a HOME of their own, gone when it ends.
+rpm_home=$(mktemp -d)
+trap 'rm -rf "$rpm_home"' EXIT
+rpm() { HOME=$rpm_home command rpm "$@"; }
 file_kind() {
     local mime
     mime=$(file -b --mime-type -- "$1")
