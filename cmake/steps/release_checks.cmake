@@ -94,9 +94,7 @@ function(posneg_tree_refusal kind source_dir version epoch commit why_var)
   elseif(NOT "v${version}" IN_LIST tags)
     # A tag on another commit can't be made again: the advice is which
     # commit to release, or how to move the tag.
-    find_program(GIT git)
-    execute_process(COMMAND ${GIT} -C ${source_dir} rev-parse --verify -q "refs/tags/v${version}^{commit}"
-                    OUTPUT_VARIABLE tagged OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    posneg_release_keys_commit(${source_dir} ${version} tagged)
     if(tagged)
       posneg_refusal("A release is made at the commit tagged v${version}, which is ${tagged}, not this one: "
                      "make it there (git checkout v${version}), or, where this commit is the release and the tag "
@@ -109,47 +107,6 @@ function(posneg_tree_refusal kind source_dir version epoch commit why_var)
   endif()
 endfunction()
 
-# Sets why_var to why not, where the environment gives a release a signing
-# key and a tool that signs with it or checks the signature is missing (gpg
-# and gpgv; minisign), or where it gives one and the project has no address
-# (debian/control's Homepage): the guide sends users there for the keys'
-# fingerprints, and a fingerprint shipped beside the download is worth no
-# more than the key beside it.
-function(posneg_signers_refusal kind homepage why_var)
-  set(${why_var} "" PARENT_SCOPE)
-  if(NOT kind STREQUAL "release")
-    return()
-  endif()
-  set(needed "")
-  if(NOT "$ENV{POSNEG_RELEASE_GPG_KEY}" STREQUAL "")
-    list(APPEND needed POSNEG_RELEASE_GPG_KEY=gpg=gnupg POSNEG_RELEASE_GPG_KEY=gpgv=gpgv)
-  endif()
-  if(NOT "$ENV{POSNEG_RELEASE_MINISIGN_KEY}" STREQUAL "")
-    list(APPEND needed POSNEG_RELEASE_MINISIGN_KEY=minisign=minisign)
-  endif()
-  foreach(need IN LISTS needed)
-    string(REPLACE "=" ";" need ${need})
-    list(GET need 0 variable)
-    list(GET need 1 tool)
-    list(GET need 2 package)
-    # On the environment's PATH, as the signing step looks, and anew each
-    # time: the configure would also look in the system's folders, and its
-    # cache keep what an earlier environment gave.
-    find_program(signer_${tool} ${tool} NO_CACHE NO_DEFAULT_PATH PATHS ENV PATH)
-    if(NOT signer_${tool})
-      posneg_refusal("${variable} is set, and ${tool} is not found (Debian: ${package})")
-    endif()
-  endforeach()
-  if(needed AND NOT homepage)
-    list(GET needed 0 variable)
-    string(REGEX REPLACE "=.*" "" variable "${variable}")
-    posneg_refusal("${variable} is set, and the project has no address (the Homepage of "
-                   "debian/control): a signed release's guide sends its users to the project's source "
-                   "repository there for the keys and their fingerprints. Give the address, or make the "
-                   "release unsigned.")
-  endif()
-endfunction()
-
 # Sets why_var to why a release of this kind can't be made now, or to "":
 # the tree, the signers and keys that the environment gives, and where the
 # release will be published. The configure asks it before the release
@@ -157,12 +114,9 @@ endfunction()
 function(posneg_release_refusal kind source_dir version epoch commit homepage work why_var)
   set(${why_var} "" PARENT_SCOPE)
   posneg_tree_refusal(${kind} ${source_dir} ${version} ${epoch} "${commit}" why)
-  if(NOT why)
-    posneg_signers_refusal(${kind} "${homepage}" why)
-  endif()
   if(NOT why AND kind STREQUAL "release")
     posneg_is_checkout(${source_dir} checkout)
-    posneg_release_keys_check(${source_dir} ${version} ${checkout} ${work} why)
+    posneg_release_keys_check(${source_dir} ${version} ${checkout} "${homepage}" ${work} why)
   endif()
   if(NOT why)
     posneg_download_url_refusal(${kind} "$ENV{POSNEG_DOWNLOAD_URL}" "${homepage}" why)
