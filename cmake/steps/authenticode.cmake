@@ -22,15 +22,6 @@
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/../release/steps.cmake)
 
-# Stops when a tool that the signing needs is missing.
-function(authenticode_tool tool package out_var)
-  find_program(authenticode_${tool} ${tool})
-  if(NOT authenticode_${tool})
-    message(FATAL_ERROR "The Windows programs are signed with ${tool}, which is not found (Debian: ${package})")
-  endif()
-  set(${out_var} ${authenticode_${tool}} PARENT_SCOPE)
-endfunction()
-
 # Sets out_var to what openssl prints of a PEM file; stops with why, in
 # words of its own, since openssl's might quote the file.
 function(authenticode_openssl openssl file why out_var)
@@ -61,8 +52,12 @@ function(posneg_authenticode_settings)
         message(FATAL_ERROR "The Authenticode pair names ${file}, which is no file (an absolute path is needed)")
       endif()
     endforeach()
-    authenticode_tool(openssl openssl openssl)
-    authenticode_tool(osslsigncode osslsigncode osslsigncode)
+    foreach(tool IN ITEMS openssl osslsigncode)
+      find_program(${tool} ${tool})
+      if(NOT ${tool})
+        message(FATAL_ERROR "The Windows programs are signed with ${tool}, which is not found (Debian: ${tool})")
+      endif()
+    endforeach()
     # The chain's first certificate is the one the key signs for.
     authenticode_openssl(${openssl} "${cert}" "is not a PEM certificate" usage
                          x509 -in "${cert}" -noout -ext extendedKeyUsage)

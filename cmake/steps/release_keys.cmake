@@ -3,10 +3,11 @@
 # them: in a checkout the commit tagged vVERSION, read with git, never the
 # work tree, where a key copied in but not committed would stand for one
 # that neither the tag nor its source archive holds; outside a checkout (a
-# source archive) the tree's. Included by release_checks.cmake and
+# source archive) the tree's. A checkout is a source_dir with .git in it,
+# as release_checks.cmake says. Included by release_checks.cmake and
 # sign_sums.cmake:
 #
-#   posneg_release_keys_check(source_dir version checkout homepage work why_var)
+#   posneg_release_keys_check(source_dir version homepage work why_var)
 #       run before anything is built, for a release: sets why_var to why
 #       it must stop ("" where it may go on). Each key that the environment
 #       gives (POSNEG_RELEASE_GPG_KEY, POSNEG_RELEASE_MINISIGN_KEY) must
@@ -17,14 +18,12 @@
 #       key's public line); and README.md and doc/keys/README.md must not
 #       say that no key is committed where one is, nor leave it unsaid
 #       where none is.
-#   posneg_committed_file(source_dir version checkout path work out_var)
+#   posneg_committed_file(source_dir version path work out_var)
 #       sets out_var to a file holding path as the release's commit holds
 #       it, or to "" where it holds none.
-#   posneg_signer_refusal(signer secret why_var)
-#       sets why_var to why the environment's key for signer (gpg or
-#       minisign) can't sign: a tool missing, or a key that is none.
 #   posneg_sign_file(signer secret file version public why_var)
-#       signs file, and checks the signature with public where given.
+#       signs file with the secret key of signer (gpg or minisign), and
+#       checks the signature with public where given.
 #
 # gpg, gpgv and minisign do the signing and the checking; what is ours is
 # which commit's keys count and what the documents must say of them.
@@ -61,9 +60,9 @@ function(posneg_release_keys_commit source_dir version out_var)
   set(${out_var} "${commit}" PARENT_SCOPE)
 endfunction()
 
-function(posneg_committed_file source_dir version checkout path work out_var)
+function(posneg_committed_file source_dir version path work out_var)
   set(${out_var} "" PARENT_SCOPE)
-  if(NOT checkout)
+  if(NOT EXISTS ${source_dir}/.git)
     if(EXISTS ${source_dir}/${path})
       set(${out_var} ${source_dir}/${path} PARENT_SCOPE)
     endif()
@@ -91,21 +90,23 @@ function(posneg_committed_file source_dir version checkout path work out_var)
   set(${out_var} ${file} PARENT_SCOPE)
 endfunction()
 
-function(posneg_signer_refusal signer secret why_var)
+# Signs file into file.asc (OpenPGP, detached and armored) or file.minisig
+# with the secret key, and checks the signature with public, where given;
+# sets why_var to why not (a tool missing, a key that is none, a signature
+# that fails), or "". Standard input is /dev/null, so that a
+# key with a password fails at once instead of asking for it.
+function(posneg_sign_file signer secret file version public why_var)
   set(${why_var} "" PARENT_SCOPE)
   list(GET posneg_signer_${signer} 0 variable)
-  set(tools ${posneg_signer_${signer}})
-  list(REMOVE_AT tools 0 1 2 3)
-  foreach(tool IN LISTS tools)
-    string(REPLACE "=" ";" tool ${tool})
-    list(GET tool 1 package)
-    list(GET tool 0 tool)
-    # On the environment's PATH, as the signing runs it, and anew each
-    # time: the configure would also look in the system's folders, and its
-    # cache keep what an earlier environment gave.
-    find_program(signer_${tool} ${tool} NO_CACHE NO_DEFAULT_PATH PATHS ENV PATH)
-    if(NOT signer_${tool})
-      posneg_refusal("${variable} is set, and ${tool} is not found (Debian: ${package})")
+  foreach(tool IN LISTS posneg_signer_${signer})
+    # A tool=package: on the environment's PATH, as the signing runs it,
+    # and anew each time: the configure would also look in the system's
+    # folders, and its cache keep what an earlier environment gave.
+    if(tool MATCHES "^(.+)=(.+)$")
+      find_program(signer_${CMAKE_MATCH_1} ${CMAKE_MATCH_1} NO_CACHE NO_DEFAULT_PATH PATHS ENV PATH)
+      if(NOT signer_${CMAKE_MATCH_1})
+        posneg_refusal("${variable} is set, and ${CMAKE_MATCH_1} is not found (Debian: ${CMAKE_MATCH_2})")
+      endif()
     endif()
   endforeach()
   if(signer STREQUAL "gpg")
@@ -123,15 +124,6 @@ function(posneg_signer_refusal signer secret why_var)
                      "name the secret key, the file that `minisign -G -W` wrote beside it (minisign.key)")
     endif()
   endif()
-endfunction()
-
-# Signs file into file.asc (OpenPGP, detached and armored) or file.minisig
-# with the secret key, and checks the signature with public, where given;
-# sets why_var to why not, or "". Standard input is /dev/null, so that a
-# key with a password fails at once instead of asking for it.
-function(posneg_sign_file signer secret file version public why_var)
-  set(${why_var} "" PARENT_SCOPE)
-  list(GET posneg_signer_${signer} 0 variable)
   list(GET posneg_signer_${signer} 2 ending)
   set(signature ${file}${ending})
   if(signer STREQUAL "gpg")
@@ -160,37 +152,15 @@ function(posneg_sign_file signer secret file version public why_var)
   endif()
 endfunction()
 
-function(posneg_release_keys_check source_dir version checkout homepage work why_var)
+function(posneg_release_keys_check source_dir version homepage work why_var)
   set(${why_var} "" PARENT_SCOPE)
-  # Each key given can sign, and a signed release's guide sends its users
-  # to the project's address (debian/control's Homepage) for the keys'
-  # fingerprints: one shipped beside the download is worth no more than
-  # the key beside it.
-  set(given "")
-  foreach(signer IN ITEMS gpg minisign)
-    list(GET posneg_signer_${signer} 0 variable)
-    if(NOT "$ENV{${variable}}" STREQUAL "")
-      posneg_signer_refusal(${signer} "$ENV{${variable}}" why)
-      if(why)
-        posneg_refusal("${why}")
-      endif()
-      list(APPEND given ${variable})
-    endif()
-  endforeach()
-  if(given AND NOT homepage)
-    list(GET given 0 variable)
-    posneg_refusal("${variable} is set, and the project has no address (the Homepage of "
-                   "debian/control): a signed release's guide sends its users to the project's source "
-                   "repository there for the keys and their fingerprints. Give the address, or make the "
-                   "release unsigned.")
-  endif()
   set(at "the commit tagged v${version}")
-  if(NOT checkout)
+  if(NOT EXISTS ${source_dir}/.git)
     set(at "the source (no git checkout: its tree counts)")
     message(STATUS "The source is no git checkout: the signatures are checked against the tree's doc/keys")
   endif()
   foreach(document IN ITEMS README.md doc/keys/README.md)
-    posneg_committed_file(${source_dir} ${version} "${checkout}" ${document} ${work} file)
+    posneg_committed_file(${source_dir} ${version} ${document} ${work} file)
     set(text_${document} "")
     if(file)
       file(READ ${file} text_${document})
@@ -200,7 +170,7 @@ function(posneg_release_keys_check source_dir version checkout homepage work why
   foreach(signer IN ITEMS gpg minisign)
     list(GET posneg_signer_${signer} 0 variable)
     list(GET posneg_signer_${signer} 1 name)
-    posneg_committed_file(${source_dir} ${version} "${checkout}" doc/keys/${name} ${work} key)
+    posneg_committed_file(${source_dir} ${version} doc/keys/${name} ${work} key)
     if(key)
       list(APPEND committed doc/keys/${name})
     endif()
@@ -208,11 +178,10 @@ function(posneg_release_keys_check source_dir version checkout homepage work why
     if(secret STREQUAL "")
       continue()
     endif()
-    if(NOT key AND checkout)
-      posneg_refusal("${variable} is set, and ${at} holds no doc/keys/${name}, which its signature must "
-                     "verify with: commit the public key there, and its fingerprint into README.md, before "
-                     "the tag (doc/DEVELOPING.md, Release, step 3), or make the release without ${variable}")
-    endif()
+    # The key signs a trial file as the sign step will. A signed release's
+    # guide sends its users to the project's address (debian/control's
+    # Homepage) for the keys' fingerprints: one shipped beside the download
+    # is worth no more than the key beside it.
     set(trial ${work}/key-trial/trial.txt)
     file(REMOVE_RECURSE ${work}/key-trial)
     file(WRITE ${trial} "a trial of the release's signing key\n")
@@ -220,6 +189,15 @@ function(posneg_release_keys_check source_dir version checkout homepage work why
     file(REMOVE_RECURSE ${work}/key-trial)
     if(why)
       posneg_refusal("${why}")
+    elseif(NOT homepage)
+      posneg_refusal("${variable} is set, and the project has no address (the Homepage of "
+                     "debian/control): a signed release's guide sends its users to the project's source "
+                     "repository there for the keys and their fingerprints. Give the address, or make the "
+                     "release unsigned.")
+    elseif(NOT key AND EXISTS ${source_dir}/.git)
+      posneg_refusal("${variable} is set, and ${at} holds no doc/keys/${name}, which its signature must "
+                     "verify with: commit the public key there, and its fingerprint into README.md, before "
+                     "the tag (doc/DEVELOPING.md, Release, step 3), or make the release without ${variable}")
     elseif(NOT key)
       continue()
     endif()
@@ -228,11 +206,8 @@ function(posneg_release_keys_check source_dir version checkout homepage work why
     # `minisign -P` takes).
     if(signer STREQUAL "gpg")
       posneg_lines(lines COMMAND gpg --batch --with-colons --show-keys ${key} RESULT failed ERROR_QUIET)
-      list(FILTER lines INCLUDE REGEX "^fpr:")
-      set(fingerprint "")
-      if(lines MATCHES "^fpr:+([0-9A-F]+):")
-        set(fingerprint ${CMAKE_MATCH_1})
-      endif()
+      string(REGEX MATCH "(^|;)fpr:+([0-9A-F]+):" unused "${lines}")
+      set(fingerprint "${CMAKE_MATCH_2}")
     else()
       file(STRINGS ${key} lines LIMIT_COUNT 2)
       list(GET lines 1 fingerprint)
@@ -252,14 +227,9 @@ function(posneg_release_keys_check source_dir version checkout homepage work why
     string(REGEX REPLACE "[ \t\n]+" " " text "${text}")
     string(FIND "${text}" "${posneg_no_key_words}" says_none)
     if(committed AND NOT says_none EQUAL -1)
-      list(LENGTH committed count)
-      set(are is)
-      if(count GREATER 1)
-        set(are are)
-      endif()
       list(JOIN committed " and " keys)
-      posneg_refusal("${document} of ${at} says \"${posneg_no_key_words}\", and ${keys} ${are}: say what is there, "
-                     "with the fingerprints in README.md (doc/DEVELOPING.md, Release, step 3)")
+      posneg_refusal("${document} of ${at} says \"${posneg_no_key_words}\", and it holds ${keys}: say what is "
+                     "there, with the fingerprints in README.md (doc/DEVELOPING.md, Release, step 3)")
     elseif(NOT committed AND says_none EQUAL -1)
       posneg_refusal("${document} of ${at} does not say \"${posneg_no_key_words}\", and doc/keys holds no key: "
                      "say so, or commit the keys (doc/DEVELOPING.md, Release, step 3)")
