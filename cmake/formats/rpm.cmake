@@ -76,32 +76,6 @@ function(posneg_rpm_licence source_dir out_var)
   set(${out_var} "${own} AND ${licences}" PARENT_SCOPE)
 endfunction()
 
-# Sets out_var to debian/changelog's entries as an RPM %changelog: each
-# entry's date, author and version-release, then its items.
-function(posneg_rpm_changelog changelog out_var)
-  file(STRINGS ${changelog} lines)
-  set(text "")
-  set(items "")
-  foreach(line IN LISTS lines)
-    if(line MATCHES "^posneg \\(([^)]+)\\)")
-      set(entry_version ${CMAKE_MATCH_1})
-      set(items "")
-    elseif(line MATCHES "^  \\* (.*)$")
-      string(APPEND items "- ${CMAKE_MATCH_1}\n")
-    elseif(line MATCHES "^    (.*)$")
-      string(APPEND items "  ${CMAKE_MATCH_1}\n")
-    elseif(line MATCHES "^ -- (.+ <[^>]+>)  ([A-Z][a-z][a-z]), ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ")
-      set(day ${CMAKE_MATCH_3})
-      if(day LESS 10)
-        set(day "0${day}")
-      endif()
-      string(APPEND text "* ${CMAKE_MATCH_2} ${CMAKE_MATCH_4} ${day} ${CMAKE_MATCH_5} ${CMAKE_MATCH_1}"
-                         " - ${entry_version}-1\n${items}\n")
-    endif()
-  endforeach()
-  set(${out_var} "${text}" PARENT_SCOPE)
-endfunction()
-
 # Writes the recipe that rpmbuild -ta reads into the source tree at folder,
 # as the source archive ships it: its version, its License and, after its
 # %changelog line, debian/changelog's entries, so that rpmbuild -ta on the
@@ -117,7 +91,27 @@ function(posneg_rpm_recipe folder version)
   string(REGEX REPLACE "\nVersion:( +)[^\n]*\n" "\nVersion:\\1${version}\n" text "${text}")
   posneg_rpm_licence(${folder} licence)
   string(REGEX REPLACE "\nLicense:( +)[^\n]*\n" "\nLicense:\\1${licence}\n" text "${text}")
-  posneg_rpm_changelog(${folder}/debian/changelog entries)
+  # debian/changelog's entries as an RPM %changelog: each entry's date,
+  # author and version-release, then its items.
+  file(STRINGS ${folder}/debian/changelog lines)
+  set(entries "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^posneg \\(([^)]+)\\)")
+      set(entry_version ${CMAKE_MATCH_1})
+      set(items "")
+    elseif(line MATCHES "^  \\* (.*)$")
+      string(APPEND items "- ${CMAKE_MATCH_1}\n")
+    elseif(line MATCHES "^    (.*)$")
+      string(APPEND items "  ${CMAKE_MATCH_1}\n")
+    elseif(line MATCHES "^ -- (.+ <[^>]+>)  ([A-Z][a-z][a-z]), ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ")
+      set(day ${CMAKE_MATCH_3})
+      if(day LESS 10)
+        set(day "0${day}")
+      endif()
+      string(APPEND entries "* ${CMAKE_MATCH_2} ${CMAKE_MATCH_4} ${day} ${CMAKE_MATCH_5} ${CMAKE_MATCH_1}"
+                            " - ${entry_version}-1\n${items}\n")
+    endif()
+  endforeach()
   file(WRITE ${recipe} "${text}${entries}")
 endfunction()
 
@@ -141,7 +135,6 @@ function(posneg_tests_rpm file)
   set(rpm_environment HOME=${rpm_home} XDG_CONFIG_HOME=${rpm_home}/.config XDG_CACHE_HOME=${rpm_home}/.cache
                       XDG_DATA_HOME=${rpm_home}/.local/share)
   posneg_release_fields(${file} "" path target folder notices source_rpm)
-  set(unpacked ${CMAKE_BINARY_DIR}/unpacked)
   set(scripts ${PROJECT_SOURCE_DIR}/tests/scripts)
   string(MAKE_C_IDENTIFIER rpm_${target} name)
   set(root ${CMAKE_BINARY_DIR}/rpm-${target}/root)
@@ -158,7 +151,7 @@ function(posneg_tests_rpm file)
     COMMAND bash ${scripts}/rpm_package.sh source_rpm ${CMAKE_BINARY_DIR}/release-records.txt ${file})
   add_test(NAME rpm.license_${target}
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DRPM=${path}
-            -DNOTICES=${unpacked}/${folder}/${notices} -P ${scripts}/rpm_license.cmake)
+            -DNOTICES=${CMAKE_BINARY_DIR}/unpacked/${folder}/${notices} -P ${scripts}/rpm_license.cmake)
   set_tests_properties(rpm.install_${target} rpm.erase_${target} rpm.requires_${target} rpm.changelog_${target}
                        rpm.lint_${target} rpm.source_rpm_${target} rpm.license_${target}
                        PROPERTIES LABELS rpm ENVIRONMENT "${rpm_environment}")

@@ -52,11 +52,9 @@ set(posneg_signer_minisign POSNEG_RELEASE_MINISIGN_KEY posneg-release.pub .minis
 # such tag (the checks refuse a release there before it signs).
 function(posneg_release_keys_commit source_dir version out_var)
   find_program(GIT git)
+  # Quiet: no such tag prints nothing.
   posneg_lines(commit COMMAND ${GIT} -C ${source_dir} rev-parse --verify -q "refs/tags/v${version}^{commit}"
                RESULT failed ERROR_QUIET)
-  if(failed)
-    set(commit "")
-  endif()
   set(${out_var} "${commit}" PARENT_SCOPE)
 endfunction()
 
