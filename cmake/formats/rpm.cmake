@@ -6,7 +6,9 @@
 # posneg_arch_rpm(), posneg_format_rpm(), the step rpm, posneg_pack_rpm(),
 # posneg_tests_rpm(), posneg_rpm_recipe(), which writes the recipe that
 # rpmbuild -ta reads into the source archive, and rpm's tools for the
-# source RPM: posneg_rpmbuild(), posneg_rpm_homepage() and posneg_take_rpm().
+# source RPM: posneg_rpmbuild() and posneg_take_rpm(). The recipe's
+# %changelog is ours, made of debian/changelog, since rpm has no reader of
+# Debian's changelog.
 include_guard(GLOBAL)
 
 # As rpm lays it out: its own folders only, the man page gzipped; rpm -qpl
@@ -59,15 +61,12 @@ endfunction()
 # NOTICES.
 function(posneg_rpm_licence source_dir out_var)
   posneg_licence_id(${source_dir}/LICENSE own)
-  get_property(claims GLOBAL PROPERTY notice_claims)
-  get_property(owners GLOBAL PROPERTY notice_claim_owners)
   set(licences "")
   foreach(part IN ITEMS crt1.o crti.o crtn.o crtbegin.o crtend.o libgcc.a)
-    list(FIND claims ${part} found)
-    if(found EQUAL -1)
-      message(FATAL_ERROR "cmake/plain/notices.cmake: no project claims ${part}, which every program for glibc holds")
+    posneg_notices_owner(${part} owner)
+    if("${owner}" STREQUAL "")
+      message(FATAL_ERROR "cmake/notices/projects.txt: no project claims ${part}, which every program for glibc holds")
     endif()
-    list(GET owners ${found} owner)
     get_property(spdx GLOBAL PROPERTY notice_project_${owner}_spdx)
     list(APPEND licences "${spdx}")
   endforeach()
@@ -77,12 +76,25 @@ function(posneg_rpm_licence source_dir out_var)
   set(${out_var} "${own} AND ${licences}" PARENT_SCOPE)
 endfunction()
 
-# Sets out_var to debian/changelog's entries as an RPM %changelog: each
-# entry's date, author and version-release, then its items.
-function(posneg_rpm_changelog changelog out_var)
-  file(STRINGS ${changelog} lines)
-  set(text "")
-  set(items "")
+# Writes the recipe that rpmbuild -ta reads into the source tree at folder,
+# as the source archive ships it: its version, its License and, after its
+# %changelog line, debian/changelog's entries, so that rpmbuild -ta on the
+# archive needs nothing else. Written anew each time, so packing an
+# archive's own source gives the same recipe.
+function(posneg_rpm_recipe folder version)
+  set(recipe ${folder}/rpm/posneg.spec)
+  file(READ ${recipe} text)
+  if(NOT text MATCHES "^(.*\n%changelog\n)")
+    message(FATAL_ERROR "${recipe} has no %changelog line")
+  endif()
+  set(text "${CMAKE_MATCH_1}")
+  string(REGEX REPLACE "\nVersion:( +)[^\n]*\n" "\nVersion:\\1${version}\n" text "${text}")
+  posneg_rpm_licence(${folder} licence)
+  string(REGEX REPLACE "\nLicense:( +)[^\n]*\n" "\nLicense:\\1${licence}\n" text "${text}")
+  # debian/changelog's entries as an RPM %changelog: each entry's date,
+  # author and version-release, then its items.
+  file(STRINGS ${folder}/debian/changelog lines)
+  set(entries "")
   foreach(line IN LISTS lines)
     if(line MATCHES "^posneg \\(([^)]+)\\)")
       set(entry_version ${CMAKE_MATCH_1})
@@ -96,31 +108,10 @@ function(posneg_rpm_changelog changelog out_var)
       if(day LESS 10)
         set(day "0${day}")
       endif()
-      string(APPEND text "* ${CMAKE_MATCH_2} ${CMAKE_MATCH_4} ${day} ${CMAKE_MATCH_5} ${CMAKE_MATCH_1}"
-                         " - ${entry_version}-1\n${items}\n")
+      string(APPEND entries "* ${CMAKE_MATCH_2} ${CMAKE_MATCH_4} ${day} ${CMAKE_MATCH_5} ${CMAKE_MATCH_1}"
+                            " - ${entry_version}-1\n${items}\n")
     endif()
   endforeach()
-  set(${out_var} "${text}" PARENT_SCOPE)
-endfunction()
-
-# Writes the recipe that rpmbuild -ta reads into the source tree at folder,
-# as the source archive ships it: its version, its License and, after its
-# %changelog line, debian/changelog's entries, so that rpmbuild -ta on the
-# archive needs nothing else. Written anew each time, so packing an
-# archive's own source gives the same recipe.
-function(posneg_rpm_recipe folder version)
-  set(recipe ${folder}/rpm/posneg.spec)
-  file(READ ${recipe} text)
-  string(FIND "${text}" "\n%changelog\n" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${recipe} has no %changelog line")
-  endif()
-  math(EXPR at "${at} + 12")
-  string(SUBSTRING "${text}" 0 ${at} text)
-  string(REGEX REPLACE "\nVersion:( +)[^\n]*\n" "\nVersion:\\1${version}\n" text "${text}")
-  posneg_rpm_licence(${folder} licence)
-  string(REGEX REPLACE "\nLicense:( +)[^\n]*\n" "\nLicense:\\1${licence}\n" text "${text}")
-  posneg_rpm_changelog(${folder}/debian/changelog entries)
   file(WRITE ${recipe} "${text}${entries}")
 endfunction()
 
@@ -144,7 +135,6 @@ function(posneg_tests_rpm file)
   set(rpm_environment HOME=${rpm_home} XDG_CONFIG_HOME=${rpm_home}/.config XDG_CACHE_HOME=${rpm_home}/.cache
                       XDG_DATA_HOME=${rpm_home}/.local/share)
   posneg_release_fields(${file} "" path target folder notices source_rpm)
-  set(unpacked ${CMAKE_BINARY_DIR}/unpacked)
   set(scripts ${PROJECT_SOURCE_DIR}/tests/scripts)
   string(MAKE_C_IDENTIFIER rpm_${target} name)
   set(root ${CMAKE_BINARY_DIR}/rpm-${target}/root)
@@ -161,15 +151,15 @@ function(posneg_tests_rpm file)
     COMMAND bash ${scripts}/rpm_package.sh source_rpm ${CMAKE_BINARY_DIR}/release-records.txt ${file})
   add_test(NAME rpm.license_${target}
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DRPM=${path}
-            -DNOTICES=${unpacked}/${folder}/${notices} -P ${scripts}/rpm_license.cmake)
-  set_tests_properties(rpm.install_${target} PROPERTIES LABELS rpm FIXTURES_SETUP ${name})
-  set_tests_properties(rpm.erase_${target} PROPERTIES LABELS rpm FIXTURES_CLEANUP ${name})
-  set_tests_properties(rpm.requires_${target} rpm.changelog_${target} rpm.source_rpm_${target} PROPERTIES LABELS rpm)
-  set_tests_properties(rpm.license_${target} PROPERTIES LABELS rpm FIXTURES_REQUIRED unpacked)
-  # Any warning or error fails, whatever rpmlint's own status.
-  set_tests_properties(rpm.lint_${target} PROPERTIES LABELS rpm FAIL_REGULAR_EXPRESSION ": [WE]: ")
+            -DNOTICES=${CMAKE_BINARY_DIR}/unpacked/${folder}/${notices} -P ${scripts}/rpm_license.cmake)
   set_tests_properties(rpm.install_${target} rpm.erase_${target} rpm.requires_${target} rpm.changelog_${target}
-                       rpm.lint_${target} rpm.source_rpm_${target} PROPERTIES ENVIRONMENT "${rpm_environment}")
+                       rpm.lint_${target} rpm.source_rpm_${target} rpm.license_${target}
+                       PROPERTIES LABELS rpm ENVIRONMENT "${rpm_environment}")
+  set_tests_properties(rpm.install_${target} PROPERTIES FIXTURES_SETUP ${name})
+  set_tests_properties(rpm.erase_${target} PROPERTIES FIXTURES_CLEANUP ${name})
+  set_tests_properties(rpm.license_${target} PROPERTIES FIXTURES_REQUIRED unpacked)
+  # Any warning or error fails, whatever rpmlint's own status.
+  set_tests_properties(rpm.lint_${target} PROPERTIES FAIL_REGULAR_EXPRESSION ": [WE]: ")
   set(${arg_PROGRAM_VAR} ${root} PARENT_SCOPE)
   set(${arg_FIXTURE_VAR} ${name} PARENT_SCOPE)
 
@@ -202,20 +192,25 @@ endfunction()
 # host is fixed and the payloads' compressor too, none of which Debian's
 # rpm does by itself; its HOME, with its database, is work's own. The
 # packager is the release's maintainer, as a distribution's build system
-# sets its own.
-function(posneg_rpmbuild work seen epoch packager)
+# sets its own, and the recipe's URL the project's address, where it has
+# one.
+function(posneg_rpmbuild work seen)
   set(wrap "")
   if(NOT seen STREQUAL work)
     set(wrap bwrap --dev-bind / / --tmpfs /tmp --bind ${work} ${seen} --chdir ${seen} --)
   endif()
+  set(address "")
+  if(release_homepage)
+    set(address --define "posneg_homepage ${release_homepage}")
+  endif()
   file(MAKE_DIRECTORY ${work}/home)
   # env by its path: bubblewrap's /tmp hides a PATH's folders there.
   execute_process(COMMAND ${wrap} /usr/bin/env -i PATH=/usr/bin:/bin HOME=${seen}/home LC_ALL=C.UTF-8 TZ=UTC0
-          SOURCE_DATE_EPOCH=${epoch}
+          SOURCE_DATE_EPOCH=${release_epoch}
       rpmbuild --quiet --define "_topdir ${seen}/top" --define "_dbpath ${seen}/home/rpmdb"
       --define "use_source_date_epoch_as_buildtime 1" --define "clamp_mtime_to_source_date_epoch 1"
       --define "_buildhost posneg.build" --define "_binary_payload w9.xzdio"
-      --define "_source_payload w9.xzdio" --define "packager ${packager}" ${ARGN}
+      --define "_source_payload w9.xzdio" --define "packager ${release_maintainer}" ${address} ${ARGN}
     WORKING_DIRECTORY ${work} RESULT_VARIABLE failed)
   if(failed)
     # A failed build leaves nothing in the /tmp that all share.
@@ -225,22 +220,13 @@ function(posneg_rpmbuild work seen epoch packager)
   endif()
 endfunction()
 
-# Sets out_var to what tells rpmbuild the project's address, where it has one.
-function(posneg_rpm_homepage homepage out_var)
-  set(address "")
-  if(homepage)
-    set(address --define "posneg_homepage ${homepage}")
-  endif()
-  set(${out_var} "${address}" PARENT_SCOPE)
-endfunction()
-
 # Stops unless the RPM made holds the entries that its format's list
 # names, then copies it to out.
-function(posneg_take_rpm work made format version out)
+function(posneg_take_rpm work made format out)
   # A file rpm can't read lists nothing, which the check refuses.
   posneg_lines(listed COMMAND rpm -qpl --nosignature --dbpath ${work}/home/rpmdb ${made} ERROR_QUIET RESULT failed)
   list(SORT listed)
-  posneg_format_entries(${format} ${version} expected)
+  posneg_format_entries(${format} ${release_version} expected)
   posneg_check_entries(${out} "${expected}" "${listed}")
   file(COPY_FILE ${made} ${out})
   file(REMOVE_RECURSE ${work})
@@ -253,9 +239,6 @@ function(posneg_pack_rpm)
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
   file(COPY ${installed}/ DESTINATION ${work}/install)
   file(COPY_FILE ${recipe} ${work}/posneg.spec)
-  posneg_rpm_homepage("${release_homepage}" address)
-  posneg_rpmbuild(${work} ${work} ${release_epoch} "${release_maintainer}" -bb --target ${arch}
-               --define "posneg_install ${work}/install" ${address} ${work}/posneg.spec)
-  posneg_take_rpm(${work} ${work}/top/RPMS/${arch}/posneg-${release_version}-1.${arch}.rpm rpm ${release_version}
-                  ${out})
+  posneg_rpmbuild(${work} ${work} -bb --target ${arch} --define "posneg_install ${work}/install" ${work}/posneg.spec)
+  posneg_take_rpm(${work} ${work}/top/RPMS/${arch}/posneg-${release_version}-1.${arch}.rpm rpm ${out})
 endfunction()

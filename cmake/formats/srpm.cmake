@@ -33,8 +33,7 @@ function(posneg_pack_srpm)
   get_filename_component(name ${archive} NAME)
   file(COPY_FILE ${archive} ${work}/${name})
   set(seen /tmp/posneg-srpm)
-  posneg_rpm_homepage("${release_homepage}" address)
-  posneg_rpmbuild(${work} ${seen} ${release_epoch} "${release_maintainer}" -ts --define "_srcdefattr (0644,root,root)"
-               --define "_smp_build_ncpus 1" ${address} ${seen}/${name})
-  posneg_take_rpm(${work} ${work}/top/SRPMS/posneg-${release_version}-1.src.rpm srpm ${release_version} ${out})
+  posneg_rpmbuild(${work} ${seen} -ts --define "_srcdefattr (0644,root,root)" --define "_smp_build_ncpus 1"
+                  ${seen}/${name})
+  posneg_take_rpm(${work} ${work}/top/SRPMS/posneg-${release_version}-1.src.rpm srpm ${out})
 endfunction()

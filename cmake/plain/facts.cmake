@@ -15,7 +15,8 @@
 #   licence      LICENSE's first line ("MIT License"): posneg_licence_id()
 #
 # The facts are those of the tree that this file is in, a checkout or a
-# source archive alike. The release's source archive names the maintainer
+# source archive alike. They are read here, not with grep-dctrl or rpmspec,
+# since the plain build needs CMake alone. The release's source archive names the maintainer
 # that it is made by (cmake/release/facts_files.cmake).
 #
 #   posneg_fact(name out_var)
@@ -39,11 +40,12 @@ function(posneg_fact name out_var)
     set(value "Checks integer sequences for a constant sign")
   elseif(fields)
     string(REGEX MATCH "^[^=]+=([^|]+)\\|(.+)$" unused "${fields}")
+    set(file ${CMAKE_MATCH_1})
     set(field ${CMAKE_MATCH_2})
-    file(STRINGS ${tree}/${CMAKE_MATCH_1} lines REGEX "^${field}:" LIMIT_COUNT 1)
+    file(STRINGS ${tree}/${file} lines REGEX "^${field}:" LIMIT_COUNT 1)
     string(REGEX REPLACE "^${field}: *" "" value "${lines}")
     if(NOT value AND NOT name STREQUAL "homepage")
-      message(FATAL_ERROR "${tree}/${CMAKE_MATCH_1} has no ${field}, which holds posneg's ${name}")
+      message(FATAL_ERROR "${tree}/${file} has no ${field}, which holds posneg's ${name}")
     endif()
   elseif(name STREQUAL "publisher")
     # As "Copyright (c) 2026 the posneg authors".

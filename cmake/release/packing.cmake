@@ -74,7 +74,7 @@ function(posneg_check_notices notices)
   posneg_notices_complete(${notices} complete)
   if(NOT complete)
     message(FATAL_ERROR "${notices} is missing or lists parts whose licence is not known here: "
-                        "add their project to cmake/plain/notices.cmake")
+                        "add their project to cmake/notices/projects.txt")
   endif()
 endfunction()
 

@@ -22,15 +22,6 @@
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/../release/steps.cmake)
 
-# Stops when a tool that the signing needs is missing.
-function(authenticode_tool tool package out_var)
-  find_program(authenticode_${tool} ${tool})
-  if(NOT authenticode_${tool})
-    message(FATAL_ERROR "The Windows programs are signed with ${tool}, which is not found (Debian: ${package})")
-  endif()
-  set(${out_var} ${authenticode_${tool}} PARENT_SCOPE)
-endfunction()
-
 # Sets out_var to what openssl prints of a PEM file; stops with why, in
 # words of its own, since openssl's might quote the file.
 function(authenticode_openssl openssl file why out_var)
@@ -61,21 +52,25 @@ function(posneg_authenticode_settings)
         message(FATAL_ERROR "The Authenticode pair names ${file}, which is no file (an absolute path is needed)")
       endif()
     endforeach()
-    authenticode_tool(openssl openssl openssl)
-    authenticode_tool(osslsigncode osslsigncode osslsigncode)
-    # The chain's first certificate is the one the key signs for.
-    authenticode_openssl(${openssl} "${cert}" "is not a PEM certificate" usage
-                         x509 -in "${cert}" -noout -ext extendedKeyUsage)
-    if(NOT usage MATCHES "Code Signing")
+    foreach(tool IN ITEMS openssl osslsigncode)
+      find_program(${tool} ${tool})
+      if(NOT ${tool})
+        message(FATAL_ERROR "The Windows programs are signed with ${tool}, which is not found (Debian: ${tool})")
+      endif()
+    endforeach()
+    # The chain's first certificate is the one the key signs for: its
+    # extended key usage, then its public key.
+    authenticode_openssl(${openssl} "${cert}" "is not a PEM certificate" cert_printed
+                         x509 -in "${cert}" -noout -ext extendedKeyUsage -pubkey)
+    if(NOT cert_printed MATCHES "Code Signing")
       message(FATAL_ERROR "${cert} is not a code-signing certificate (its extended key usage has no "
                           "codeSigning), and Windows would refuse what it signs")
     endif()
-    authenticode_openssl(${openssl} "${cert}" "is not a PEM certificate" cert_public
-                         x509 -in "${cert}" -noout -pubkey)
     # An empty password: a key that has one fails here, never waits for it.
     authenticode_openssl(${openssl} "${key}" "is not a PEM private key without a password" key_public
                          pkey -in "${key}" -passin pass: -pubout)
-    if(NOT cert_public STREQUAL key_public)
+    string(FIND "${cert_printed}" "${key_public}" key_at)
+    if(key_public STREQUAL "" OR key_at EQUAL -1)
       message(FATAL_ERROR "${key} is not the key of the certificate ${cert}")
     endif()
     file(SHA256 "${cert}" cert_sum)

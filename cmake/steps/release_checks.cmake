@@ -18,32 +18,20 @@ include(${CMAKE_CURRENT_LIST_DIR}/release_keys.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../release/steps.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/manifests.cmake)
 
-# Sets out_var to the lines that git prints in source_dir; where it fails,
-# why_var to git's own words.
-function(posneg_git_lines source_dir out_var why_var)
-  set(${why_var} "" PARENT_SCOPE)
+# In a function that sets why_var to why the release is refused: sets
+# out_var to the lines that git prints in source_dir, or, where it fails,
+# refuses with git's own words.
+macro(posneg_git_lines source_dir out_var)
   find_program(GIT git)
   if(NOT GIT)
     posneg_refusal("${source_dir} is a git checkout, and git is not found (Debian: git)")
   endif()
-  posneg_lines(lines COMMAND ${GIT} -C ${source_dir} -c core.quotepath=off ${ARGN}
-               ERROR git_says RESULT failed)
-  if(failed)
+  posneg_lines(${out_var} COMMAND ${GIT} -C ${source_dir} -c core.quotepath=off ${ARGN}
+               ERROR git_says RESULT git_failed)
+  if(git_failed)
     posneg_refusal("git ${ARGN}: ${git_says}")
   endif()
-  set(${out_var} "${lines}" PARENT_SCOPE)
-endfunction()
-
-# A checkout is a folder with .git in it: a folder, or in a worktree or a
-# submodule a file. git is asked only there, so that a source archive
-# unpacked inside another repository is no checkout.
-function(posneg_is_checkout source_dir out_var)
-  if(EXISTS ${source_dir}/.git)
-    set(${out_var} TRUE PARENT_SCOPE)
-  else()
-    set(${out_var} FALSE PARENT_SCOPE)
-  endif()
-endfunction()
+endmacro()
 
 # Sets why_var to why a release of this kind may not be made of the tree,
 # or to "": its changelog's newest entry must be this version, the time the
@@ -61,25 +49,23 @@ function(posneg_tree_refusal kind source_dir version epoch commit why_var)
     posneg_refusal("SOURCE_DATE_EPOCH is $ENV{SOURCE_DATE_EPOCH}, and the release was configured "
                    "with the time ${epoch}: configure it again")
   endif()
-  posneg_is_checkout(${source_dir} checkout)
-  if(kind STREQUAL "test" OR NOT checkout)
+  # A checkout is a folder with .git in it: a folder, or in a worktree or
+  # a submodule a file. git is asked only there, so that a source archive
+  # unpacked inside another repository is no checkout.
+  if(kind STREQUAL "test" OR NOT EXISTS ${source_dir}/.git)
     return()
   endif()
   if(kind STREQUAL "snapshot")
-    posneg_git_lines(${source_dir} head why rev-parse HEAD)
-    if(why)
-      posneg_refusal("${why}")
-    elseif(NOT head STREQUAL commit)
+    posneg_git_lines(${source_dir} head rev-parse HEAD)
+    if(NOT head STREQUAL commit)
       posneg_refusal("The snapshot was configured at commit ${commit}, and the checkout is at "
                      "${head} now: configure it again")
     endif()
   endif()
   # Staged changes and changes in the work tree alike; untracked files are
   # no part of the release.
-  posneg_git_lines(${source_dir} changes why status --porcelain --untracked-files=no)
-  if(why)
-    posneg_refusal("${why}")
-  elseif(changes AND NOT "$ENV{POSNEG_RELEASE_ALLOW_DIRTY}" STREQUAL "1")
+  posneg_git_lines(${source_dir} changes status --porcelain --untracked-files=no)
+  if(changes AND NOT "$ENV{POSNEG_RELEASE_ALLOW_DIRTY}" STREQUAL "1")
     list(JOIN changes "\n" changes)
     posneg_refusal("The source tree has uncommitted changes, so the release would not be the "
                    "commit's:\n${changes}\nCommit them, or set POSNEG_RELEASE_ALLOW_DIRTY=1 in the "
@@ -88,15 +74,11 @@ function(posneg_tree_refusal kind source_dir version epoch commit why_var)
   if(NOT kind STREQUAL "release")
     return()
   endif()
-  posneg_git_lines(${source_dir} tags why tag --points-at HEAD)
-  if(why)
-    posneg_refusal("${why}")
-  elseif(NOT "v${version}" IN_LIST tags)
+  posneg_git_lines(${source_dir} tags tag --points-at HEAD)
+  if(NOT "v${version}" IN_LIST tags)
     # A tag on another commit can't be made again: the advice is which
     # commit to release, or how to move the tag.
-    find_program(GIT git)
-    execute_process(COMMAND ${GIT} -C ${source_dir} rev-parse --verify -q "refs/tags/v${version}^{commit}"
-                    OUTPUT_VARIABLE tagged OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    posneg_release_keys_commit(${source_dir} ${version} tagged)
     if(tagged)
       posneg_refusal("A release is made at the commit tagged v${version}, which is ${tagged}, not this one: "
                      "make it there (git checkout v${version}), or, where this commit is the release and the tag "
@@ -109,47 +91,6 @@ function(posneg_tree_refusal kind source_dir version epoch commit why_var)
   endif()
 endfunction()
 
-# Sets why_var to why not, where the environment gives a release a signing
-# key and a tool that signs with it or checks the signature is missing (gpg
-# and gpgv; minisign), or where it gives one and the project has no address
-# (debian/control's Homepage): the guide sends users there for the keys'
-# fingerprints, and a fingerprint shipped beside the download is worth no
-# more than the key beside it.
-function(posneg_signers_refusal kind homepage why_var)
-  set(${why_var} "" PARENT_SCOPE)
-  if(NOT kind STREQUAL "release")
-    return()
-  endif()
-  set(needed "")
-  if(NOT "$ENV{POSNEG_RELEASE_GPG_KEY}" STREQUAL "")
-    list(APPEND needed POSNEG_RELEASE_GPG_KEY=gpg=gnupg POSNEG_RELEASE_GPG_KEY=gpgv=gpgv)
-  endif()
-  if(NOT "$ENV{POSNEG_RELEASE_MINISIGN_KEY}" STREQUAL "")
-    list(APPEND needed POSNEG_RELEASE_MINISIGN_KEY=minisign=minisign)
-  endif()
-  foreach(need IN LISTS needed)
-    string(REPLACE "=" ";" need ${need})
-    list(GET need 0 variable)
-    list(GET need 1 tool)
-    list(GET need 2 package)
-    # On the environment's PATH, as the signing step looks, and anew each
-    # time: the configure would also look in the system's folders, and its
-    # cache keep what an earlier environment gave.
-    find_program(signer_${tool} ${tool} NO_CACHE NO_DEFAULT_PATH PATHS ENV PATH)
-    if(NOT signer_${tool})
-      posneg_refusal("${variable} is set, and ${tool} is not found (Debian: ${package})")
-    endif()
-  endforeach()
-  if(needed AND NOT homepage)
-    list(GET needed 0 variable)
-    string(REGEX REPLACE "=.*" "" variable "${variable}")
-    posneg_refusal("${variable} is set, and the project has no address (the Homepage of "
-                   "debian/control): a signed release's guide sends its users to the project's source "
-                   "repository there for the keys and their fingerprints. Give the address, or make the "
-                   "release unsigned.")
-  endif()
-endfunction()
-
 # Sets why_var to why a release of this kind can't be made now, or to "":
 # the tree, the signers and keys that the environment gives, and where the
 # release will be published. The configure asks it before the release
@@ -157,12 +98,8 @@ endfunction()
 function(posneg_release_refusal kind source_dir version epoch commit homepage work why_var)
   set(${why_var} "" PARENT_SCOPE)
   posneg_tree_refusal(${kind} ${source_dir} ${version} ${epoch} "${commit}" why)
-  if(NOT why)
-    posneg_signers_refusal(${kind} "${homepage}" why)
-  endif()
   if(NOT why AND kind STREQUAL "release")
-    posneg_is_checkout(${source_dir} checkout)
-    posneg_release_keys_check(${source_dir} ${version} ${checkout} ${work} why)
+    posneg_release_keys_check(${source_dir} ${version} "${homepage}" ${work} why)
   endif()
   if(NOT why)
     posneg_download_url_refusal(${kind} "$ENV{POSNEG_DOWNLOAD_URL}" "${homepage}" why)

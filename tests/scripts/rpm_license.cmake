@@ -1,6 +1,6 @@
 # The RPM's License field names every licence its program holds, and no
 # other: posneg's own, LICENSE's, and for each project that its NOTICES
-# name the SPDX licence of its row in cmake/plain/notices.cmake.
+# name the SPDX licence of its row in cmake/notices/projects.txt.
 #   cmake -DSOURCE_DIR=... -DRPM=... -DNOTICES=... -P rpm_license.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${SOURCE_DIR}/cmake/plain/notices.cmake)
@@ -42,7 +42,7 @@ foreach(heading IN LISTS headings)
     endif()
   endforeach()
   if(spdx STREQUAL "")
-    message(FATAL_ERROR "${NOTICES} names ${heading}, which cmake/plain/notices.cmake has no licence for")
+    message(FATAL_ERROR "${NOTICES} names ${heading}, which cmake/notices/projects.txt has no licence for")
   endif()
   list(APPEND expected "${spdx}")
 endforeach()
