@@ -17,10 +17,9 @@
 # the project's address, or to ""; the release's checks ask it before
 # anything is built.
 #
-# The manifests' fixed shape is in cmake/templates/ (winget.*.yaml.in,
-# scoop.json.in), filled with configure_file(), which writes a file only
-# when its content changes; their strings are quoted here, by YAML's and
-# JSON's rules. Written here because winget's own writer (wingetcreate)
+# The manifests' fixed shape is in cmake/templates/ (winget*.yaml.in,
+# scoop.json.in), each file written only when its content changes; their
+# strings are quoted here, by YAML's and JSON's rules. Written here because winget's own writer (wingetcreate)
 # runs on Windows alone and Scoop has none.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/../plain/records.cmake)
@@ -202,31 +201,27 @@ function(posneg_manifests_step)
     file(READ ${posneg_manifest_templates}/winget.msi_installer.yaml.in msi_installer)
     string(CONFIGURE "${msi_installer}" msi_installer @ONLY)
   endif()
-  set(publisher_url "")
-  set(package_url "")
-  set(licence_url "")
-  if(homepage)
-    set(publisher_url "PublisherUrl: '${yaml_homepage}'\n")
-    set(package_url "PackageUrl: '${yaml_homepage}'\n")
-  endif()
-  if(licence_address)
-    set(licence_url "LicenseUrl: '${yaml_licence_address}'\n")
-  endif()
   # Scoop: the zip alone, in a bucket, with the project's address as its
   # homepage, which Scoop's buckets require.
   set(checkver "\"github\": \"${json_checkver_from}\"")
   set(winget ${folder}/${id})
   set(scoop ${out_dir}/scoop)
-  set(written ${winget}.yaml ${winget}.installer.yaml ${winget}.locale.en-US.yaml ${scoop}/bucket/posneg.json)
+  set(written ${scoop}/bucket/posneg.json)
   if(checkver_form STREQUAL "folder")
     set(checkver "\"url\": \"${json_latest_url}\",\n        \"regex\": \"^([\\\\d.]+)\"")
     list(APPEND written ${scoop}/latest.txt)
     posneg_write_changed(${scoop}/latest.txt "${version}\n")
   endif()
-  configure_file(${posneg_manifest_templates}/winget.version.yaml.in ${winget}.yaml @ONLY)
-  configure_file(${posneg_manifest_templates}/winget.installer.yaml.in ${winget}.installer.yaml @ONLY)
-  configure_file(${posneg_manifest_templates}/winget.locale.yaml.in ${winget}.locale.en-US.yaml @ONLY)
   configure_file(${posneg_manifest_templates}/scoop.json.in ${scoop}/bucket/posneg.json @ONLY)
+  foreach(manifest IN ITEMS .yaml .installer.yaml .locale.en-US.yaml)
+    file(READ ${posneg_manifest_templates}/winget${manifest}.in text)
+    string(CONFIGURE "${text}" text @ONLY)
+    # A field without a value is left out: the project's URLs where it has
+    # no address, the licence's where that is no forge's repository.
+    string(REGEX REPLACE "\n[A-Za-z]+: ''" "" text "${text}")
+    posneg_write_changed(${winget}${manifest} "${text}")
+    list(APPEND written ${winget}${manifest})
+  endforeach()
   remove_other_files(${out_dir} "${written}")
   set(where "The winget manifest: ${folder}\nThe Scoop bucket's manifest: ${scoop}/bucket/posneg.json")
   if(checkver_form STREQUAL "folder")
