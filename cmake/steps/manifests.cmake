@@ -102,22 +102,6 @@ function(posneg_download_url_refusal kind download_url homepage out_var)
   endif()
 endfunction()
 
-# Sets out_var to the URL of LICENSE at the release's tag where the
-# project's address is a repository of GitHub, GitLab or Codeberg, whose
-# addresses of a file are known; else to "", since none can be made up.
-function(licence_url homepage version out_var)
-  set(url "")
-  string(REGEX REPLACE "/$" "" repository "${homepage}")
-  if(repository MATCHES "^https://github\\.com/[^/]+/[^/]+$")
-    set(url "${repository}/blob/v${version}/LICENSE")
-  elseif(repository MATCHES "^https://gitlab\\.com/[^/]+/[^/]+$")
-    set(url "${repository}/-/blob/v${version}/LICENSE")
-  elseif(repository MATCHES "^https://codeberg\\.org/[^/]+/[^/]+$")
-    set(url "${repository}/src/tag/v${version}/LICENSE")
-  endif()
-  set(${out_var} "${url}" PARENT_SCOPE)
-endfunction()
-
 # The step: where the files will be published is the release
 # environment's, as its keys are; the description and the publisher are
 # the facts'. Nothing is written where a refusal stands.
@@ -163,9 +147,17 @@ function(posneg_manifests_step)
   posneg_fact(publisher publisher)
   posneg_licence_id(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../LICENSE licence)
   # The project's address is the publisher's and the package's; the
-  # licence's, where the address is a repository, LICENSE at the tag.
-  licence_url("${homepage}" ${version} licence_address)
-  if(homepage AND NOT licence_address)
+  # licence's, where the address is a repository of a forge whose
+  # addresses of a file are known, LICENSE at the tag (none is made up).
+  string(REGEX REPLACE "/$" "" repository "${homepage}")
+  set(licence_address "")
+  if(repository MATCHES "^https://github\\.com/[^/]+/[^/]+$")
+    set(licence_address "${repository}/blob/v${version}/LICENSE")
+  elseif(repository MATCHES "^https://gitlab\\.com/[^/]+/[^/]+$")
+    set(licence_address "${repository}/-/blob/v${version}/LICENSE")
+  elseif(repository MATCHES "^https://codeberg\\.org/[^/]+/[^/]+$")
+    set(licence_address "${repository}/src/tag/v${version}/LICENSE")
+  elseif(homepage)
     message(STATUS "winget's manifest names no LicenseUrl: the project's address, ${homepage}, is no "
                    "repository of GitHub, GitLab or Codeberg, whose LICENSE's address is known")
   endif()
