@@ -25,6 +25,8 @@
 # the two ways where both have words; @FACT@ stands for a fact's URL, and
 # VERSION, with the fact version=X, for the release's version. Parts
 # don't nest. CMake 3.18 runs this too: the Debian 11 root's builds.
+# Written here, not with a preprocessor of the field (m4, gpp), because a
+# build of one's own from source writes the guide too, and needs CMake alone.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/records.cmake)
 

@@ -20,7 +20,8 @@
 # The manifests' fixed shape is in cmake/templates/ (winget*.yaml.in,
 # scoop.json.in), each file written only when its content changes; their
 # strings are quoted here, by YAML's and JSON's rules. Written here because winget's own writer (wingetcreate)
-# runs on Windows alone and Scoop has none.
+# runs on Windows alone, and Scoop's tools only update a manifest that a
+# bucket already holds.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/../plain/records.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../release/steps.cmake)
@@ -55,9 +56,9 @@ endfunction()
 # PARENT the folder above the versions' folders, which holds latest.txt. A
 # listing of PARENT would not do: checkver takes the first or the last
 # match, in name order, where 1.9.0 comes after 1.10.0. Sets why_var to why
-# the URL can't be published to, and form_var to "", where it can't.
-function(download_url_form download_url form_var why_var)
-  set(${form_var} "" PARENT_SCOPE)
+# the manifests can't be made for the URL and the project's address
+# homepage, or to "".
+function(download_url_form download_url homepage form_var why_var)
   set(why "")
   set(form "")
   # https alone: winget and Scoop would fetch an http download unchecked
@@ -81,25 +82,24 @@ function(download_url_form download_url form_var why_var)
     set(form "folder;${CMAKE_MATCH_1}")
   endif()
   string(JOIN "" why ${why})
-  set(${form_var} "${form}" PARENT_SCOPE)
-  set(${why_var} "${why}" PARENT_SCOPE)
-endfunction()
-
-function(posneg_download_url_refusal kind download_url homepage out_var)
-  set(${out_var} "" PARENT_SCOPE)
-  if(kind STREQUAL "snapshot" OR download_url STREQUAL "")
-    return()
-  endif()
-  download_url_form("${download_url}" form why)
   if(why)
-    set(${out_var} "POSNEG_DOWNLOAD_URL is ${download_url}: ${why}" PARENT_SCOPE)
+    set(why "POSNEG_DOWNLOAD_URL is ${download_url}: ${why}")
   elseif(NOT homepage)
     # Scoop's manifest gives the project's address as its homepage.
     string(CONCAT why "POSNEG_DOWNLOAD_URL is set, and the project has no address (the Homepage of "
                   "debian/control), which Scoop's manifest gives as its homepage: give the address, or make the "
                   "release without POSNEG_DOWNLOAD_URL")
-    set(${out_var} "${why}" PARENT_SCOPE)
   endif()
+  set(${form_var} "${form}" PARENT_SCOPE)
+  set(${why_var} "${why}" PARENT_SCOPE)
+endfunction()
+
+function(posneg_download_url_refusal kind download_url homepage out_var)
+  set(why "")
+  if(NOT kind STREQUAL "snapshot" AND NOT download_url STREQUAL "")
+    download_url_form("${download_url}" "${homepage}" form why)
+  endif()
+  set(${out_var} "${why}" PARENT_SCOPE)
 endfunction()
 
 # The step: where the files will be published is the release
@@ -122,7 +122,7 @@ function(posneg_manifests_step)
     string(CONCAT why "No winget or Scoop manifest is made: POSNEG_DOWNLOAD_URL, the URL of the folder the "
                   "release's files are published in, is not set")
   else()
-    posneg_download_url_refusal(${release_kind} "${download_url}" "${homepage}" why)
+    download_url_form("${download_url}" "${homepage}" form why)
     if(NOT why AND msi AND NOT guid_shape STREQUAL "{00000000-0000-0000-0000-000000000000}")
       set(why "The MSI's ProductCode is '${msi_product_code}', not a GUID in braces and capitals")
     endif()
@@ -133,7 +133,6 @@ function(posneg_manifests_step)
     return()
   endif()
 
-  download_url_form("${download_url}" form unused)
   list(GET form 0 checkver_form)
   list(GET form 1 checkver_from)
   string(REPLACE "{version}" "${version}" folder_url "${download_url}")

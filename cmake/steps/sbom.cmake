@@ -7,12 +7,13 @@
 # parts came from those files, with its licence; what the program needs at
 # run time (a package's Depends, or glibc); and the tools that made it. No
 # time but the release's, and a serial number made of the content: the same
-# release gives the same bytes.
+# release gives the same bytes. The document's fixed shape is
+# cmake/templates/sbom.cdx.json.in.
 # No generator of the field reads a link map, nor a zip's posneg.exe built
 # on another machine; this one has that single job.
 #
 # Gives posneg_sbom(), the step sbom, which the formats' shared steps add
-# (posneg_format_file() in cmake/release/formats.cmake).
+# (posneg_format_file() in cmake/release/format_file.cmake).
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/../plain/notices.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../plain/facts.cmake)
