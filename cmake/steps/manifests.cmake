@@ -207,8 +207,8 @@ function(posneg_manifests_step)
   foreach(manifest IN ITEMS .yaml .installer.yaml .locale.en-US.yaml)
     file(READ ${posneg_manifest_templates}/winget${manifest}.in text)
     string(CONFIGURE "${text}" text @ONLY)
-    # A field without a value is left out: the project's URLs where it has
-    # no address, the licence's where that is no forge's repository.
+    # A field without a value is left out: LicenseUrl, where the project's
+    # address is no forge's repository.
     string(REGEX REPLACE "\n[A-Za-z]+: ''" "" text "${text}")
     posneg_write_changed(${winget}${manifest} "${text}")
     list(APPEND written ${winget}${manifest})
