@@ -1,18 +1,14 @@
 # The manifests that winget and Scoop install posneg with, for the release
 # as it will be published: POSNEG_DOWNLOAD_URL in the release's environment
 # is the folder's URL, {version} where the version stands. Its step
-# manifests (cmake/release/steps.cmake) runs
-#
-#   posneg_manifests(kind version download_url homepage description epoch
-#                    zip zip_folder msi msi_product_code out_dir)
-#
-# into out_dir/winget/ (winget's multi-file manifest, ManifestVersion
+# manifests (cmake/release/steps.cmake), of the inputs ZIP, ZIP_FOLDER,
+# MSI, MSI_PRODUCT_CODE and OUT_DIR, writes them into out_dir/winget/ (winget's multi-file manifest, ManifestVersion
 # 1.10.0, in the folders of winget's community repository) and
 # out_dir/scoop/: bucket/posneg.json, as a Scoop bucket's repository holds
 # it, and latest.txt, the version, for the folder above the versions'
 # folders, where Scoop's checkver reads which version is the newest (none
 # where the files are a GitHub release's: checkver asks GitHub for the
-# newest). msi and msi_product_code are empty where the release has no
+# newest). MSI and MSI_PRODUCT_CODE are empty where the release has no
 # MSI. A snapshot, whose files are not published, gets none.
 #
 #   posneg_download_url_refusal(kind download_url homepage out_var)
@@ -21,9 +17,11 @@
 # the project's address, or to ""; the release's checks ask it before
 # anything is built.
 #
-# Written here because the release's tools have no YAML writer and
-# winget's own (wingetcreate) runs on Windows alone; the few fields are
-# written by rule, every string quoted.
+# The manifests' fixed shape is in cmake/templates/ (winget*.yaml.in,
+# scoop.json.in), each file written only when its content changes; their
+# strings are quoted here, by YAML's and JSON's rules. Written here because winget's own writer (wingetcreate)
+# runs on Windows alone, and Scoop's tools only update a manifest that a
+# bucket already holds.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/../plain/records.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../release/steps.cmake)
@@ -32,26 +30,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../plain/facts.cmake)
 # posneg's name in winget, Publisher.Package; its publisher is the facts'.
 set(posneg_winget_publisher posneg)
 set(posneg_winget_package posneg)
-
-# Sets out_var to text as a YAML string in single quotes.
-function(yaml_string text out_var)
-  string(REPLACE "'" "''" text "${text}")
-  set(${out_var} "'${text}'" PARENT_SCOPE)
-endfunction()
-
-# Sets out_var to text as a JSON string.
-function(json_string text out_var)
-  string(REPLACE "\\" "\\\\" text "${text}")
-  string(REPLACE "\"" "\\\"" text "${text}")
-  set(${out_var} "\"${text}\"" PARENT_SCOPE)
-endfunction()
-
-# Writes file only when its content changes, and adds it to the caller's
-# written.
-function(write_manifest file content)
-  posneg_write_changed(${file} "${content}")
-  set(written ${written} ${file} PARENT_SCOPE)
-endfunction()
+set(posneg_manifest_templates ${CMAKE_CURRENT_LIST_DIR}/../templates)
 
 # Removes from out_dir's winget/ and scoop/ every file but those written,
 # and the folders left empty: an earlier build's manifests are never taken
@@ -77,9 +56,9 @@ endfunction()
 # PARENT the folder above the versions' folders, which holds latest.txt. A
 # listing of PARENT would not do: checkver takes the first or the last
 # match, in name order, where 1.9.0 comes after 1.10.0. Sets why_var to why
-# the URL can't be published to, and form_var to "", where it can't.
-function(download_url_form download_url form_var why_var)
-  set(${form_var} "" PARENT_SCOPE)
+# the manifests can't be made for the URL and the project's address
+# homepage, or to "".
+function(download_url_form download_url homepage form_var why_var)
   set(why "")
   set(form "")
   # https alone: winget and Scoop would fetch an http download unchecked
@@ -103,210 +82,143 @@ function(download_url_form download_url form_var why_var)
     set(form "folder;${CMAKE_MATCH_1}")
   endif()
   string(JOIN "" why ${why})
-  set(${form_var} "${form}" PARENT_SCOPE)
-  set(${why_var} "${why}" PARENT_SCOPE)
-endfunction()
-
-function(posneg_download_url_refusal kind download_url homepage out_var)
-  set(${out_var} "" PARENT_SCOPE)
-  if(kind STREQUAL "snapshot" OR download_url STREQUAL "")
-    return()
-  endif()
-  download_url_form("${download_url}" form why)
   if(why)
-    set(${out_var} "POSNEG_DOWNLOAD_URL is ${download_url}: ${why}" PARENT_SCOPE)
+    set(why "POSNEG_DOWNLOAD_URL is ${download_url}: ${why}")
   elseif(NOT homepage)
     # Scoop's manifest gives the project's address as its homepage.
     string(CONCAT why "POSNEG_DOWNLOAD_URL is set, and the project has no address (the Homepage of "
                   "debian/control), which Scoop's manifest gives as its homepage: give the address, or make the "
                   "release without POSNEG_DOWNLOAD_URL")
-    set(${out_var} "${why}" PARENT_SCOPE)
   endif()
+  set(${form_var} "${form}" PARENT_SCOPE)
+  set(${why_var} "${why}" PARENT_SCOPE)
 endfunction()
 
-# Sets out_var to the URL of LICENSE at the release's tag where the
-# project's address is a repository of GitHub, GitLab or Codeberg, whose
-# addresses of a file are known; else to "", since none can be made up.
-function(licence_url homepage version out_var)
-  set(url "")
-  string(REGEX REPLACE "/$" "" repository "${homepage}")
-  if(repository MATCHES "^https://github\\.com/[^/]+/[^/]+$")
-    set(url "${repository}/blob/v${version}/LICENSE")
-  elseif(repository MATCHES "^https://gitlab\\.com/[^/]+/[^/]+$")
-    set(url "${repository}/-/blob/v${version}/LICENSE")
-  elseif(repository MATCHES "^https://codeberg\\.org/[^/]+/[^/]+$")
-    set(url "${repository}/src/tag/v${version}/LICENSE")
+function(posneg_download_url_refusal kind download_url homepage out_var)
+  set(why "")
+  if(NOT kind STREQUAL "snapshot" AND NOT download_url STREQUAL "")
+    download_url_form("${download_url}" "${homepage}" form why)
   endif()
-  set(${out_var} "${url}" PARENT_SCOPE)
+  set(${out_var} "${why}" PARENT_SCOPE)
 endfunction()
 
-function(posneg_manifests kind version download_url homepage description epoch zip zip_folder msi msi_product_code
-                          out_dir)
-  set(winget_dir ${out_dir}/winget)
-  set(scoop_dir ${out_dir}/scoop)
-  set(written "")
-  if(kind STREQUAL "snapshot")
-    remove_other_files(${out_dir} "")
-    message(STATUS "No winget or Scoop manifest: a snapshot is not published")
-    return()
-  endif()
-  if(download_url STREQUAL "")
-    remove_other_files(${out_dir} "")
+# The step: where the files will be published is the release
+# environment's, as its keys are; the description and the publisher are
+# the facts'. Nothing is written where a refusal stands.
+function(posneg_manifests_step)
+  set(download_url "$ENV{POSNEG_DOWNLOAD_URL}")
+  set(version ${release_version})
+  set(homepage "${release_homepage}")
+  set(level FATAL_ERROR)
+  string(REGEX REPLACE "[0-9A-F]" "0" guid_shape "${msi_product_code}")
+  if(release_kind STREQUAL "snapshot")
     set(level STATUS)
-    if(kind STREQUAL "release")
+    set(why "No winget or Scoop manifest: a snapshot is not published")
+  elseif(download_url STREQUAL "")
+    set(level STATUS)
+    if(release_kind STREQUAL "release")
       set(level NOTICE)
     endif()
-    message(${level} "No winget or Scoop manifest is made: POSNEG_DOWNLOAD_URL, the URL of the folder the "
-                    "release's files are published in, is not set")
-    return()
+    string(CONCAT why "No winget or Scoop manifest is made: POSNEG_DOWNLOAD_URL, the URL of the folder the "
+                  "release's files are published in, is not set")
+  else()
+    download_url_form("${download_url}" "${homepage}" form why)
+    if(NOT why AND msi AND NOT guid_shape STREQUAL "{00000000-0000-0000-0000-000000000000}")
+      set(why "The MSI's ProductCode is '${msi_product_code}', not a GUID in braces and capitals")
+    endif()
   endif()
-  posneg_download_url_refusal(${kind} "${download_url}" "${homepage}" why)
   if(why)
     remove_other_files(${out_dir} "")
-    message(FATAL_ERROR "${why}")
+    message(${level} "${why}")
+    return()
   endif()
-  download_url_form("${download_url}" form unused)
+
+  list(GET form 0 checkver_form)
+  list(GET form 1 checkver_from)
   string(REPLACE "{version}" "${version}" folder_url "${download_url}")
   get_filename_component(zip_name ${zip} NAME)
+  set(zip_url "${folder_url}${zip_name}")
+  set(nested "${zip_folder}\\posneg.exe")
   file(SHA256 ${zip} zip_sum)
   string(TOUPPER ${zip_sum} zip_sum_upper)
-  posneg_format_time(${epoch} "%Y-%m-%d" release_date)
+  posneg_format_time(${release_epoch} "%Y-%m-%d" release_date)
+  posneg_fact(description description)
+  posneg_fact(publisher publisher)
+  posneg_licence_id(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../LICENSE licence)
+  # The project's address is the publisher's and the package's; the
+  # licence's, where the address is a repository of a forge whose
+  # addresses of a file are known, LICENSE at the tag (none is made up).
+  string(REGEX REPLACE "/$" "" repository "${homepage}")
+  set(licence_address "")
+  if(repository MATCHES "^https://github\\.com/[^/]+/[^/]+$")
+    set(licence_address "${repository}/blob/v${version}/LICENSE")
+  elseif(repository MATCHES "^https://gitlab\\.com/[^/]+/[^/]+$")
+    set(licence_address "${repository}/-/blob/v${version}/LICENSE")
+  elseif(repository MATCHES "^https://codeberg\\.org/[^/]+/[^/]+$")
+    set(licence_address "${repository}/src/tag/v${version}/LICENSE")
+  elseif(homepage)
+    message(STATUS "winget's manifest names no LicenseUrl: the project's address, ${homepage}, is no "
+                   "repository of GitHub, GitLab or Codeberg, whose LICENSE's address is known")
+  endif()
+  # Scoop's checkver finds the newest version (download_url_form());
+  # autoupdate takes the sum of its zip from that version's SHA256SUMS.
+  set(latest_url "${checkver_from}latest.txt")
+  string(REPLACE "{version}" "$version" update_url "${download_url}")
+  string(REPLACE "${version}" "$version" update_zip "${zip_name}")
+  string(REPLACE "${version}" "$version" update_folder "${zip_folder}")
+  string(APPEND update_url "${update_zip}")
+  foreach(text IN ITEMS version zip_url nested publisher description homepage licence_address)
+    string(REPLACE "'" "''" yaml_${text} "${${text}}")
+  endforeach()
+  foreach(text IN ITEMS version description homepage zip_url zip_folder update_url update_folder checkver_from
+                        latest_url)
+    string(REPLACE "\\" "\\\\" json_${text} "${${text}}")
+    string(REPLACE "\"" "\\\"" json_${text} "${json_${text}}")
+  endforeach()
 
-  # winget: the version, the installers and the default locale, in
+  # winget: the version, the installers (the zip's for its user alone, the
+  # MSI's for every user of the machine) and the default locale, in
   # manifests/LETTER/PUBLISHER/PACKAGE/VERSION/.
   set(id ${posneg_winget_publisher}.${posneg_winget_package})
   string(SUBSTRING ${posneg_winget_publisher} 0 1 letter)
   string(TOLOWER ${letter} letter)
-  set(folder ${winget_dir}/manifests/${letter}/${posneg_winget_publisher}/${posneg_winget_package}/${version})
-  yaml_string("${version}" yaml_version)
-  set(head "PackageIdentifier: ${id}\nPackageVersion: ${yaml_version}\n")
-  set(tail "ManifestVersion: 1.10.0\n")
-  set(schema "# yaml-language-server: $schema=https://aka.ms/winget-manifest")
-  write_manifest(${folder}/${id}.yaml
-                 "${schema}.version.1.10.0.schema.json\n${head}DefaultLocale: en-US\nManifestType: version\n${tail}")
-
-  yaml_string("${folder_url}${zip_name}" zip_url)
-  yaml_string("${zip_folder}\\posneg.exe" nested)
-  # The zip installs for its user alone, the MSI for every user of the machine.
-  set(installers "- Architecture: x64\n  InstallerType: zip\n  Scope: user\n  NestedInstallerType: portable\n"
-                 "  NestedInstallerFiles:\n  - RelativeFilePath: ${nested}\n    PortableCommandAlias: posneg\n"
-                 "  InstallerUrl: ${zip_url}\n  InstallerSha256: '${zip_sum_upper}'\n")
+  set(folder ${out_dir}/winget/manifests/${letter}/${posneg_winget_publisher}/${posneg_winget_package}/${version})
+  set(msi_installer "")
   if(msi)
-    set(lengths "")
-    if(msi_product_code MATCHES "^{([0-9A-F]+)-([0-9A-F]+)-([0-9A-F]+)-([0-9A-F]+)-([0-9A-F]+)}$")
-      foreach(group RANGE 1 5)
-        string(LENGTH ${CMAKE_MATCH_${group}} length)
-        string(APPEND lengths " ${length}")
-      endforeach()
-    endif()
-    if(NOT lengths STREQUAL " 8 4 4 4 12")
-      remove_other_files(${out_dir} "")
-      message(FATAL_ERROR "The MSI's ProductCode is '${msi_product_code}', not a GUID in braces and capitals")
-    endif()
     get_filename_component(msi_name ${msi} NAME)
+    string(REPLACE "'" "''" yaml_msi_url "${folder_url}${msi_name}")
     file(SHA256 ${msi} msi_sum)
-    string(TOUPPER ${msi_sum} msi_sum)
-    yaml_string("${folder_url}${msi_name}" msi_url)
-    string(APPEND installers "- Architecture: x64\n  InstallerType: msi\n  Scope: machine\n  InstallerUrl: ${msi_url}\n"
-                             "  InstallerSha256: '${msi_sum}'\n  ProductCode: '${msi_product_code}'\n")
+    string(TOUPPER ${msi_sum} msi_sum_upper)
+    file(READ ${posneg_manifest_templates}/winget.msi_installer.yaml.in msi_installer)
+    string(CONFIGURE "${msi_installer}" msi_installer @ONLY)
   endif()
-  string(JOIN "" installers ${installers})
-  string(CONCAT installer "${schema}.installer.1.10.0.schema.json\n${head}ReleaseDate: '${release_date}'\n"
-                "Installers:\n${installers}ManifestType: installer\n${tail}")
-  write_manifest(${folder}/${id}.installer.yaml "${installer}")
-
-  posneg_fact(publisher publisher)
-  yaml_string("${publisher}" publisher)
-  posneg_licence_id(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../LICENSE licence)
-  yaml_string("${description}" short_description)
-  # The project's address is the publisher's and the package's; the
-  # licence's, where the address is a repository, LICENSE at the tag.
-  set(publisher_url "")
-  set(package_url "")
-  set(licence_lines "License: ${licence}\n")
-  if(homepage)
-    yaml_string("${homepage}" yaml_homepage)
-    set(publisher_url "PublisherUrl: ${yaml_homepage}\n")
-    set(package_url "PackageUrl: ${yaml_homepage}\n")
-    licence_url("${homepage}" ${version} url)
-    if(url)
-      yaml_string("${url}" url)
-      string(APPEND licence_lines "LicenseUrl: ${url}\n")
-    else()
-      message(STATUS "winget's manifest names no LicenseUrl: the project's address, ${homepage}, is no "
-                     "repository of GitHub, GitLab or Codeberg, whose LICENSE's address is known")
-    endif()
-  endif()
-  string(CONCAT locale "${schema}.defaultLocale.1.10.0.schema.json\n${head}PackageLocale: en-US\n"
-                "Publisher: ${publisher}\n${publisher_url}PackageName: posneg\n${package_url}${licence_lines}"
-                "ShortDescription: ${short_description}\nMoniker: posneg\nManifestType: defaultLocale\n${tail}")
-  write_manifest(${folder}/${id}.locale.en-US.yaml "${locale}")
-
   # Scoop: the zip alone, in a bucket, with the project's address as its
   # homepage, which Scoop's buckets require.
-  # checkver finds the newest version (download_url_form()); autoupdate
-  # takes the sum of its zip from that version's SHA256SUMS.
-  list(GET form 0 checkver_form)
-  list(GET form 1 checkver_from)
-  if(checkver_form STREQUAL "github")
-    json_string("${checkver_from}" repository)
-    set(checkver "{\n        \"github\": ${repository}\n    }")
-  else()
-    set(latest ${scoop_dir}/latest.txt)
-    write_manifest(${latest} "${version}\n")
-    json_string("${checkver_from}latest.txt" latest_url)
-    set(checkver "{\n        \"url\": ${latest_url},\n        \"regex\": \"^([\\\\d.]+)\"\n    }")
+  set(checkver "\"github\": \"${json_checkver_from}\"")
+  set(winget ${folder}/${id})
+  set(scoop ${out_dir}/scoop)
+  set(written ${scoop}/bucket/posneg.json)
+  if(checkver_form STREQUAL "folder")
+    set(checkver "\"url\": \"${json_latest_url}\",\n        \"regex\": \"^([\\\\d.]+)\"")
+    list(APPEND written ${scoop}/latest.txt)
+    posneg_write_changed(${scoop}/latest.txt "${version}\n")
   endif()
-  string(REPLACE "{version}" "$version" update_url "${download_url}")
-  string(REPLACE "${version}" "$version" update_zip "${zip_name}")
-  string(REPLACE "${version}" "$version" update_folder "${zip_folder}")
-  set(zip_url "${folder_url}${zip_name}")
-  set(update_url "${update_url}${update_zip}")
-  foreach(text IN ITEMS version description homepage zip_url zip_folder update_url update_folder)
-    json_string("${${text}}" ${text})
+  configure_file(${posneg_manifest_templates}/scoop.json.in ${scoop}/bucket/posneg.json @ONLY)
+  foreach(manifest IN ITEMS .yaml .installer.yaml .locale.en-US.yaml)
+    file(READ ${posneg_manifest_templates}/winget${manifest}.in text)
+    string(CONFIGURE "${text}" text @ONLY)
+    # A field without a value is left out: LicenseUrl, where the project's
+    # address is no forge's repository.
+    string(REGEX REPLACE "\n[A-Za-z]+: ''" "" text "${text}")
+    posneg_write_changed(${winget}${manifest} "${text}")
+    list(APPEND written ${winget}${manifest})
   endforeach()
-  write_manifest(${scoop_dir}/bucket/posneg.json "{
-    \"version\": ${version},
-    \"description\": ${description},
-    \"homepage\": ${homepage},
-    \"license\": \"${licence}\",
-    \"architecture\": {
-        \"64bit\": {
-            \"url\": ${zip_url},
-            \"hash\": \"${zip_sum}\",
-            \"extract_dir\": ${zip_folder}
-        }
-    },
-    \"bin\": \"posneg.exe\",
-    \"checkver\": ${checkver},
-    \"autoupdate\": {
-        \"architecture\": {
-            \"64bit\": {
-                \"url\": ${update_url},
-                \"extract_dir\": ${update_folder},
-                \"hash\": {
-                    \"url\": \"$baseurl/SHA256SUMS\"
-                }
-            }
-        }
-    }
-}
-")
   remove_other_files(${out_dir} "${written}")
-  set(where "The winget manifest: ${folder}\nThe Scoop bucket's manifest: ${scoop_dir}/bucket/posneg.json")
-  if(latest)
-    string(APPEND where "\nFor ${checkver_from}latest.txt, which tells Scoop the newest version: ${latest}")
+  set(where "The winget manifest: ${folder}\nThe Scoop bucket's manifest: ${scoop}/bucket/posneg.json")
+  if(checkver_form STREQUAL "folder")
+    string(APPEND where "\nFor ${latest_url}, which tells Scoop the newest version: ${scoop}/latest.txt")
   endif()
   message(STATUS "${where}")
-endfunction()
-
-# The step: where the files will be published is the release
-# environment's, as its keys are; the description is the facts'.
-function(posneg_manifests_step)
-  posneg_fact(description description)
-  posneg_manifests(${release_kind} ${release_version} "$ENV{POSNEG_DOWNLOAD_URL}" "${release_homepage}"
-                   "${description}" ${release_epoch} ${zip} ${zip_folder} "${msi}" "${msi_product_code}"
-                   ${out_dir})
 endfunction()
 posneg_step(manifests FUNCTION posneg_manifests_step INPUTS ZIP ZIP_FOLDER MSI MSI_PRODUCT_CODE OUT_DIR)
 

@@ -7,12 +7,13 @@
 # parts came from those files, with its licence; what the program needs at
 # run time (a package's Depends, or glibc); and the tools that made it. No
 # time but the release's, and a serial number made of the content: the same
-# release gives the same bytes.
+# release gives the same bytes. The document's fixed shape is
+# cmake/templates/sbom.cdx.json.in.
 # No generator of the field reads a link map, nor a zip's posneg.exe built
 # on another machine; this one has that single job.
 #
 # Gives posneg_sbom(), the step sbom, which the formats' shared steps add
-# (posneg_format_file() in cmake/release/formats.cmake).
+# (posneg_format_file() in cmake/release/format_file.cmake).
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/../plain/notices.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../plain/facts.cmake)
@@ -25,31 +26,6 @@ function(posneg_json_quote value out_var)
   string(REPLACE "\n" "\\n" value "${value}")
   string(REPLACE "\t" "\\t" value "${value}")
   set(${out_var} "\"${value}\"" PARENT_SCOPE)
-endfunction()
-
-# Sets name_var, version_var and arch_var to the Debian package of the
-# database admindir that owns file, and its version and architecture; to
-# empty where none does.
-function(posneg_owning_package admindir file name_var version_var arch_var)
-  get_filename_component(file "${file}" ABSOLUTE)
-  set(name "")
-  set(version "")
-  set(arch "")
-  execute_process(COMMAND dpkg-query --admindir=${admindir} -S ${file}
-                  OUTPUT_VARIABLE owners RESULT_VARIABLE failed ERROR_QUIET)
-  if(NOT failed AND owners MATCHES "^([^:, ]+(:[a-z0-9]+)?): ")
-    set(name ${CMAKE_MATCH_1})
-    execute_process(COMMAND dpkg-query --admindir=${admindir} -W "-f=\${Version} \${Architecture}" ${name}
-                    OUTPUT_VARIABLE found RESULT_VARIABLE failed ERROR_QUIET)
-    if(NOT failed AND found MATCHES "^([^ ]+) ([^ ]+)$")
-      set(version ${CMAKE_MATCH_1})
-      set(arch ${CMAKE_MATCH_2})
-      string(REGEX REPLACE ":.*" "" name ${name})
-    endif()
-  endif()
-  set(${name_var} "${name}" PARENT_SCOPE)
-  set(${version_var} "${version}" PARENT_SCOPE)
-  set(${arch_var} "${arch}" PARENT_SCOPE)
 endfunction()
 
 # Sets out_var to a package's purl, pkg:TYPE/NAMESPACE/NAME[@VERSION]?QUALIFIERS,
@@ -98,17 +74,6 @@ function(posneg_licence_choice spdx texts out_var)
   set(${out_var} "[${choice}]" PARENT_SCOPE)
 endfunction()
 
-# Sets out_var to the version of a tool, the first run of digits and dots
-# in what tool --version prints first.
-function(posneg_tool_version tool out_var)
-  execute_process(COMMAND ${tool} --version OUTPUT_VARIABLE said RESULT_VARIABLE failed ERROR_QUIET)
-  string(REGEX REPLACE "\n.*" "" said "${said}")
-  if(failed OR NOT said MATCHES " ([0-9]+\\.[0-9.]+)")
-    message(FATAL_ERROR "${tool} --version tells no version")
-  endif()
-  set(${out_var} ${CMAKE_MATCH_1} PARENT_SCOPE)
-endfunction()
-
 # The step: writes OUT, the SBOM of FILE, unpacked by the command UNPACK (its
 # path as {path}), whose program is at ENTRY in what it unpacks
 # into, and whose own component has the purl that PURL makes of {version},
@@ -120,64 +85,44 @@ endfunction()
 # oldest glibc that the program runs on, where it needs one and is no
 # package of Debian's.
 function(posneg_sbom)
-  set(release_file ${file})
-  set(program_entry ${entry})
-  set(map_file ${map})
-  set(version ${release_version})
-  set(epoch ${release_epoch})
-  set(homepage "${release_homepage}")
   # The program as the file ships it.
-  get_filename_component(name ${release_file} NAME)
-  set(program ${out}.files/${program_entry})
+  get_filename_component(name ${file} NAME)
+  set(program ${out}.files/${entry})
   file(REMOVE_RECURSE ${out}.files)
   file(MAKE_DIRECTORY ${out}.files)
-  posneg_file_command("${unpack}" ${release_file} unpack_command)
+  posneg_file_command("${unpack}" ${file} unpack_command)
   execute_process(COMMAND ${unpack_command} WORKING_DIRECTORY ${out}.files RESULTS_VARIABLE results OUTPUT_QUIET)
-  if(NOT results MATCHES "^0(;0)*$" OR NOT EXISTS ${program})
-    message(FATAL_ERROR "${name} holds no ${program_entry}")
+  set(size 0)
+  if(EXISTS ${program})
+    file(SIZE ${program} size)
   endif()
-  file(SIZE ${program} size)
   if(NOT results MATCHES "^0(;0)*$" OR size EQUAL 0)
-    message(FATAL_ERROR "${name} holds no ${program_entry}")
+    message(FATAL_ERROR "${name} holds no ${entry}")
   endif()
   file(SHA256 ${program} program_sum)
   file(REMOVE_RECURSE ${out}.files)
 
   # The version as a purl takes it, + and : percent-encoded.
-  string(REPLACE "+" "%2B" purl_version "${version}")
+  string(REPLACE "+" "%2B" purl_version "${release_version}")
   string(REPLACE ":" "%3A" purl_version "${purl_version}")
-  string(REPLACE "{version}" "${version}" purl "${purl}")
+  string(REPLACE "{version}" "${release_version}" purl "${purl}")
   string(REPLACE "{purl_version}" "${purl_version}" purl "${purl}")
   string(REPLACE "{arch}" "${arch}" purl "${purl}")
-  set(deb_arch ${arch})
-  set(ENV{SOURCE_DATE_EPOCH} ${epoch})
-  string(TIMESTAMP timestamp "%Y-%m-%dT%H:%M:%SZ" UTC)
-  posneg_json_quote("posneg ${version}, as ${name} ships it" description)
+  posneg_format_time(${release_epoch} "%Y-%m-%dT%H:%M:%SZ" timestamp)
+  posneg_json_quote("posneg ${release_version}, as ${name} ships it" description)
   posneg_licence_id(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../LICENSE licence)
   # What made it: this file, run by CMake, with dpkg's word on the packages.
-  posneg_tool_version(dpkg-query dpkg_version)
-  set(tools "{\"components\": [
-    {\"type\": \"application\", \"name\": \"sbom.cmake\", \"version\": \"${version}\",
-     \"description\": \"posneg's writer of its SBOMs, from the program's link map\"},
-    {\"type\": \"application\", \"name\": \"CMake\", \"version\": \"${CMAKE_VERSION}\"},
-    {\"type\": \"application\", \"name\": \"dpkg\", \"version\": \"${dpkg_version}\"}]}")
-  set(doc "{}")
-  string(JSON doc SET "${doc}" bomFormat "\"CycloneDX\"")
-  string(JSON doc SET "${doc}" specVersion "\"1.6\"")
-  string(JSON doc SET "${doc}" version 1)
-  string(JSON doc SET "${doc}" metadata "{\"timestamp\": \"${timestamp}\", \"tools\": ${tools}, \"component\": {
-    \"type\": \"application\", \"bom-ref\": \"posneg\", \"name\": \"posneg\", \"version\": \"${version}\",
-    \"description\": ${description}, \"licenses\": [{\"expression\": \"${licence}\"}], \"purl\": \"${purl}\",
-    \"hashes\": [{\"alg\": \"SHA-256\", \"content\": \"${program_sum}\"}]}}")
-  if(homepage)
-    posneg_json_quote("${homepage}" address)
-    string(JSON doc SET "${doc}" metadata component externalReferences "[{\"type\": \"website\", \"url\": ${address}}]")
+  execute_process(COMMAND dpkg-query --version OUTPUT_VARIABLE said RESULT_VARIABLE failed ERROR_QUIET)
+  string(REGEX REPLACE "\n.*" "" said "${said}")
+  if(failed OR NOT said MATCHES " ([0-9]+\\.[0-9.]+)")
+    message(FATAL_ERROR "dpkg-query --version tells no version")
   endif()
+  set(dpkg_version ${CMAKE_MATCH_1})
 
   # What the link put into the program, as NOTICES has it, package by
   # package: one project may come from two (GCC's runtime), and one package
   # may hold several (MinGW-w64's).
-  notices_claimed(${map_file} ${build_dir})
+  notices_claimed(${map} ${build_dir})
   if(notices_unknown)
     message(FATAL_ERROR "${name}: the link took parts whose licence is not known: ${notices_unknown}")
   endif()
@@ -185,20 +130,27 @@ function(posneg_sbom)
   get_property(projects GLOBAL PROPERTY notice_projects)
   foreach(id IN LISTS projects)
     foreach(linked_file IN LISTS notices_files_${id})
-      posneg_owning_package(${admindir} ${linked_file} package package_version package_arch)
-      if(NOT package)
+      get_filename_component(linked_file "${linked_file}" ABSOLUTE)
+      # The Debian package of the database admindir that holds the file.
+      execute_process(COMMAND dpkg-query --admindir=${admindir} -S ${linked_file}
+                      OUTPUT_VARIABLE owners RESULT_VARIABLE failed ERROR_QUIET)
+      if(failed OR NOT owners MATCHES "^([^:, ]+)(:[a-z0-9]+)?: ")
         message(FATAL_ERROR "${name}: no Debian package of ${admindir} holds ${linked_file}")
       endif()
+      set(package ${CMAKE_MATCH_1})
+      set(owner ${CMAKE_MATCH_1}${CMAKE_MATCH_2})
       string(MAKE_C_IDENTIFIER "${package}" key)
       if(NOT package IN_LIST packages)
         list(APPEND packages ${package})
-        posneg_package_url(deb debian ${package} ${package_version} "arch=${package_arch}&distro=${distro}"
-                    purl_of_${key})
-        set(version_of_${key} ${package_version})
+        execute_process(COMMAND dpkg-query --admindir=${admindir} -W "-f=\${Version} \${Architecture}" ${owner}
+                        OUTPUT_VARIABLE found ERROR_QUIET)
+        string(REGEX MATCH "^([^ ]+) ([^ ]+)$" found "${found}")
+        posneg_package_url(deb debian ${package} "${CMAKE_MATCH_1}" "arch=${CMAKE_MATCH_2}&distro=${distro}"
+                           purl_of_${key})
+        set(version_of_${key} "${CMAKE_MATCH_1}")
         set(files_of_${key} "")
         set(projects_of_${key} "")
       endif()
-      get_filename_component(linked_file "${linked_file}" ABSOLUTE)
       list(APPEND files_of_${key} ${linked_file})
       list(APPEND projects_of_${key} ${id})
       get_filename_component(linked_name ${linked_file} NAME)
@@ -244,7 +196,7 @@ function(posneg_sbom)
   # for a component: each stands without a version, its range in vers.
   if(depends)
     # As the package's Depends words it.
-    posneg_file_command("${depends}" ${release_file} depends)
+    posneg_file_command("${depends}" ${file} depends)
     execute_process(COMMAND ${depends} OUTPUT_VARIABLE depends OUTPUT_STRIP_TRAILING_WHITESPACE)
     string(REPLACE ", " ";" depends "${depends}")
     foreach(dependency IN LISTS depends)
@@ -258,7 +210,7 @@ function(posneg_sbom)
         string(REPLACE ">>" ">" range "${range}")
         string(APPEND range "${CMAKE_MATCH_4}")
       endif()
-      posneg_package_url(deb debian ${package} "" "arch=${deb_arch}&distro=${distro}" package_purl)
+      posneg_package_url(deb debian ${package} "" "arch=${arch}&distro=${distro}" package_purl)
       posneg_json_quote("${dependency}" words)
       list(APPEND components "{\"type\": \"library\", \"bom-ref\": \"depends-${package}\", \"name\": \"${package}\",
         \"purl\": \"${package_purl}\", \"scope\": \"required\",
@@ -275,21 +227,23 @@ function(posneg_sbom)
   endif()
   list(JOIN components ", " components)
   list(JOIN refs ", " refs)
-  string(JSON doc SET "${doc}" components "[${components}]")
-  string(JSON doc SET "${doc}" dependencies "[{\"ref\": \"posneg\", \"dependsOn\": [${refs}]}]")
 
+  # The document's fixed shape is the template's; CMake's JSON writer lays
+  # it out, its keys in order.
+  file(READ ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../templates/sbom.cdx.json.in doc)
+  string(CONFIGURE "${doc}" doc @ONLY)
+  string(JSON doc GET "[${doc}]" 0)
+  if(release_homepage)
+    posneg_json_quote("${release_homepage}" address)
+    string(JSON doc SET "${doc}" metadata component externalReferences "[{\"type\": \"website\", \"url\": ${address}}]")
+  endif()
   # The serial number, a UUID of version 5's form made of the content.
   string(SHA256 sum "${doc}")
-  string(SUBSTRING ${sum} 0 8 a)
-  string(SUBSTRING ${sum} 8 4 b)
-  string(SUBSTRING ${sum} 13 3 c)
-  string(SUBSTRING ${sum} 16 1 variant)
-  string(SUBSTRING ${sum} 17 3 d)
-  string(SUBSTRING ${sum} 20 12 e)
-  math(EXPR variant "(0x${variant} & 3) | 8" OUTPUT_FORMAT HEXADECIMAL)
-  string(REGEX REPLACE "^0x" "" variant ${variant})
-  string(TOLOWER ${variant} variant)
-  string(JSON doc SET "${doc}" serialNumber "\"urn:uuid:${a}-${b}-5${c}-${variant}${d}-${e}\"")
+  string(REGEX MATCH "^(........)(....).(...)(.)(...)(............)" sum ${sum})
+  math(EXPR variant "0x${CMAKE_MATCH_4} & 3")
+  string(SUBSTRING "89ab" ${variant} 1 variant)
+  set(uuid "${CMAKE_MATCH_1}-${CMAKE_MATCH_2}-5${CMAKE_MATCH_3}-${variant}${CMAKE_MATCH_5}-${CMAKE_MATCH_6}")
+  string(JSON doc SET "${doc}" serialNumber "\"urn:uuid:${uuid}\"")
   file(WRITE ${out} "${doc}\n")
 endfunction()
 posneg_step(sbom FUNCTION posneg_sbom INPUTS FILE:FILE UNPACK PURL ARCH DEPENDS ENTRY MAP BUILD_DIR ADMINDIR
