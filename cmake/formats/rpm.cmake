@@ -25,8 +25,8 @@ posneg_format(rpm SCOPE target STEM posneg-{version}-1.{arch} ENDING .rpm BUILD 
   CHANGELOG usr/share/doc/posneg/changelog MAN usr/share/man/man1/posneg.1.gz
   EXAMPLE usr/share/doc/posneg/selvadra.txt LICENSE usr/share/licenses/posneg/LICENSE
   PURL pkg:rpm/posneg/posneg@{purl_version}-1?arch={arch} HARDENING elf
-  MAINTAINER "Packager=rpm -qp --nosignature --qf %{PACKAGER} {path}"
-             "%changelog=rpm -qp --nosignature --qf %{CHANGELOGNAME} {path}"
+  MAINTAINER "Packager=${CMAKE_COMMAND} -E chdir {dir} rpm -qp --nosignature --qf %{PACKAGER} {name}"
+             "%changelog=${CMAKE_COMMAND} -E chdir {dir} rpm -qp --nosignature --qf %{CHANGELOGNAME} {name}"
   CONTENTS entries
   PACK posneg_pack_rpm INPUTS INSTALLED RECIPE ARCH OUT)
 

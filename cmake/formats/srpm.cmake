@@ -9,8 +9,8 @@ posneg_format(srpm SCOPE release STEM posneg-{version}-1.src ENDING .rpm MADE_OF
   # The source archive and the recipe that rpmbuild -ts took out of it.
   LIST ${CMAKE_COMMAND} -E chdir {dir} rpm -qpl --nosignature {name}
   ENTRIES posneg-{version}.tar.gz posneg.spec
-  MAINTAINER "Packager=rpm -qp --nosignature --qf %{PACKAGER} {path}"
-             "%changelog=rpm -qp --nosignature --qf %{CHANGELOGNAME} {path}"
+  MAINTAINER "Packager=${CMAKE_COMMAND} -E chdir {dir} rpm -qp --nosignature --qf %{PACKAGER} {name}"
+             "%changelog=${CMAKE_COMMAND} -E chdir {dir} rpm -qp --nosignature --qf %{CHANGELOGNAME} {name}"
   CONTENTS entries
   PACK posneg_pack_srpm INPUTS FILE:ARCHIVE OUT)
 

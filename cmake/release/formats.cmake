@@ -28,7 +28,8 @@
 #       program, and the dates, are checked in every file.
 #       MAINTAINER: each place where the file names the release's
 #       maintainer, and the command, its words parted by blanks, that
-#       prints what it says there ({path}: the file's path). PACK and
+#       prints what it says there ({path}: the file's path, {dir} and {name}
+#       its folder and name). PACK and
 #       INPUTS: the step WORD that makes the file (posneg_step()).
 #   posneg_format_field(word field out_var)
 #   posneg_format_order(out_var)        every format, each after those it is made of

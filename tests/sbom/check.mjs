@@ -190,8 +190,10 @@ function ownPurl(kind, releaseFile, programFile) {
     return `pkg:deb/${name}/${name}@${encodeURIComponent(field('Version'))}?arch=${field('Architecture')}`;
   }
   if (kind === 'rpm') {
+    // By its name in its folder: rpm takes a [ in a path for a pattern.
     const [name, version, release, arch, epoch] = execFileSync('rpm', ['-qp', '--qf',
-      '%{NAME}\n%{VERSION}\n%{RELEASE}\n%{ARCH}\n%{EPOCH}', releaseFile]).toString().split('\n');
+      '%{NAME}\n%{VERSION}\n%{RELEASE}\n%{ARCH}\n%{EPOCH}', `./${basename(releaseFile)}`],
+    { cwd: dirname(releaseFile) }).toString().split('\n');
     const withEpoch = epoch === '(none)' ? '' : `&epoch=${epoch}`;
     return `pkg:rpm/${name}/${name}@${encodeURIComponent(`${version}-${release}`)}?arch=${arch}${withEpoch}`;
   }

@@ -130,11 +130,14 @@ maintainer)
             names+=("$file's changelog: $(grep -m 1 '^ -- ' <<<"$trailer")")
         fi
         # Where else its format names the maintainer, as its record says:
-        # PLACE=COMMAND, {path} the file's. rpm keeps its database under HOME.
+        # PLACE=COMMAND, {path} the file's, {dir} and {name} its folder and
+        # name. rpm keeps its database under HOME.
         IFS=';' read -r -a places <<<"$(record "$file" MAINTAINER)"
         for place in "${places[@]}"; do
             read -r -a words <<<"${place#*=}"
             words=("${words[@]//\{path\}/$path}")
+            words=("${words[@]//\{dir\}/${path%/*}}")
+            words=("${words[@]//\{name\}/${path##*/}}")
             names+=("$file's ${place%%=*}: $(HOME=$own "${words[@]}")")
         done
     done
@@ -167,10 +170,11 @@ epoch)
         path=$(record "$file" PATH)
         # The step that makes it: the one whose OUT it is, or its kind's step,
         # which writes into the release's folder; with the new time.
-        made_by=$(grep -F -e "-DOUT=$path " "$work/dry-run" ||
+        # ninja quotes an argument that holds a blank, as a path may.
+        made_by=$(grep -F -e "-DOUT=$path " -e "-DOUT=$path\"" "$work/dry-run" ||
             grep -F -e "-DSTEP=$(record "$file" KIND) " "$work/dry-run" || true)
         [ -n "$made_by" ] || { echo "with another SOURCE_DATE_EPOCH, $file would not be made anew"; exit 1; }
-        grep -q -F -e "-DRELEASE_SETTINGS=$settings " <<<"$made_by" ||
+        grep -q -F -e "-DRELEASE_SETTINGS=$settings " -e "-DRELEASE_SETTINGS=$settings\"" <<<"$made_by" ||
             { echo "with another SOURCE_DATE_EPOCH, $file would not be made anew with it"; exit 1; }
     done
     # grep -q would stop reading at its first match, which fails the pipe under pipefail.
