@@ -39,8 +39,9 @@ export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml
 export HOME="$work/home"
 unset XDG_CACHE_HOME XDG_CONFIG_HOME XDG_DATA_HOME
 # One server for the test's few starts of Wine, ended however it ends.
-trap '"$wineserver" -k </dev/null >/dev/null 2>&1 || true' EXIT
+. "$(dirname "$0")/../lib/wine_server_folder.sh"
 mkdir -p "$WINEPREFIX"
+trap '"$wineserver" -k </dev/null >/dev/null 2>&1; "$wineserver" -w </dev/null >/dev/null 2>&1; forget_wine_server "$WINEPREFIX"' EXIT
 "$wineserver" --persistent=300 </dev/null >/dev/null 2>&1
 "$wine" wineboot --init </dev/null >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; exit 1; }
 
@@ -222,4 +223,7 @@ $failed && exit 1
 echo "the MSI installs, upgrades and uninstalls as it must"
 # The server is found by its prefix: ended before the prefix goes.
 "$wineserver" -k </dev/null >/dev/null 2>&1 || true
+"$wineserver" -w </dev/null >/dev/null 2>&1 || true
+forget_wine_server "$WINEPREFIX"
+trap - EXIT
 rm -rf "$work"

@@ -27,6 +27,7 @@ ready="$WINEPREFIX/.posneg-ready"
 # What Wine says goes to a log, shown when starting fails.
 log="$WINEPREFIX.log"
 watchdog="$WINEPREFIX.watchdog"
+. "$(dirname "$0")/../lib/wine_server_folder.sh"
 mkdir -p "$(dirname "$WINEPREFIX")" "$HOME"
 stop_server() {
     # Only the watchdog that this script started, never a process that
@@ -40,6 +41,7 @@ stop_server() {
     fi
     "$wineserver" -k || true
     "$wineserver" -w || true
+    [ ! -d "$WINEPREFIX" ] || forget_wine_server "$WINEPREFIX"
 }
 start_server() {
     if [ "$(cat "$ready" 2>/dev/null || true)" != "$HOME" ]; then
