@@ -60,9 +60,9 @@ function(posneg_format_deb target)
   # dpkg-deb -x, which the SBOM's step unpacks it with, cleans up with rm;
   # nproc counts the CPUs that the step may use (jobs.cmake).
   posneg_format_file(deb ${target} BUILD ${the_BUILD} MADE_OF ${the_MADE_OF} FOR "The ${deb} package"
-    TOOLS dpkg-deb rm nproc PACKAGES dpkg coreutils COMMENT "Building {file} with dpkg-buildpackage"
+    TOOLS rm nproc PACKAGES dpkg coreutils COMMENT "Building {file} with dpkg-buildpackage"
     STEP ARCHIVE ${source} FOLDER ${source_folder} BUILD_FOLDER ${folder} ARCH ${deb} CROSS "${toolchain}"
-    FIELDS DEPENDS dpkg-deb -f {path} Depends FILE_VAR unused)
+    FIELDS DEPENDS dpkg-deb -f {path} Depends)
 endfunction()
 
 # Its own tests: lintian shows no tag at all, and this machine's package's

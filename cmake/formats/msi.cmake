@@ -34,7 +34,7 @@ function(posneg_format_msi target)
   posneg_msi_product_code(${release_source_dir}/cmake/templates/posneg.wxs.in ${release_version} code)
   # Made unsigned beside the release, then signed into it.
   posneg_format_file(msi ${target} BUILD ${the_BUILD} MADE_OF ${the_MADE_OF} FOR "The ${target} MSI"
-    TOOLS wixl msibuild msiextract faketime touch PACKAGES wixl msitools faketime coreutils
+    TOOLS wixl msibuild faketime touch PACKAGES wixl msitools faketime coreutils
     PACKED ${release_work}/{file} COMMENT "Building {file} with wixl and msibuild"
     STEP TEMPLATE ${source}/cmake/templates/posneg.wxs.in ICON ${source}/cmake/icon/posneg.ico
          ZIP ${zip} STAGE ${release_work}/{folder}-stage

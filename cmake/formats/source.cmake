@@ -58,7 +58,7 @@ function(posneg_format_source target)
   posneg_format_file(source "" AFTER ${sources} COMMENT "Packing {file}"
     STEP LISTED ${source_list} FACTS ${guide_facts} FOLDER {folder} STAGE ${release_work}/source-stage
     FIELDS GUIDE {folder}/doc/guide.md UNPACKED ${unpacked}/{folder} UNPACKED_STAMP ${release_work}/source.stamp
-    FILE_VAR unused PATH_VAR path)
+    PATH_VAR path)
   add_custom_command(OUTPUT ${release_work}/source.stamp
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${unpacked}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${unpacked}

@@ -19,7 +19,7 @@ function(posneg_format_srpm target)
   posneg_release_files_of(source "" source)
   posneg_release_field(${source} path archive)
   posneg_format_file(srpm "" MADE_OF ${the_MADE_OF} FOR "The source RPM" TOOLS rpmbuild bwrap
-    PACKAGES rpm bubblewrap COMMENT "Building {file} with rpmbuild -ts" STEP ARCHIVE ${archive} FILE_VAR unused)
+    PACKAGES rpm bubblewrap COMMENT "Building {file} with rpmbuild -ts" STEP ARCHIVE ${archive})
 endfunction()
 
 # Makes the source RPM with rpmbuild -ts, as a packager makes it of the

@@ -17,8 +17,8 @@
 #       tests/scripts/check_notices.cmake names it; GLIBC, the oldest glibc
 #       it runs on; RUN, how the tests run it ("" for directly, else a
 #       command that takes the program after it); INSTALLED, its install;
-#       GUIDE, the guide its files ship; MADE_IN and ROOT_PACKAGES, the
-#       Debian root it was built in and what that root was made with
+#       GUIDE, the guide its files ship; ROOT_PACKAGES, what its Debian
+#       root was made with
 #   posneg_build_of(kind target BUILD_VAR var)
 #       sets var to the build of kind for target, made where it is not
 #       yet, or to "" where it can't be (its tools, or what it builds from,
@@ -29,7 +29,7 @@ include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/../plain/records.cmake)
 
 set(posneg_build_fields FOLDER SOURCE ROOT TOOLCHAIN PROGRAM MAP BUILD_DIR BUILT_NOTICES NOTICES_BUILD GLIBC
-    INSTALLED GUIDE MADE_IN)
+    INSTALLED GUIDE)
 set(posneg_build_lists AFTER RUN ROOT_PACKAGES)
 
 function(posneg_program kind)

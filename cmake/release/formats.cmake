@@ -30,7 +30,7 @@
 #       maintainer, and the command, its words parted by blanks, that
 #       prints what it says there ({path}: the file's path). PACK and
 #       INPUTS: the step WORD that makes the file (posneg_step()).
-#   posneg_format_field(word field out_var)
+#   posneg_record_field(posneg_format word field out_var)   a field, in lower case
 #   posneg_format_order(out_var)        every format, each after those it is made of
 #   posneg_format_name(word version platform triplet file_var folder_var arch_var [stem_var])
 #   posneg_format_entries(word version out_var)
@@ -38,7 +38,6 @@
 #       stops where its CONTENTS or HARDENING names no check that the tests
 #       have: a check_WORD of tests/scripts/release_contents.cmake, a kind
 #       of program that tests/release_tests.cmake's hardening check reads
-#   posneg_target_builds(target out_var)   the builds that a row's formats pack
 #   posneg_target_foreign_packages(target out_var)
 #
 # A format's file gives, for its WORD:
@@ -71,11 +70,6 @@ function(posneg_format word)
     "MADE_OF;UNPACK;LIST;ENTRIES;TEXTS;CONTENTS;MAINTAINER" ${format_UNPARSED_ARGUMENTS} IN_FOLDER ${format_IN_FOLDER})
 endfunction()
 
-function(posneg_format_field word field out_var)
-  posneg_record_field(posneg_format ${word} ${field} value)
-  set(${out_var} "${value}" PARENT_SCOPE)
-endfunction()
-
 function(posneg_format_order out_var)
   posneg_record_names(posneg_format left)
   list(SORT left)
@@ -83,7 +77,7 @@ function(posneg_format_order out_var)
   while(left)
     set(before "${order}")
     foreach(word IN LISTS left)
-      posneg_format_field(${word} made_of waits)
+      posneg_record_field(posneg_format ${word} made_of waits)
       list(REMOVE_ITEM waits ${order} "")
       if(NOT waits)
         list(APPEND order ${word})
@@ -122,7 +116,7 @@ function(posneg_format_name word version platform triplet file_var folder_var ar
 endfunction()
 
 function(posneg_format_entries word version out_var)
-  posneg_format_field(${word} entries entries)
+  posneg_record_field(posneg_format ${word} entries entries)
   string(REPLACE "{version}" "${version}" entries "${entries}")
   set(${out_var} "${entries}" PARENT_SCOPE)
 endfunction()
@@ -144,17 +138,6 @@ function(posneg_format_check_words word)
       endif()
     endforeach()
   endforeach()
-endfunction()
-
-function(posneg_target_builds target out_var)
-  posneg_target_field(${target} formats formats)
-  set(builds "")
-  foreach(word IN LISTS formats)
-    posneg_format_field(${word} build build)
-    list(APPEND builds ${build})
-  endforeach()
-  list(REMOVE_DUPLICATES builds)
-  set(${out_var} "${builds}" PARENT_SCOPE)
 endfunction()
 
 # Sets out_var to the Debian packages of another architecture that this

@@ -109,10 +109,6 @@ function(posneg_release)
                        HOMEPAGE "${release_HOMEPAGE}" MAINTAINER "${release_MAINTAINER}" DIST ${dist} WORK ${work}
                        SOURCE_DIR ${source_dir})
   include(${settings})
-  # The steps run only the tools that the configure checked for, the links
-  # in tools/, made at the end, when every format has checked for its own.
-  set(tools ${work}/tools)
-  posneg_step_tools(${tools})
   # What the builds take of this configure: they run on every CPU this
   # process may use (the files' bytes are the same for any number of
   # jobs), take warnings as errors where this build does, and the Debian
@@ -136,7 +132,7 @@ function(posneg_release)
   foreach(target IN LISTS targets)
     posneg_record_fields(posneg_target ${target} "" formats runner)
     foreach(format IN LISTS formats)
-      posneg_format_field(${format} scope scope)
+      posneg_record_field(posneg_format ${format} scope scope)
       if(NOT scope STREQUAL "target")
         message(FATAL_ERROR "The ${target} target names the format ${format}, which no file of cmake/formats/ "
                             "makes for a target")
@@ -223,5 +219,7 @@ function(posneg_release)
   add_custom_target(release_authenticode COMMAND ${authenticode} VERBATIM)
   add_dependencies(release_authenticode release_checks)
   add_dependencies(release release_authenticode)
-  posneg_tools_folder(${tools})
+  # The steps run only the tools that the configure checked for, the links
+  # in tools/, made now that every format has checked for its own.
+  posneg_tools_folder(${work}/tools)
 endfunction()

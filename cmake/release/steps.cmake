@@ -17,11 +17,10 @@
 #   posneg_step_settings(file NAME value...)
 #       writes what every step of the release shares, as release_NAME in
 #       lower case (KIND, VERSION, EPOCH, COMMIT, HOMEPAGE, MAINTAINER,
-#       DIST, WORK, SOURCE_DIR), into file, which every step loads and
-#       depends on; the configure loads it too, for the formats.
-#   posneg_step_tools(folder)
-#       the PATH of the steps: the folder of links that posneg_tools_folder()
-#       makes. Without it, a step runs with the environment's PATH.
+#       DIST, WORK, SOURCE_DIR), into file, WORK/settings.cmake, which
+#       every step loads and depends on; the configure loads it too, for
+#       the formats. The steps' PATH is WORK/tools, the folder of links that
+#       posneg_tools_folder() makes.
 #   posneg_step_command(name OUTPUT file... [AFTER file...] COMMENT text NAME value...)
 #       adds the custom command that runs the step; AFTER names what the
 #       step reads besides its FILE: inputs (what makes a folder it reads).
@@ -59,11 +58,6 @@ function(posneg_step_settings file)
     string(APPEND text "set(release_${variable} [==[${step_${name}}]==])\n")
   endforeach()
   posneg_write_changed(${file} "${text}")
-  set_property(GLOBAL PROPERTY posneg_step_settings ${file})
-endfunction()
-
-function(posneg_step_tools folder)
-  set_property(GLOBAL PROPERTY posneg_step_tools ${folder})
 endfunction()
 
 function(posneg_step_line name)
@@ -75,11 +69,10 @@ function(posneg_step_line name)
   if(given_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "The step ${name} takes no input '${given_UNPARSED_ARGUMENTS}'; it takes ${inputs}")
   endif()
-  get_property(settings GLOBAL PROPERTY posneg_step_settings)
+  set(settings ${release_work}/settings.cmake)
   set(command ${CMAKE_COMMAND} -DSTEP=${name} -DSTEP_MODULE=${module} -DRELEASE_SETTINGS=${settings})
-  get_property(tools GLOBAL PROPERTY posneg_step_tools)
-  if(tools AND NOT environment_tools)
-    set(command ${CMAKE_COMMAND} -E env PATH=${tools} ${command})
+  if(NOT environment_tools)
+    set(command ${CMAKE_COMMAND} -E env PATH=${release_work}/tools ${command})
   endif()
   set(depends ${module} ${posneg_step_script} ${settings})
   foreach(input IN LISTS inputs)
