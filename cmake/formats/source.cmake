@@ -54,7 +54,6 @@ function(posneg_format_source target)
   # The one copy that the programs are built from, unpacked by the
   # stamp's command.
   set(unpacked ${release_work}/source)
-  posneg_format_name(source ${release_version} "" "" unused folder unused)
   posneg_format_file(source "" AFTER ${sources} COMMENT "Packing {file}"
     STEP LISTED ${source_list} FACTS ${guide_facts} FOLDER {folder} STAGE ${release_work}/source-stage
     FIELDS GUIDE {folder}/doc/guide.md UNPACKED ${unpacked}/{folder} UNPACKED_STAMP ${release_work}/source.stamp
