@@ -84,7 +84,6 @@ endfunction()
 # give the same bytes.
 function(posneg_pack_msi)
   set(version ${release_version})
-  set(epoch ${release_epoch})
   set(homepage "${release_homepage}")
   posneg_fresh_folder(${stage})
   # For Apps & features, at a path that names no folder of this machine.
@@ -96,7 +95,7 @@ function(posneg_pack_msi)
   posneg_folder_entries(${files} entries)
   posneg_format_entries(zip "" expected)
   posneg_check_entries(${out} "${expected}" "${entries}")
-  posneg_run(${files} touch -d @${epoch} ${entries})
+  posneg_run(${files} touch -d @${release_epoch} ${entries})
 
   file(READ ${template} wxs)
   string(REGEX MATCH "UpgradeCode=\"([^\"]+)\"" unused "${wxs}")
@@ -138,7 +137,7 @@ function(posneg_pack_msi)
   string(SHA256 content_sum "${content}")
   string(UUID package_code NAMESPACE ${product_code} NAME ${content_sum} TYPE SHA1 UPPER)
 
-  posneg_format_time(${epoch} "%Y-%m-%d %H:%M:%S" time)
+  posneg_format_time(${release_epoch} "%Y-%m-%d %H:%M:%S" time)
   file(REMOVE ${out})
   posneg_run(${files} env TZ=UTC0 NO_FAKE_STAT=1 faketime -f "${time}" wixl --arch x64 -o ${stage}/posneg.msi
       ${stage}/posneg.wxs)

@@ -20,7 +20,9 @@
 #       it, its folder {dir}, its name {name}) into the folder it runs in,
 #       LIST lists its entries (in either, a COMMAND takes the output of
 #       the one before), as ENTRIES (sorted; a folder's own ends in /) and TEXTS (text with
-#       CR LF line ends) name them. PROGRAM ... LICENSE: where these stand
+#       CR LF line ends) name them. The first word of each COMMAND (or the
+#       one that cmake -E chdir DIR runs) is a tool that the format's file
+#       checks for and links (posneg_format_file()), as it does its step's. PROGRAM ... LICENSE: where these stand
 #       (a .gz one is gzipped). PURL: posneg's purl in its SBOM, with
 #       {version}, {purl_version} (encoded) and {arch}. HARDENING: how
 #       release.hardening reads its program. CONTENTS: the format's own
