@@ -220,6 +220,7 @@ function(posneg_release)
   add_dependencies(release_authenticode release_checks)
   add_dependencies(release release_authenticode)
   # The steps run only the tools that the configure checked for, the links
-  # in tools/, made now that every format has checked for its own.
+  # in tools/ beside the settings, made now that every format has checked
+  # for its own.
   posneg_tools_folder(${work}/tools)
 endfunction()

@@ -17,9 +17,9 @@
 #   posneg_step_settings(file NAME value...)
 #       writes what every step of the release shares, as release_NAME in
 #       lower case (KIND, VERSION, EPOCH, COMMIT, HOMEPAGE, MAINTAINER,
-#       DIST, WORK, SOURCE_DIR), into file, WORK/settings.cmake, which
-#       every step loads and depends on; the configure loads it too, for
-#       the formats. The steps' PATH is WORK/tools, the folder of links that
+#       DIST, WORK, SOURCE_DIR), into file, which every step loads and
+#       depends on; the configure loads it too, for the formats. The
+#       steps' PATH is the folder tools beside it, of the links that
 #       posneg_tools_folder() makes.
 #   posneg_step_command(name OUTPUT file... [AFTER file...] COMMENT text NAME value...)
 #       adds the custom command that runs the step; AFTER names what the
@@ -58,6 +58,7 @@ function(posneg_step_settings file)
     string(APPEND text "set(release_${variable} [==[${step_${name}}]==])\n")
   endforeach()
   posneg_write_changed(${file} "${text}")
+  set_property(GLOBAL PROPERTY posneg_step_settings ${file})
 endfunction()
 
 function(posneg_step_line name)
@@ -69,10 +70,11 @@ function(posneg_step_line name)
   if(given_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "The step ${name} takes no input '${given_UNPARSED_ARGUMENTS}'; it takes ${inputs}")
   endif()
-  set(settings ${release_work}/settings.cmake)
+  get_property(settings GLOBAL PROPERTY posneg_step_settings)
   set(command ${CMAKE_COMMAND} -DSTEP=${name} -DSTEP_MODULE=${module} -DRELEASE_SETTINGS=${settings})
   if(NOT environment_tools)
-    set(command ${CMAKE_COMMAND} -E env PATH=${release_work}/tools ${command})
+    get_filename_component(work ${settings} DIRECTORY)
+    set(command ${CMAKE_COMMAND} -E env PATH=${work}/tools ${command})
   endif()
   set(depends ${module} ${posneg_step_script} ${settings})
   foreach(input IN LISTS inputs)
