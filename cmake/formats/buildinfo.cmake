@@ -10,14 +10,13 @@ posneg_format(buildinfo SCOPE release STEM posneg-{version}-linux ENDING .buildi
   CONTENTS none
   PACK posneg_pack_buildinfo INPUTS FILE:RECORD FILES OUT)
 
-function(posneg_format_buildinfo target)
-  cmake_parse_arguments(PARSE_ARGV 1 the "" "" "MADE_OF")
-  list(GET the_MADE_OF 0 first)
+function(posneg_format_buildinfo target build)
+  list(GET ARGN 0 first)
   posneg_release_field(${first} root root)
-  set(made_there ${the_MADE_OF})
+  set(made_there ${ARGN})
   list(TRANSFORM made_there PREPEND ${release_dist}/)
-  posneg_format_file(buildinfo "" MADE_OF ${the_MADE_OF} AFTER ${made_there}
-    STEP RECORD ${root}/posneg/packages FILES "${the_MADE_OF}")
+  posneg_format_file(buildinfo "" MADE_OF ${ARGN} AFTER ${made_there}
+    STEP RECORD ${root}/posneg/packages FILES "${ARGN}")
 endfunction()
 
 # Its own tests: the record's sums are those files', and its packages those

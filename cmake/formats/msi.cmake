@@ -27,18 +27,17 @@ function(posneg_msi_product_code template version out_var)
   set(${out_var} ${code} PARENT_SCOPE)
 endfunction()
 
-function(posneg_format_msi target)
-  cmake_parse_arguments(PARSE_ARGV 1 the "" "BUILD" "MADE_OF")
-  posneg_record_field(posneg_build ${the_BUILD} source source)
-  posneg_release_field(${the_MADE_OF} path zip)
+function(posneg_format_msi target build)
+  posneg_record_field(posneg_build ${build} source source)
+  posneg_release_field(${ARGN} path zip)
   posneg_msi_product_code(${release_source_dir}/cmake/templates/posneg.wxs.in ${release_version} code)
   # Made unsigned beside the release, then signed into it.
-  posneg_format_file(msi ${target} BUILD ${the_BUILD} MADE_OF ${the_MADE_OF} FOR "The ${target} MSI"
+  posneg_format_file(msi ${target} BUILD ${build} MADE_OF ${ARGN} FOR "The ${target} MSI"
     TOOLS wixl msibuild faketime touch PACKAGES wixl msitools faketime coreutils
     PACKED ${release_work}/{file} COMMENT "Building {file} with wixl and msibuild"
     STEP TEMPLATE ${source}/cmake/templates/posneg.wxs.in ICON ${source}/cmake/icon/posneg.ico
          ZIP ${zip} STAGE ${release_work}/{folder}-stage
-    FIELDS SAME_PROGRAM ${the_MADE_OF} MANIFEST msi PRODUCT_CODE "{${code}}" FILE_VAR msi PATH_VAR path)
+    FIELDS SAME_PROGRAM ${ARGN} MANIFEST msi PRODUCT_CODE "{${code}}" FILE_VAR msi PATH_VAR path)
   if(msi)
     posneg_authenticode_command(IN ${release_work}/${msi} OUT ${path} NAME posneg)
   endif()

@@ -5,9 +5,7 @@
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/debian11_root.cmake)
 
-posneg_program(linux FROM source)
-
-function(posneg_build_linux target source build_name)
+function(posneg_build_linux target build_name)
   # The one Debian 11 root that builds every Linux row's program, with each
   # row's compiler: the rows with a format that packs this build.
   posneg_targets(targets)
@@ -38,6 +36,8 @@ function(posneg_build_linux target source build_name)
     return()
   endif()
   posneg_record_fields(posneg_target ${target} "" triplet toolchain runner)
+  # Built from the source archive, the one unpacked copy of it.
+  posneg_release_files_of(source "" source)
   posneg_release_fields(${source} "" unpacked unpacked_stamp)
   set(build ${release_work}/${target})
   set(toolchain_setting "")

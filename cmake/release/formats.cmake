@@ -43,8 +43,9 @@
 #   posneg_target_foreign_packages(target out_var)
 #
 # A format's file gives, for its WORD:
-#   posneg_format_WORD(target BUILD build MADE_OF file...)
-#       at configure time, for a row (target "" for the release): the
+#   posneg_format_WORD(target build file...)
+#       at configure time, for a row (target "" for the release), given the
+#       build it packs ("" for none) and the files it is made of: the
 #       commands that make its file, through posneg_format_file(); it reads
 #       what the release shares as release_NAME (posneg_step_settings())
 #   the function that PACK names
