@@ -37,9 +37,9 @@ function(posneg_format_msi target build)
     PACKED ${release_work}/{file} COMMENT "Building {file} with wixl and msibuild"
     STEP TEMPLATE ${source}/cmake/templates/posneg.wxs.in ICON ${source}/cmake/icon/posneg.ico
          ZIP ${zip} STAGE ${release_work}/{folder}-stage
-    FIELDS SAME_PROGRAM ${ARGN} MANIFEST msi PRODUCT_CODE "{${code}}" FILE_VAR msi PATH_VAR path)
+    FIELDS SAME_PROGRAM ${ARGN} MANIFEST msi PRODUCT_CODE "{${code}}" FILE_VAR msi)
   if(msi)
-    posneg_authenticode_command(IN ${release_work}/${msi} OUT ${path} NAME posneg)
+    posneg_authenticode_command(IN ${release_work}/${msi} OUT ${release_dist}/${msi} NAME posneg)
   endif()
 endfunction()
 

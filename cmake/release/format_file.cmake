@@ -3,7 +3,7 @@
 #
 #   posneg_format_file(word target [BUILD build] [FOR what TOOLS tool... PACKAGES package...]
 #                      [PACKED file] [AFTER file...] [COMMENT text] [MADE_OF file...]
-#                      STEP NAME value... [FIELDS FIELD value...] [FILE_VAR var] [PATH_VAR var])
+#                      STEP NAME value... [FIELDS FIELD value...] [FILE_VAR var])
 #
 # Where the tools are found, TOOLS and those that the format's UNPACK and
 # LIST run, it names the file (its architecture from the row's triplet),
@@ -12,7 +12,7 @@
 # program, records the file with its format's fields, BUILD's and FIELDS,
 # and, where it holds a program, adds its SBOM. In the values, {file},
 # {folder}, {stem} and {arch} stand for the file's. Sets FILE_VAR to the
-# file, or "" where its tools are missing, and PATH_VAR to its path.
+# file, in release_dist, or "" where its tools are missing.
 #
 # The SBOM, FILE.cdx.json, is made of its program and the program's link
 # map, as its NOTICES are, with the packages of the Debian root that linked it.
@@ -24,7 +24,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../steps/sbom.cmake)
 
 function(posneg_format_file word target)
-  cmake_parse_arguments(PARSE_ARGV 2 format "" "BUILD;FOR;PACKED;COMMENT;FILE_VAR;PATH_VAR"
+  cmake_parse_arguments(PARSE_ARGV 2 format "" "BUILD;FOR;PACKED;COMMENT;FILE_VAR"
                         "TOOLS;PACKAGES;AFTER;MADE_OF;STEP;FIELDS")
   if(format_FILE_VAR)
     set(${format_FILE_VAR} "" PARENT_SCOPE)
@@ -88,7 +88,7 @@ function(posneg_format_file word target)
   # where it holds one.
   posneg_record_field(posneg_format ${word} in_folder in_folder)
   set(inside PROGRAM NOTICES README CHANGELOG MAN EXAMPLE LICENSE ENTRIES TEXTS)
-  foreach(field IN LISTS inside ITEMS UNPACK LIST PURL HARDENING CONTENTS MAINTAINER IN_FOLDER)
+  foreach(field IN LISTS inside ITEMS UNPACK LIST PURL HARDENING CONTENTS MAINTAINER)
     string(TOLOWER ${field} property)
     posneg_record_field(posneg_format ${word} ${property} value)
     string(REPLACE "{version}" "${release_version}" value "${value}")
@@ -116,8 +116,5 @@ function(posneg_format_file word target)
   endif()
   if(format_FILE_VAR)
     set(${format_FILE_VAR} ${file} PARENT_SCOPE)
-  endif()
-  if(format_PATH_VAR)
-    set(${format_PATH_VAR} ${path} PARENT_SCOPE)
   endif()
 endfunction()
