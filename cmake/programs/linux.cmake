@@ -50,7 +50,7 @@ function(posneg_build_linux target build_name)
   # GCC 10 may warn where this build's compiler does not: as errors
   # where the release takes them so. CMake 3.18 has no setting for it.
   set(werror_setting "")
-  if(release_werror)
+  if(CMAKE_COMPILE_WARNING_AS_ERROR)
     set(werror_setting -DCMAKE_CXX_FLAGS=-Werror)
   endif()
   add_custom_command(OUTPUT ${build}/install/bin/posneg

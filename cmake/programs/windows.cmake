@@ -24,7 +24,7 @@ function(posneg_build_windows target build_name)
             --unset=CPPFLAGS --unset=LDFLAGS
             ${CMAKE_COMMAND} -S ${unpacked} -B ${build} --toolchain ${unpacked}/cmake/toolchains/${toolchain}
             -DCMAKE_BUILD_TYPE=Release -DPOSNEG_VERSION=${release_version}
-            -DCMAKE_COMPILE_WARNING_AS_ERROR=${release_werror}
+            -DCMAKE_COMPILE_WARNING_AS_ERROR=$<BOOL:${CMAKE_COMPILE_WARNING_AS_ERROR}>
     COMMAND ${CMAKE_COMMAND} --build ${build} --parallel ${release_jobs}
     DEPENDS ${unpacked_stamp}
     COMMENT "Building posneg.exe"
