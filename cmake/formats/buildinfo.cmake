@@ -10,15 +10,13 @@ posneg_format(buildinfo SCOPE release STEM posneg-{version}-linux ENDING .buildi
   CONTENTS none
   PACK posneg_pack_buildinfo INPUTS FILE:RECORD FILES OUT)
 
-function(posneg_format_buildinfo target)
-  cmake_parse_arguments(PARSE_ARGV 1 the "" "" "MADE_OF")
-  list(GET the_MADE_OF 0 first)
-  posneg_release_field(${first} build build)
-  posneg_record_fields(posneg_build ${build} "" made_in root_packages)
-  set(made_there ${the_MADE_OF})
+function(posneg_format_buildinfo target build)
+  list(GET ARGN 0 first)
+  posneg_release_field(${first} root root)
+  set(made_there ${ARGN})
   list(TRANSFORM made_there PREPEND ${release_dist}/)
-  posneg_format_file(buildinfo "" MADE_OF ${the_MADE_OF} AFTER ${made_there}
-    STEP RECORD ${made_in}/posneg/packages FILES "${the_MADE_OF}" FILE_VAR unused)
+  posneg_format_file(buildinfo "" MADE_OF ${ARGN} AFTER ${made_there}
+    STEP RECORD ${root}/posneg/packages FILES "${ARGN}")
 endfunction()
 
 # Its own tests: the record's sums are those files', and its packages those
@@ -27,9 +25,8 @@ endfunction()
 function(posneg_tests_buildinfo file)
   posneg_release_fields(${file} "" path made_of)
   list(GET made_of 0 first)
-  posneg_release_field(${first} build build)
-  posneg_record_fields(posneg_build ${build} "" made_in root_packages)
-  set(root ${made_in})
+  posneg_release_fields(${first} "" build root)
+  posneg_record_field(posneg_build ${build} root_packages root_packages)
   list(JOIN root_packages " " made_with)
   set(made_there "")
   foreach(made IN LISTS made_of)

@@ -51,18 +51,17 @@ function(posneg_foreign_packages_deb target out_var)
 endfunction()
 
 # A row with a toolchain file is cross-built.
-function(posneg_format_deb target)
-  cmake_parse_arguments(PARSE_ARGV 1 the "" "BUILD" "MADE_OF")
-  posneg_record_fields(posneg_build ${the_BUILD} "" source folder toolchain)
-  posneg_release_field(${the_MADE_OF} folder source_folder)
+function(posneg_format_deb target build)
+  posneg_record_fields(posneg_build ${build} "" source folder toolchain)
+  posneg_release_field(${ARGN} folder source_folder)
   posneg_record_fields(posneg_target ${target} "" triplet)
   posneg_arch_deb(${triplet} deb)
   # dpkg-deb -x, which the SBOM's step unpacks it with, cleans up with rm;
   # nproc counts the CPUs that the step may use (jobs.cmake).
-  posneg_format_file(deb ${target} BUILD ${the_BUILD} MADE_OF ${the_MADE_OF} FOR "The ${deb} package"
-    TOOLS dpkg-deb rm nproc PACKAGES dpkg coreutils COMMENT "Building {file} with dpkg-buildpackage"
+  posneg_format_file(deb ${target} BUILD ${build} MADE_OF ${ARGN} FOR "The ${deb} package"
+    TOOLS rm nproc PACKAGES dpkg coreutils COMMENT "Building {file} with dpkg-buildpackage"
     STEP ARCHIVE ${source} FOLDER ${source_folder} BUILD_FOLDER ${folder} ARCH ${deb} CROSS "${toolchain}"
-    FIELDS DEPENDS dpkg-deb -f {path} Depends FILE_VAR unused)
+    FIELDS DEPENDS dpkg-deb -f {path} Depends)
 endfunction()
 
 # Its own tests: lintian shows no tag at all, and this machine's package's

@@ -27,20 +27,19 @@ function(posneg_msi_product_code template version out_var)
   set(${out_var} ${code} PARENT_SCOPE)
 endfunction()
 
-function(posneg_format_msi target)
-  cmake_parse_arguments(PARSE_ARGV 1 the "" "BUILD" "MADE_OF")
-  posneg_record_field(posneg_build ${the_BUILD} source source)
-  posneg_release_field(${the_MADE_OF} path zip)
+function(posneg_format_msi target build)
+  posneg_record_field(posneg_build ${build} source source)
+  posneg_release_field(${ARGN} path zip)
   posneg_msi_product_code(${release_source_dir}/cmake/templates/posneg.wxs.in ${release_version} code)
   # Made unsigned beside the release, then signed into it.
-  posneg_format_file(msi ${target} BUILD ${the_BUILD} MADE_OF ${the_MADE_OF} FOR "The ${target} MSI"
-    TOOLS wixl msibuild msiextract faketime touch PACKAGES wixl msitools faketime coreutils
+  posneg_format_file(msi ${target} BUILD ${build} MADE_OF ${ARGN} FOR "The ${target} MSI"
+    TOOLS wixl msibuild faketime touch PACKAGES wixl msitools faketime coreutils
     PACKED ${release_work}/{file} COMMENT "Building {file} with wixl and msibuild"
     STEP TEMPLATE ${source}/cmake/templates/posneg.wxs.in ICON ${source}/cmake/icon/posneg.ico
          ZIP ${zip} STAGE ${release_work}/{folder}-stage
-    FIELDS SAME_PROGRAM ${the_MADE_OF} MANIFEST msi PRODUCT_CODE "{${code}}" FILE_VAR msi PATH_VAR path)
+    FIELDS SAME_PROGRAM ${ARGN} MANIFEST msi PRODUCT_CODE "{${code}}" FILE_VAR msi)
   if(msi)
-    posneg_authenticode_command(IN ${release_work}/${msi} OUT ${path} NAME posneg)
+    posneg_authenticode_command(IN ${release_work}/${msi} OUT ${release_dist}/${msi} NAME posneg)
   endif()
 endfunction()
 
@@ -84,7 +83,6 @@ endfunction()
 # give the same bytes.
 function(posneg_pack_msi)
   set(version ${release_version})
-  set(epoch ${release_epoch})
   set(homepage "${release_homepage}")
   posneg_fresh_folder(${stage})
   # For Apps & features, at a path that names no folder of this machine.
@@ -96,7 +94,7 @@ function(posneg_pack_msi)
   posneg_folder_entries(${files} entries)
   posneg_format_entries(zip "" expected)
   posneg_check_entries(${out} "${expected}" "${entries}")
-  posneg_run(${files} touch -d @${epoch} ${entries})
+  posneg_run(${files} touch -d @${release_epoch} ${entries})
 
   file(READ ${template} wxs)
   string(REGEX MATCH "UpgradeCode=\"([^\"]+)\"" unused "${wxs}")
@@ -138,7 +136,7 @@ function(posneg_pack_msi)
   string(SHA256 content_sum "${content}")
   string(UUID package_code NAMESPACE ${product_code} NAME ${content_sum} TYPE SHA1 UPPER)
 
-  posneg_format_time(${epoch} "%Y-%m-%d %H:%M:%S" time)
+  posneg_format_time(${release_epoch} "%Y-%m-%d %H:%M:%S" time)
   file(REMOVE ${out})
   posneg_run(${files} env TZ=UTC0 NO_FAKE_STAT=1 faketime -f "${time}" wixl --arch x64 -o ${stage}/posneg.msi
       ${stage}/posneg.wxs)

@@ -54,19 +54,18 @@ function(posneg_format_source target)
   # The one copy that the programs are built from, unpacked by the
   # stamp's command.
   set(unpacked ${release_work}/source)
-  posneg_format_name(source ${release_version} "" "" unused folder unused)
-  posneg_format_file(source "" AFTER ${sources} COMMENT "Packing {file}"
+  posneg_format_file(source "" AFTER ${sources}
     STEP LISTED ${source_list} FACTS ${guide_facts} FOLDER {folder} STAGE ${release_work}/source-stage
     FIELDS GUIDE {folder}/doc/guide.md UNPACKED ${unpacked}/{folder} UNPACKED_STAMP ${release_work}/source.stamp
-    FILE_VAR unused PATH_VAR path)
+    FILE_VAR file)
   add_custom_command(OUTPUT ${release_work}/source.stamp
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${unpacked}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${unpacked}
     # The files' times are those of the unpacking, newer than any build of
     # an earlier copy.
-    COMMAND ${CMAKE_COMMAND} -E chdir ${unpacked} tar -xzmf ${path}
+    COMMAND ${CMAKE_COMMAND} -E chdir ${unpacked} tar -xzmf ${release_dist}/${file}
     COMMAND ${CMAKE_COMMAND} -E touch ${release_work}/source.stamp
-    DEPENDS ${path}
+    DEPENDS ${release_dist}/${file}
     VERBATIM)
 endfunction()
 

@@ -14,12 +14,11 @@ posneg_format(srpm SCOPE release STEM posneg-{version}-1.src ENDING .rpm MADE_OF
   CONTENTS entries
   PACK posneg_pack_srpm INPUTS FILE:ARCHIVE OUT)
 
-function(posneg_format_srpm target)
-  cmake_parse_arguments(PARSE_ARGV 1 the "" "" "MADE_OF")
+function(posneg_format_srpm target build)
   posneg_release_files_of(source "" source)
   posneg_release_field(${source} path archive)
-  posneg_format_file(srpm "" MADE_OF ${the_MADE_OF} FOR "The source RPM" TOOLS rpmbuild bwrap
-    PACKAGES rpm bubblewrap COMMENT "Building {file} with rpmbuild -ts" STEP ARCHIVE ${archive} FILE_VAR unused)
+  posneg_format_file(srpm "" MADE_OF ${ARGN} FOR "The source RPM" TOOLS rpmbuild bwrap
+    PACKAGES rpm bubblewrap COMMENT "Building {file} with rpmbuild -ts" STEP ARCHIVE ${archive})
 endfunction()
 
 # Makes the source RPM with rpmbuild -ts, as a packager makes it of the

@@ -20,11 +20,10 @@ posneg_format(tarball SCOPE target STEM posneg-{version}-{platform} ENDING .tar.
   PURL pkg:generic/posneg@{version} HARDENING elf CONTENTS entries
   PACK posneg_pack_tarball INPUTS INSTALLED FOLDER STAGE OUT)
 
-function(posneg_format_tarball target)
-  cmake_parse_arguments(PARSE_ARGV 1 the "" "BUILD" "MADE_OF")
-  posneg_record_field(posneg_build ${the_BUILD} installed installed)
-  posneg_format_file(tarball ${target} BUILD ${the_BUILD} MADE_OF ${the_MADE_OF}
-    STEP INSTALLED ${installed} FOLDER {stem} STAGE ${release_work}/{stem}-stage FILE_VAR unused)
+function(posneg_format_tarball target build)
+  posneg_record_field(posneg_build ${build} installed installed)
+  posneg_format_file(tarball ${target} BUILD ${build} MADE_OF ${ARGN}
+    STEP INSTALLED ${installed} FOLDER {stem} STAGE ${release_work}/{stem}-stage)
 endfunction()
 
 # Its own tests, for this machine's row: unpacked into a prefix, it leaves

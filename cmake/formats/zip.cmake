@@ -16,15 +16,13 @@ posneg_format(zip SCOPE target STEM posneg-{version}-{platform} ENDING .zip BUIL
   CONTENTS entries texts zip_modes version_resource
   PACK posneg_pack_zip INPUTS TEXTS FILE:PROGRAM FILE:NOTICES FILE:GUIDE FOLDER STAGE OUT)
 
-function(posneg_format_zip target)
-  cmake_parse_arguments(PARSE_ARGV 1 the "" "BUILD" "MADE_OF")
-  posneg_record_fields(posneg_build ${the_BUILD} "" source program folder guide)
-  # unzip's zipinfo: release.contents reads its entries' modes.
-  posneg_format_file(zip ${target} BUILD ${the_BUILD} MADE_OF ${the_MADE_OF} FOR "The ${target} zip"
-    TOOLS zip touch unzip PACKAGES zip coreutils unzip
+function(posneg_format_zip target build)
+  posneg_record_fields(posneg_build ${build} "" source program folder guide)
+  posneg_format_file(zip ${target} BUILD ${build} MADE_OF ${ARGN} FOR "The ${target} zip"
+    TOOLS zip touch PACKAGES zip coreutils unzip
     STEP TEXTS ${source} PROGRAM ${program} NOTICES ${folder}/NOTICES GUIDE ${guide}
          FOLDER {stem} STAGE ${release_work}/{stem}-stage
-    FIELDS MANIFEST zip FILE_VAR unused)
+    FIELDS MANIFEST zip)
 endfunction()
 
 # Windows: one folder of the program and what a user reads first, as text

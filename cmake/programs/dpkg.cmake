@@ -5,12 +5,10 @@
 # Gives posneg_build_dpkg().
 include_guard(GLOBAL)
 
-posneg_program(dpkg FROM source)
-
 # A cross-built package's compiler, and the target's own libstdc++6, off
 # whose libraries dpkg-shlibdeps reads its Depends; found where the row has
 # a toolchain file.
-function(posneg_build_dpkg target source build_name)
+function(posneg_build_dpkg target build_name)
   posneg_record_fields(posneg_target ${target} "" triplet toolchain runner)
   posneg_find_tools(found FOR "The ${target} package" TOOLS dpkg-architecture dpkg-query PACKAGES dpkg-dev dpkg)
   if(NOT found)
@@ -34,6 +32,8 @@ function(posneg_build_dpkg target source build_name)
   if(NOT found)
     return()
   endif()
+  # Built from the source archive itself.
+  posneg_release_files_of(source "" source)
   posneg_release_fields(${source} "" path folder)
   # On the architecture's own libraries, which dpkg installs as the
   # package's Depends name them, each where its own loader finds it:

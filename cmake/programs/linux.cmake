@@ -1,49 +1,43 @@
 # The program of a Linux row, built once in the Debian 11 root with GCC's
 # runtime linked in, hardened, so that it needs glibc 2.17 alone: the
 # program that the tarball and the RPM pack.
-# Gives posneg_build_linux() and posneg_linux_root().
+# Gives posneg_build_linux().
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/debian11_root.cmake)
 
-posneg_program(linux FROM source)
-
-# Sets root_var to the Debian 11 root that builds every Linux row's
-# program, with each row's compiler, made where it is missing, and
-# packages_var to what it is made of; root_var to "" where it can't be had.
-function(posneg_linux_root cache mirror root_var packages_var)
+function(posneg_build_linux target build_name)
+  # The one Debian 11 root that builds every Linux row's program, with each
+  # row's compiler: the rows with a format that packs this build.
   posneg_targets(targets)
   set(packages cmake make)
-  foreach(target IN LISTS targets)
-    posneg_record_fields(posneg_target ${target} "" formats triplet toolchain)
-    posneg_target_builds(${target} builds)
-    if("linux" IN_LIST builds AND toolchain)
-      list(APPEND packages g++-${triplet})
-    elseif("linux" IN_LIST builds)
-      list(APPEND packages g++)
-    endif()
+  foreach(row IN LISTS targets)
+    posneg_record_fields(posneg_target ${row} "" formats triplet toolchain)
+    foreach(format IN LISTS formats)
+      posneg_record_field(posneg_format ${format} build build)
+      if(build STREQUAL "linux" AND toolchain)
+        list(APPEND packages g++-${triplet})
+      elseif(build STREQUAL "linux")
+        list(APPEND packages g++)
+      endif()
+    endforeach()
   endforeach()
   list(REMOVE_DUPLICATES packages)
-  set(root "")
   posneg_packages(mmdebstrap bubblewrap uidmap tar)
   # The root's record of its packages, and the SBOM's, are dpkg-query's;
   # the tests find the program's loader with readelf.
   posneg_find_tools(found FOR "The tarballs" TOOLS dpkg-query readelf PACKAGES dpkg binutils)
-  if(found)
-    posneg_debian11_root(CACHE ${cache} PACKAGES ${packages} MIRROR "${mirror}" ROOT root WHY why)
-    if(why)
-      posneg_missing("The tarballs' Debian 11 root ${why}" "mmdebstrap bubblewrap uidmap")
-    endif()
+  if(NOT found)
+    return()
   endif()
-  set(${root_var} "${root}" PARENT_SCOPE)
-  set(${packages_var} "${packages}" PARENT_SCOPE)
-endfunction()
-
-function(posneg_build_linux target source build_name)
-  posneg_linux_root(${release_debian11_cache} "${release_debian_mirror}" debian11_root debian11_packages)
+  posneg_debian11_root(CACHE ${release_debian11_cache} PACKAGES ${packages} MIRROR "${release_debian_mirror}"
+                       ROOT debian11_root WHY why)
   if(NOT debian11_root)
+    posneg_missing("The tarballs' Debian 11 root ${why}" "mmdebstrap bubblewrap uidmap")
     return()
   endif()
   posneg_record_fields(posneg_target ${target} "" triplet toolchain runner)
+  # Built from the source archive, the one unpacked copy of it.
+  posneg_release_files_of(source "" source)
   posneg_release_fields(${source} "" unpacked unpacked_stamp)
   set(build ${release_work}/${target})
   set(toolchain_setting "")
@@ -56,7 +50,7 @@ function(posneg_build_linux target source build_name)
   # GCC 10 may warn where this build's compiler does not: as errors
   # where the release takes them so. CMake 3.18 has no setting for it.
   set(werror_setting "")
-  if(release_werror)
+  if(CMAKE_COMPILE_WARNING_AS_ERROR)
     set(werror_setting -DCMAKE_CXX_FLAGS=-Werror)
   endif()
   add_custom_command(OUTPUT ${build}/install/bin/posneg
@@ -83,5 +77,5 @@ function(posneg_build_linux target source build_name)
     PROGRAM ${build}/install/bin/posneg AFTER ${build}/install/bin/posneg ${unpacked_stamp}
     RUN ${run} BUILT_NOTICES ${build}/install/share/doc/posneg/NOTICES NOTICES_BUILD tarball
     MAP ${build}/posneg.map BUILD_DIR /posneg/build GLIBC 2.17 INSTALLED ${build}/install
-    MADE_IN ${debian11_root} ROOT_PACKAGES ${debian11_packages})
+    ROOT_PACKAGES ${packages})
 endfunction()

@@ -4,15 +4,15 @@
 # Gives posneg_build_windows().
 include_guard(GLOBAL)
 
-posneg_program(windows FROM source)
-
-function(posneg_build_windows target source build_name)
+function(posneg_build_windows target build_name)
   posneg_record_fields(posneg_target ${target} "" triplet toolchain)
   posneg_find_tools(found FOR "The ${target} zip" TOOLS ${triplet}-g++-win32 ${triplet}-windres dpkg-query
     PACKAGES g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 dpkg)
   if(NOT found)
     return()
   endif()
+  # Built from the source archive, the one unpacked copy of it.
+  posneg_release_files_of(source "" source)
   posneg_release_fields(${source} "" unpacked unpacked_stamp)
   # The environment's compilers and flags are a developer's: the
   # release's builds are its own.
@@ -24,7 +24,7 @@ function(posneg_build_windows target source build_name)
             --unset=CPPFLAGS --unset=LDFLAGS
             ${CMAKE_COMMAND} -S ${unpacked} -B ${build} --toolchain ${unpacked}/cmake/toolchains/${toolchain}
             -DCMAKE_BUILD_TYPE=Release -DPOSNEG_VERSION=${release_version}
-            -DCMAKE_COMPILE_WARNING_AS_ERROR=${release_werror}
+            -DCMAKE_COMPILE_WARNING_AS_ERROR=$<BOOL:${CMAKE_COMPILE_WARNING_AS_ERROR}>
     COMMAND ${CMAKE_COMMAND} --build ${build} --parallel ${release_jobs}
     DEPENDS ${unpacked_stamp}
     COMMENT "Building posneg.exe"

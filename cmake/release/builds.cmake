@@ -1,13 +1,14 @@
 # The release's builds: each program is built once, by the build that a
-# file of cmake/programs/ declares, and packed by every format whose record
+# file of cmake/programs/ makes, and packed by every format whose record
 # names that build (posneg_format(... BUILD kind)). A build's record holds
 # what the formats and the tests read of it; every file packed of it takes
 # these fields from there.
 #
-#   posneg_program(kind [FROM format])
-#       declares a build, made by posneg_build_KIND(target from build) of
-#       its file: from, the release file of format that it builds from;
-#       build, the name it records itself under with posneg_build()
+#   posneg_build_KIND(target build)
+#       in cmake/programs/KIND.cmake: makes the build of kind for a row,
+#       where its tools are found, and records it as build with
+#       posneg_build(); the formats that pack it are made of the file it
+#       builds from (MADE_OF), made before it
 #   posneg_build(build FIELD value...)
 #       records a build: FOLDER, where it is built; SOURCE, what it builds
 #       from; ROOT and TOOLCHAIN, what builds it; PROGRAM, the program as
@@ -17,24 +18,19 @@
 #       tests/scripts/check_notices.cmake names it; GLIBC, the oldest glibc
 #       it runs on; RUN, how the tests run it ("" for directly, else a
 #       command that takes the program after it); INSTALLED, its install;
-#       GUIDE, the guide its files ship; MADE_IN and ROOT_PACKAGES, the
-#       Debian root it was built in and what that root was made with
+#       GUIDE, the guide its files ship; ROOT_PACKAGES, what its Debian
+#       root was made with
 #   posneg_build_of(kind target BUILD_VAR var)
 #       sets var to the build of kind for target, made where it is not
-#       yet, or to "" where it can't be (its tools, or what it builds from,
-#       are missing)
+#       yet, or to "" where it can't be (its tools are missing)
 #
 # posneg_record_fields(posneg_build build prefix field...) reads a build's fields.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/../plain/records.cmake)
 
 set(posneg_build_fields FOLDER SOURCE ROOT TOOLCHAIN PROGRAM MAP BUILD_DIR BUILT_NOTICES NOTICES_BUILD GLIBC
-    INSTALLED GUIDE MADE_IN)
+    INSTALLED GUIDE)
 set(posneg_build_lists AFTER RUN ROOT_PACKAGES)
-
-function(posneg_program kind)
-  posneg_record(posneg_program ${kind} "FROM" "" ${ARGN})
-endfunction()
 
 function(posneg_build build)
   posneg_record(posneg_build ${build} "${posneg_build_fields}" "${posneg_build_lists}" ${ARGN})
@@ -46,14 +42,7 @@ function(posneg_build_of kind target)
   get_property(tried GLOBAL PROPERTY posneg_build_${build}_tried)
   if(NOT tried)
     set_property(GLOBAL PROPERTY posneg_build_${build}_tried TRUE)
-    posneg_record_field(posneg_program ${kind} from from)
-    set(from_file "")
-    if(from)
-      posneg_release_files_of(${from} "" from_file)
-    endif()
-    if(from_file OR NOT from)
-      cmake_language(CALL posneg_build_${kind} ${target} "${from_file}" ${build})
-    endif()
+    cmake_language(CALL posneg_build_${kind} ${target} ${build})
   endif()
   posneg_record_names(posneg_build builds)
   if(NOT build IN_LIST builds)

@@ -20,7 +20,9 @@
 #       it, its folder {dir}, its name {name}) into the folder it runs in,
 #       LIST lists its entries (in either, a COMMAND takes the output of
 #       the one before), as ENTRIES (sorted; a folder's own ends in /) and TEXTS (text with
-#       CR LF line ends) name them. PROGRAM ... LICENSE: where these stand
+#       CR LF line ends) name them. The first word of each COMMAND (or the
+#       one that cmake -E chdir DIR runs) is a tool that the format's file
+#       checks for and links (posneg_format_file()), as it does its step's. PROGRAM ... LICENSE: where these stand
 #       (a .gz one is gzipped). PURL: posneg's purl in its SBOM, with
 #       {version}, {purl_version} (encoded) and {arch}. HARDENING: how
 #       release.hardening reads its program. CONTENTS: the format's own
@@ -31,7 +33,7 @@
 #       prints what it says there ({path}: the file's path, {dir} and {name}
 #       its folder and name). PACK and
 #       INPUTS: the step WORD that makes the file (posneg_step()).
-#   posneg_format_field(word field out_var)
+#   posneg_record_field(posneg_format word field out_var)   a field, in lower case
 #   posneg_format_order(out_var)        every format, each after those it is made of
 #   posneg_format_name(word version platform triplet file_var folder_var arch_var [stem_var])
 #   posneg_format_entries(word version out_var)
@@ -39,12 +41,12 @@
 #       stops where its CONTENTS or HARDENING names no check that the tests
 #       have: a check_WORD of tests/scripts/release_contents.cmake, a kind
 #       of program that tests/release_tests.cmake's hardening check reads
-#   posneg_target_builds(target out_var)   the builds that a row's formats pack
 #   posneg_target_foreign_packages(target out_var)
 #
 # A format's file gives, for its WORD:
-#   posneg_format_WORD(target BUILD build MADE_OF file...)
-#       at configure time, for a row (target "" for the release): the
+#   posneg_format_WORD(target build file...)
+#       at configure time, for a row (target "" for the release), given the
+#       build it packs ("" for none) and the files it is made of: the
 #       commands that make its file, through posneg_format_file(); it reads
 #       what the release shares as release_NAME (posneg_step_settings())
 #   the function that PACK names
@@ -72,11 +74,6 @@ function(posneg_format word)
     "MADE_OF;UNPACK;LIST;ENTRIES;TEXTS;CONTENTS;MAINTAINER" ${format_UNPARSED_ARGUMENTS} IN_FOLDER ${format_IN_FOLDER})
 endfunction()
 
-function(posneg_format_field word field out_var)
-  posneg_record_field(posneg_format ${word} ${field} value)
-  set(${out_var} "${value}" PARENT_SCOPE)
-endfunction()
-
 function(posneg_format_order out_var)
   posneg_record_names(posneg_format left)
   list(SORT left)
@@ -84,7 +81,7 @@ function(posneg_format_order out_var)
   while(left)
     set(before "${order}")
     foreach(word IN LISTS left)
-      posneg_format_field(${word} made_of waits)
+      posneg_record_field(posneg_format ${word} made_of waits)
       list(REMOVE_ITEM waits ${order} "")
       if(NOT waits)
         list(APPEND order ${word})
@@ -123,7 +120,7 @@ function(posneg_format_name word version platform triplet file_var folder_var ar
 endfunction()
 
 function(posneg_format_entries word version out_var)
-  posneg_format_field(${word} entries entries)
+  posneg_record_field(posneg_format ${word} entries entries)
   string(REPLACE "{version}" "${version}" entries "${entries}")
   set(${out_var} "${entries}" PARENT_SCOPE)
 endfunction()
@@ -145,17 +142,6 @@ function(posneg_format_check_words word)
       endif()
     endforeach()
   endforeach()
-endfunction()
-
-function(posneg_target_builds target out_var)
-  posneg_target_field(${target} formats formats)
-  set(builds "")
-  foreach(word IN LISTS formats)
-    posneg_format_field(${word} build build)
-    list(APPEND builds ${build})
-  endforeach()
-  list(REMOVE_DUPLICATES builds)
-  set(${out_var} "${builds}" PARENT_SCOPE)
 endfunction()
 
 # Sets out_var to the Debian packages of another architecture that this

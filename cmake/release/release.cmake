@@ -78,7 +78,6 @@ endfunction()
 function(posneg_release)
   cmake_parse_arguments(PARSE_ARGV 0 release "" "KIND;VERSION;COMMIT;DEBIAN11_CACHE;DEBIAN_MIRROR;HOMEPAGE;MAINTAINER" "")
   set(source_dir ${PROJECT_SOURCE_DIR})
-  set(version ${release_VERSION})
   set(dist ${CMAKE_BINARY_DIR}/dist)
   set(work ${CMAKE_BINARY_DIR}/release-work)
   file(MAKE_DIRECTORY ${dist})
@@ -105,23 +104,15 @@ function(posneg_release)
   posneg_release_epoch(${changelog} epoch)
   # What every step shares, written once; the formats read it too.
   set(settings ${work}/settings.cmake)
-  posneg_step_settings(${settings} KIND ${release_KIND} VERSION ${version} EPOCH ${epoch} COMMIT "${release_COMMIT}"
+  posneg_step_settings(${settings} KIND ${release_KIND} VERSION ${release_VERSION} EPOCH ${epoch} COMMIT "${release_COMMIT}"
                        HOMEPAGE "${release_HOMEPAGE}" MAINTAINER "${release_MAINTAINER}" DIST ${dist} WORK ${work}
                        SOURCE_DIR ${source_dir})
   include(${settings})
-  # The steps run only the tools that the configure checked for, the links
-  # in tools/, made at the end, when every format has checked for its own.
-  set(tools ${work}/tools)
-  posneg_step_tools(${tools})
   # What the builds take of this configure: they run on every CPU this
   # process may use (the files' bytes are the same for any number of
-  # jobs), take warnings as errors where this build does, and the Debian
-  # 11 root's cache.
+  # jobs), and the Debian 11 root's cache. They take warnings as errors
+  # where this build does (CMAKE_COMPILE_WARNING_AS_ERROR).
   posneg_build_jobs(release_jobs)
-  set(release_werror OFF)
-  if(CMAKE_COMPILE_WARNING_AS_ERROR)
-    set(release_werror ON)
-  endif()
   set(release_debian11_cache ${release_DEBIAN11_CACHE})
   set(release_debian_mirror "${release_DEBIAN_MIRROR}")
   # Which Authenticode pair signs the Windows programs, written at every
@@ -136,7 +127,7 @@ function(posneg_release)
   foreach(target IN LISTS targets)
     posneg_record_fields(posneg_target ${target} "" formats runner)
     foreach(format IN LISTS formats)
-      posneg_format_field(${format} scope scope)
+      posneg_record_field(posneg_format ${format} scope scope)
       if(NOT scope STREQUAL "target")
         message(FATAL_ERROR "The ${target} target names the format ${format}, which no file of cmake/formats/ "
                             "makes for a target")
@@ -184,7 +175,7 @@ function(posneg_release)
         endif()
       endif()
       if(made_all)
-        cmake_language(CALL posneg_format_${format} "${target}" BUILD "${of_build}" MADE_OF ${made})
+        cmake_language(CALL posneg_format_${format} "${target}" "${of_build}" ${made})
       endif()
     endforeach()
   endforeach()
@@ -223,5 +214,8 @@ function(posneg_release)
   add_custom_target(release_authenticode COMMAND ${authenticode} VERBATIM)
   add_dependencies(release_authenticode release_checks)
   add_dependencies(release release_authenticode)
-  posneg_tools_folder(${tools})
+  # The steps run only the tools that the configure checked for, the links
+  # in tools/ beside the settings, made now that every format has checked
+  # for its own.
+  posneg_tools_folder(${work}/tools)
 endfunction()

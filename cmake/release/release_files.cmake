@@ -14,7 +14,8 @@
 # A file's fields: KIND (its format's word, or sbom or sums), TARGET, PATH,
 # FOLDER (what it unpacks into, named as the file), ARCH, MADE_OF (the
 # files it is made of), the fields of its format (posneg_format()), with
-# IN_FOLDER's folder put before its entries and documents; BUILD, the build
+# IN_FOLDER's folder put before its entries and documents (IN_FOLDER
+# itself is the format's alone); BUILD, the build
 # whose program it packs, and that build's RUN, BUILT_NOTICES,
 # NOTICES_BUILD, MAP, BUILD_DIR, ROOT and GLIBC (posneg_build()); and what
 # its format's function tells of it:
@@ -32,7 +33,7 @@
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/../plain/records.cmake)
 
-set(posneg_release_file_fields KIND TARGET PATH FOLDER ARCH IN_FOLDER PROGRAM NOTICES README CHANGELOG MAN EXAMPLE
+set(posneg_release_file_fields KIND TARGET PATH FOLDER ARCH PROGRAM NOTICES README CHANGELOG MAN EXAMPLE
     LICENSE PURL HARDENING BUILD BUILT_NOTICES NOTICES_BUILD MAP BUILD_DIR ROOT GLIBC SOURCE_RPM SAME_PROGRAM
     MANIFEST PRODUCT_CODE GUIDE UNPACKED UNPACKED_STAMP VERSION EPOCH)
 set(posneg_release_file_lists UNPACK LIST ENTRIES TEXTS CONTENTS MAINTAINER RUN DEPENDS MADE_OF)

@@ -18,10 +18,9 @@
 #       writes what every step of the release shares, as release_NAME in
 #       lower case (KIND, VERSION, EPOCH, COMMIT, HOMEPAGE, MAINTAINER,
 #       DIST, WORK, SOURCE_DIR), into file, which every step loads and
-#       depends on; the configure loads it too, for the formats.
-#   posneg_step_tools(folder)
-#       the PATH of the steps: the folder of links that posneg_tools_folder()
-#       makes. Without it, a step runs with the environment's PATH.
+#       depends on; the configure loads it too, for the formats. The
+#       steps' PATH is the folder tools beside it, of the links that
+#       posneg_tools_folder() makes.
 #   posneg_step_command(name OUTPUT file... [AFTER file...] COMMENT text NAME value...)
 #       adds the custom command that runs the step; AFTER names what the
 #       step reads besides its FILE: inputs (what makes a folder it reads).
@@ -62,10 +61,6 @@ function(posneg_step_settings file)
   set_property(GLOBAL PROPERTY posneg_step_settings ${file})
 endfunction()
 
-function(posneg_step_tools folder)
-  set_property(GLOBAL PROPERTY posneg_step_tools ${folder})
-endfunction()
-
 function(posneg_step_line name)
   posneg_record_fields(posneg_step ${name} "" function module environment_tools inputs files)
   if(NOT function)
@@ -77,9 +72,9 @@ function(posneg_step_line name)
   endif()
   get_property(settings GLOBAL PROPERTY posneg_step_settings)
   set(command ${CMAKE_COMMAND} -DSTEP=${name} -DSTEP_MODULE=${module} -DRELEASE_SETTINGS=${settings})
-  get_property(tools GLOBAL PROPERTY posneg_step_tools)
-  if(tools AND NOT environment_tools)
-    set(command ${CMAKE_COMMAND} -E env PATH=${tools} ${command})
+  if(NOT environment_tools)
+    get_filename_component(work ${settings} DIRECTORY)
+    set(command ${CMAKE_COMMAND} -E env PATH=${work}/tools ${command})
   endif()
   set(depends ${module} ${posneg_step_script} ${settings})
   foreach(input IN LISTS inputs)
