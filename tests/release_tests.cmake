@@ -243,7 +243,7 @@ endif()
 # The release's signatures, made with throwaway keys, verify as the guide
 # says, and refuse a change; a snapshot is never signed. So does posneg.exe's
 # Authenticode signature, with osslsigncode.
-posneg_find_tools(have_signers FOR "The signatures' checks" TOOLS gpg gpgv gpgconf minisign osslsigncode openssl unzip git
+posneg_find_tools(have_signers FOR "The signatures' check" TOOLS gpg gpgv gpgconf minisign osslsigncode openssl unzip git
                   PACKAGES gnupg gpgv minisign osslsigncode openssl unzip git)
 if(have_signers)
   add_test(NAME release.signatures

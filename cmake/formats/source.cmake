@@ -42,14 +42,16 @@ function(posneg_format_source target)
   list(TRANSFORM sources PREPEND ${release_source_dir}/)
   set(source_list ${release_work}/source-files.txt)
   posneg_step_line(source_list COMMAND_VAR list_command OUT ${source_list})
-  add_custom_target(release_source_list COMMAND ${list_command} BYPRODUCTS ${source_list} VERBATIM)
+  add_custom_target(release_source_list COMMAND ${list_command} BYPRODUCTS ${source_list}
+                    COMMENT "Listing the files that the source archive holds" VERBATIM)
   add_dependencies(release_source_list release_checks)
   # What the guide says of this release (signed or not, ...), from this
   # build's environment, written at every build after the Authenticode
   # pair's, and only when it changes.
   set(guide_facts ${release_work}/guide-facts.txt)
   posneg_step_line(guide_facts COMMAND_VAR facts_command AUTHENTICODE ${release_authenticode} OUT ${guide_facts})
-  add_custom_target(release_guide_facts COMMAND ${facts_command} BYPRODUCTS ${guide_facts} VERBATIM)
+  add_custom_target(release_guide_facts COMMAND ${facts_command} BYPRODUCTS ${guide_facts}
+                    COMMENT "Reading what the guide tells of this release" VERBATIM)
   add_dependencies(release_guide_facts release_authenticode)
   # The one copy that the programs are built from, unpacked by the
   # stamp's command.

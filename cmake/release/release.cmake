@@ -207,11 +207,13 @@ function(posneg_release)
     COMMAND ${sign}
     ${manifests}
     DEPENDS ${dist}/SHA256SUMS
+    COMMENT "Signing SHA256SUMS where the release has keys, and writing the manifests where it is published"
     VERBATIM)
   add_dependencies(release release_checks release_source_list release_guide_facts)
   # The Authenticode pair of this build's environment, after the checks.
   posneg_step_line(authenticode_settings COMMAND_VAR authenticode OUT ${release_authenticode})
-  add_custom_target(release_authenticode COMMAND ${authenticode} VERBATIM)
+  add_custom_target(release_authenticode COMMAND ${authenticode}
+                    COMMENT "Reading the Authenticode pair of the build's environment" VERBATIM)
   add_dependencies(release_authenticode release_checks)
   add_dependencies(release release_authenticode)
   # The steps run only the tools that the configure checked for, the links

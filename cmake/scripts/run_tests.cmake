@@ -81,5 +81,6 @@ if(EXISTS ${junit})
   endforeach()
 endif()
 if(failed)
-  message(FATAL_ERROR "ctest: ${failed}")
+  message(FATAL_ERROR "Some tests failed (ctest ended with status ${failed}): ctest lists them above, and "
+                      "Testing/Temporary/LastTest.log holds what each printed")
 endif()

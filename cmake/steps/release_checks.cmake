@@ -82,12 +82,12 @@ function(posneg_tree_refusal kind source_dir version epoch commit why_var)
     if(tagged)
       posneg_refusal("A release is made at the commit tagged v${version}, which is ${tagged}, not this one: "
                      "make it there (git checkout v${version}), or, where this commit is the release and the tag "
-                     "is not yet pushed, move the tag to it with `git tag -f -a v${version} -m \"posneg ${version}\"`")
+                     "is not yet pushed, move the tag to it with `git tag -f -a v${version} -m \"posneg ${version}\"`.")
     endif()
     posneg_refusal("A release is made at the commit tagged v${version}, and this commit is not: "
                    "tag it with `git tag -a v${version} -m \"posneg ${version}\"` (an annotated tag names its "
                    "tagger: git config user.name and user.email), or make a snapshot "
-                   "(cmake --workflow --preset snapshot)")
+                   "(cmake --workflow --preset snapshot).")
   endif()
 endfunction()
 
