@@ -132,18 +132,19 @@ if(found)
     list(APPEND triplets ${target}=${triplet})
   endforeach()
   add_test(NAME release.programs
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release_programs.sh ${CMAKE_BINARY_DIR}/dist ${records}
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release_programs.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}/dist ${records}
             ${CMAKE_BINARY_DIR}/release-programs ${triplets})
   set_tests_properties(release.programs PROPERTIES LABELS release)
 endif()
 
-# Every date in every file is the release's time, read as the file's kind
-# keeps its dates.
+# Every date in every file is the release's time: its entries' times, as
+# its record unpacks it, and what its kind keeps of its own.
 posneg_find_tools(found FOR "The dates' check" TOOLS file zipinfo tar dpkg-deb ar rpm rpm2cpio cpio msiinfo gzip
                   PACKAGES file unzip tar dpkg binutils rpm rpm2cpio cpio msitools gzip)
 if(found)
   add_test(NAME release.dates
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release_dates.sh ${CMAKE_BINARY_DIR}/dist ${epoch} ${records})
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release_dates.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}/dist ${epoch}
+            ${records} ${CMAKE_BINARY_DIR}/release-dates)
   set_tests_properties(release.dates PROPERTIES LABELS release)
 endif()
 

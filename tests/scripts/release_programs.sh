@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Every program that a release file holds, found in the file itself (each
-# file unpacked by its kind's own tool, each ELF or PE entry a program,
-# as file(1) reads them), whatever its record says: the record names it
-# (PROGRAM), so that the release's checks of what goes beside a program
-# take the file; its mode, as the zip, the tarball or the package stores
-# it, lets everyone run it (an MSI stores no modes); and its machine, the
-# ELF header's e_machine or the PE header's Machine, is that of the
+# file unpacked as its record says, or by its kind's own tool where it
+# names no UNPACK, tests/lib/file_kinds.sh; each ELF or PE entry a
+# program, as file(1) reads them), whatever its record says: the record
+# names it (PROGRAM), so that the release's checks of what goes beside a
+# program take the file; its mode, as the file stores it and the unpack
+# keeps it, lets everyone run it (an MSI stores no modes); and its machine,
+# the ELF header's e_machine or the PE header's Machine, is that of the
 # triplet of the file's target, and a package's own architecture is its
-# record's (ARCH). A file of a kind that no check here reads fails, and so
-# does a program in a file made for no target.
-# usage: release_programs.sh DIST RECORDS WORK TARGET=TRIPLET...
+# record's (ARCH). A file that holds entries and can't be unpacked fails,
+# whatever its kind, and so does a program in a file made for no target.
+# usage: release_programs.sh CMAKE DIST RECORDS WORK TARGET=TRIPLET...
 set -euo pipefail
-dist=$(realpath "$1") records=$(realpath "$2") work=$(realpath -m "$3")
-shift 3
+cmake=$1 dist=$(realpath "$2") records=$(realpath "$3") work=$(realpath -m "$4")
+shift 4
 declare -A triplets=()
 for pair in "$@"; do triplets[${pair%%=*}]=${pair#*=}; done
 here=$(dirname "$0")
@@ -49,14 +50,8 @@ checked=0
 for file in "$dist"/*; do
     name=$(basename "$file")
     kind=$(file_kind "$file")
-    case $kind in
-    json | text | signature) continue ;;
-    unknown:*) wrong "$name: of a kind that no check here reads (${kind#unknown:})"; continue ;;
-    esac
-    into=$work/$name
-    unpack_file "$file" "$kind" "$into" || { wrong "$name: $kind can't unpack it"; continue; }
-    declare -A modes=()
-    while IFS=$'\t' read -r mode entry; do modes[$entry]=$mode; done < <(file_modes "$file" "$kind")
+    holds_entries "$kind" || continue
+    into=$(unpack_entries "$cmake" "$records" "$file" "$work/$name") || { wrong "$name: of the kind ${kind#unknown:}, can't be unpacked"; continue; }
     named=$(record "$name" PROGRAM)
     target=$(record "$name" TARGET)
     programs=""
@@ -70,8 +65,8 @@ for file in "$dist"/*; do
         programs+=" $entry"
         checked=$((checked + 1))
         [ "$entry" = "$named" ] || wrong "$name: holds the program $entry, which its record does not name (PROGRAM '$named')"
-        if [ "$kind" != msi ]; then
-            mode=${modes[$entry]-}
+        mode=$(stat -c %A -- "$into/$entry")
+        if keeps_entry_modes "$kind"; then
             [[ $mode == ???x??x??x ]] || wrong "$name: $entry has the mode '$mode', not executable by everyone"
         fi
         triplet=${triplets[$target]-}
@@ -86,9 +81,9 @@ for file in "$dist"/*; do
         elif [ "$machine" != "$expected" ]; then
             wrong "$name: $entry is a program for $machine, not for $triplet ($expected)"
         fi
-        echo "$name: $entry, $(tr -d '\t' <<<"${modes[$entry]-no mode}"), $machine"
+        keeps_entry_modes "$kind" || mode="no mode"
+        echo "$name: $entry, $mode, $machine"
     done < <(cd "$into" && find . -type f -printf '%P\0' | sort -z)
-    unset modes
     [ -z "$named" ] || [ -n "$programs" ] || wrong "$name: its record names the program $named, which it does not hold"
     case $kind in
     deb) own=$(dpkg-deb -f "$file" Architecture) ;;
@@ -98,7 +93,7 @@ for file in "$dist"/*; do
     if [ -n "$programs" ] && [ -n "$own" ] && [ "$own" != "$(record "$name" ARCH)" ]; then
         wrong "$name: a package for $own, not for its record's architecture '$(record "$name" ARCH)'"
     fi
-    rm -rf "$into"
+    rm -rf "${work:?}/$name"
 done
 [ "$checked" -gt 0 ] || wrong "$dist: no file holds a program"
 [ -z "$failures" ] || { echo "not every program is as the release must ship it:$failures"; exit 1; }
