@@ -7,8 +7,8 @@
 # program take the file; its mode, as the file stores it and the unpack
 # keeps it, lets everyone run it (an MSI stores no modes); and its machine,
 # the ELF header's e_machine or the PE header's Machine, is that of the
-# triplet of the file's target, and a package's own architecture is its
-# record's (ARCH). A file that holds entries and can't be unpacked fails,
+# triplet of the file's target, as that triplet's binutils know it, and a
+# package's own architecture is its record's (ARCH). A file that holds entries and can't be unpacked fails,
 # whatever its kind, and so does a program in a file made for no target.
 # usage: release_programs.sh CMAKE DIST RECORDS WORK TARGET=TRIPLET...
 set -euo pipefail
@@ -26,25 +26,19 @@ export LC_ALL=C
 failures=""
 wrong() { failures+=$'\n'"  $1"; }
 
-# The machine as readelf and objdump name it, for the CPU of a GNU triplet.
-machine_of_cpu() { # CPU KIND(elf|pe)
-    case $1/$2 in
-    x86_64/elf) echo "Advanced Micro Devices X86-64" ;;
-    x86_64/pe) echo "i386:x86-64" ;;
-    aarch64/elf) echo "AArch64" ;;
-    aarch64/pe) echo "aarch64" ;;
-    arm*/elf) echo "ARM" ;;
-    arm*/pe) echo "arm" ;;
-    i?86/elf) echo "Intel 80386" ;;
-    i?86/pe) echo "i386" ;;
-    esac
+# A triplet's programs are of the format that its own linker writes, as
+# its own objdump reads it off a program: the format's BFD name holds the
+# machine (ELF e_machine, PE Machine), the word size and the byte order.
+# Each target's binutils are this machine's, as its build's or its
+# hardening check's.
+declare -A formats=()
+format_of_triplet() { # TRIPLET
+    [ -z "${formats[$1]-}" ] || { echo "${formats[$1]}"; return; }
+    command -v "$1-ld" >/dev/null && command -v "$1-objdump" >/dev/null || return 1
+    formats[$1]=$("$1-ld" --print-output-format)
+    echo "${formats[$1]}"
 }
-machine_of() { # PROGRAM KIND
-    case $2 in
-    elf) readelf -h "$1" | sed -n 's/^ *Machine: *//p' ;;
-    pe) objdump -f "$1" | sed -n 's/^architecture: *\([^,]*\),.*/\1/p' ;;
-    esac
-}
+format_of() { "$2-objdump" -f "$1" 2>&1 | sed -n 's/.*file format //p; s/.*format not recognized.*/unknown/p'; }
 
 checked=0
 for file in "$dist"/*; do
@@ -74,12 +68,13 @@ for file in "$dist"/*; do
             wrong "$name: holds the program $entry, but is made for no target of the table ('$target')"
             continue
         fi
-        expected=$(machine_of_cpu "${triplet%%-*}" "$exe")
-        machine=$(machine_of "$into/$entry" "$exe")
-        if [ -z "$expected" ]; then
-            wrong "$name: no $exe machine is known here for $triplet"
-        elif [ "$machine" != "$expected" ]; then
-            wrong "$name: $entry is a program for $machine, not for $triplet ($expected)"
+        if ! expected=$(format_of_triplet "$triplet"); then
+            wrong "$name: $entry's machine is read by $triplet-ld and $triplet-objdump, which this machine has not"
+            continue
+        fi
+        machine=$(format_of "$into/$entry" "$triplet")
+        if [ "$machine" != "$expected" ]; then
+            wrong "$name: $entry is a program of the format $machine, not $triplet's $expected"
         fi
         keeps_entry_modes "$kind" || mode="no mode"
         echo "$name: $entry, $mode, $machine"

@@ -98,7 +98,7 @@ cases=(
     "no_licence|contents|holds a program, and its record says not where its LICENSE stands (LICENSE)"
     "no_man_page|contents|holds a program, and its record says not where its man page stands (MAN)"
     "program_0644|programs|has the mode '-rw-r--r--', not executable by everyone"
-    "aarch64_program|programs|is a program for AArch64, not for ${triplets[$(record "$tarball" TARGET)]}"
+    "aarch64_program|programs|is a program of the format elf64-littleaarch64, not ${triplets[$(record "$tarball" TARGET)]}'s"
     "program_not_in_record|programs|holds the program $program, which its record does not name"
     "dated_now|dates|not the release's time"
     "not_unpacked|programs|can't be unpacked"
