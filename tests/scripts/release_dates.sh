@@ -71,7 +71,9 @@ for file in *; do
         ;;
     esac
     holds_entries "$kind" || continue
-    began=$(date +%s)
+    # By the file system's clock, which the unpack's folders take.
+    touch "$work/began"
+    began=$(stat -c %Y "$work/began")
     into=$(unpack_entries "$cmake" "$records" "$dist/$file" "$work/$file") ||
         { wrong "$file: of the kind ${kind#unknown:}, can't be unpacked to read its dates"; continue; }
     if keeps_entry_modes "$kind"; then
