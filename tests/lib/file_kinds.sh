@@ -14,7 +14,8 @@
 #                             and times it stores: all but an MSI's, which
 #                             stores neither
 #   unpack_entries CMAKE RECORDS FILE DIR
-#                             unpacks it into DIR with its record's UNPACK
+#                             unpacks FILE, whatever its record's PATH, into
+#                             DIR with its record's UNPACK
 #                             (tests/scripts/unpack.cmake) and prints the
 #                             folder that holds its entries (its FOLDER);
 #                             a file whose record names no UNPACK (the
@@ -54,7 +55,7 @@ unpack_entries() {
     # What the unpack says is shown where it fails.
     if [ -n "$(record "$name" UNPACK)" ]; then
         said=$(umask 022 && "$cmake" -Dunpacked="$dir" -Drecords="$records" -Donly="$name" \
-            -P "$unpack_script" 2>&1) || { echo "$said" >&2; return 1; }
+            -Dfrom="$(realpath "$file")" -P "$unpack_script" 2>&1) || { echo "$said" >&2; return 1; }
         printf '%s' "$dir/$(record "$name" FOLDER)"
         return
     fi

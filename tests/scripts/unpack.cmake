@@ -1,7 +1,8 @@
 # Unpacks the release's archives and packages as a user would, each into
 # the folder and in the way that its record names (FOLDER, UNPACK).
-#   cmake -Dunpacked=DIR -Drecords=RECORDS [-Donly=FILE...] -P unpack.cmake
-# only: those files alone, of all that RECORDS names.
+#   cmake -Dunpacked=DIR -Drecords=RECORDS [-Donly=FILE... [-Dfrom=PATH]] -P unpack.cmake
+# only: those files alone, of all that RECORDS names; from: the one file
+# only names, where it stands, in place of its record's PATH.
 # Each file is unpacked by its format's own tool; this only runs them.
 # Two files unpacked into one folder would pass each other's checks, so a
 # FOLDER that another file has too stops it.
@@ -18,6 +19,9 @@ foreach(file IN LISTS files)
   foreach(field path folder unpack)
     posneg_record_field(release_file ${file} ${field} ${field})
   endforeach()
+  if(from)
+    set(path ${from})
+  endif()
   if(NOT unpack)
     continue()
   elseif(folder IN_LIST taken)
