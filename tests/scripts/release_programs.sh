@@ -50,10 +50,8 @@ for file in "$dist"/*; do
     target=$(record "$name" TARGET)
     programs=""
     while IFS= read -r -d '' entry; do
-        what=$(file -b -- "$into/$entry")
-        case $what in
-        ELF\ *) exe=elf ;;
-        PE32*) exe=pe ;;
+        case $(file -b -- "$into/$entry") in
+        ELF\ * | PE32*) ;;
         *) continue ;;
         esac
         programs+=" $entry"
