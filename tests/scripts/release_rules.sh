@@ -92,7 +92,8 @@ run_check() { # CHECK DIR TARGET=TRIPLET...: its status, and its words in DIR/CH
 }
 
 # NAME|the check that must refuse it|its words (not_unpacked: a cpio
-# archive whose record names no UNPACK)
+# archive whose record names no UNPACK; shared_folder: a copy of the file
+# beside it, unpacked into the same folder)
 cases=(
     "sound||"
     "no_licence|contents|holds a program, and its record says not where its LICENSE stands (LICENSE)"
@@ -102,7 +103,10 @@ cases=(
     "program_not_in_record|programs|holds the program $program, which its record does not name"
     "dated_now|dates|not the release's time"
     "not_unpacked|programs|can't be unpacked"
+    "shared_folder|contents|as another file is: each file's FOLDER is its own"
 )
+# A check's words as one line: CMake's messages wrap theirs.
+said() { tr -s ' \n' '  ' <"$1"; }
 failed=false
 for container in tar.xz cpio; do
 for case in "${cases[@]}"; do
@@ -128,17 +132,22 @@ for case in "${cases[@]}"; do
     no_man_page) empty_field "$dir" MAN ;;
     program_not_in_record) empty_field "$dir" PROGRAM ;;
     not_unpacked) empty_field "$dir" UNPACK ;;
+    shared_folder)
+        cp "$dir/dist/$scratch" "$dir/dist/copy-$scratch"
+        grep -P "^\Q$scratch\E\t" "$dir/records" | sed "s|^$scratch\t|copy-$scratch\t|; s|/$scratch\$|/copy-$scratch|" \
+            >>"$dir/records"
+        (cd "$dir/dist" && sha256sum -- "copy-$scratch" >>SHA256SUMS) ;;
     esac
     for each in contents programs dates; do
         if run_check "$each" "$dir" "$@"; then
             [ "$each" != "$check" ] || { echo "$container, $name: $each took it"; failed=true; }
         elif [ -z "$check" ]; then
             echo "$container, $name: $each refused the unbroken file:"; cat "$dir/$each.log"; failed=true
-        elif [ "$each" = "$check" ] && ! grep -qF -- "$words" "$dir/$each.log"; then
+        elif [ "$each" = "$check" ] && ! said "$dir/$each.log" | grep -qF -- "$words"; then
             echo "$container, $name: $each refused it, but not with '$words':"; cat "$dir/$each.log"; failed=true
         fi
     done
-    [ -z "$check" ] || echo "$container, $name: $check refuses it: $(grep -F -- "$words" "$dir/$check.log" | sed 's/^ *//' | head -n 1)"
+    [ -z "$check" ] || echo "$container, $name: $check refuses it: $(grep -F -- "$words" "$dir/$check.log" | sed 's/^ *//' | head -n 1 | grep . || echo "$words")"
 done
 done
 if $failed; then exit 1; fi
