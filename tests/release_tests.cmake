@@ -162,8 +162,8 @@ endif()
 
 # Every date in every file is the release's time: its entries' times, as
 # its record unpacks it, and what its kind keeps of its own.
-posneg_find_tools(found FOR "The dates' check" TOOLS file zipinfo tar dpkg-deb ar rpm rpm2cpio cpio msiinfo gzip
-                  PACKAGES file unzip tar dpkg binutils rpm rpm2cpio cpio msitools gzip)
+posneg_find_tools(found FOR "The dates' check" TOOLS file unzip tar dpkg-deb ar rpm rpm2cpio cpio msiinfo msiextract
+                  gzip PACKAGES file unzip tar dpkg binutils rpm rpm2cpio cpio msitools gzip)
 if(found)
   add_test(NAME release.dates
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release_dates.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}/dist ${epoch}

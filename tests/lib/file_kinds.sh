@@ -1,8 +1,8 @@
 # Sourced by the test scripts: a release file's kind read off the file
 # itself, by file(1), not off its record, and its entries, unpacked as its
 # record says: what a release file must hold is then read off the
-# unpacked entries, their modes and times, which tar, unzip, cpio -m,
-# dpkg-deb -x and unsquashfs keep, whatever the file's kind. Only what a
+# unpacked entries, their modes and times, which tar, unzip, cpio -m and
+# dpkg-deb -x keep, whatever the file's kind. Only what a
 # container keeps of its own (a .deb's members, an RPM's header, an MSI's
 # summary) is read by its kind's own tool.
 #   file_kind FILE            prints zip, tar, deb, rpm, msi, json, text,
