@@ -121,29 +121,53 @@ add_test(NAME release.contents
 set_tests_properties(release.contents PROPERTIES LABELS release FIXTURES_REQUIRED unpacked)
 
 # Every program in every file, found in the file itself: its record names
-# it, everyone may run it, and it is built for the file's target.
-posneg_find_tools(found FOR "The programs' check" TOOLS file readelf objdump unzip zipinfo dpkg-deb rpm rpm2cpio
-                  cpio msiextract PACKAGES file binutils unzip dpkg rpm rpm2cpio cpio msitools)
-if(found)
-  posneg_targets(targets)
-  set(triplets "")
-  foreach(target IN LISTS targets)
-    posneg_target_field(${target} triplet triplet)
-    list(APPEND triplets ${target}=${triplet})
+# it, everyone may run it, and it is built for the file's target, as the
+# target's own binutils (TRIPLET-ld, TRIPLET-objdump) know its machine,
+# for each target that a file with a program is made for: Debian names
+# their package by the triplet.
+posneg_find_tools(found FOR "The programs' check" TOOLS file unzip dpkg-deb rpm rpm2cpio cpio msiextract
+                  PACKAGES file unzip dpkg rpm rpm2cpio cpio msitools)
+posneg_targets(targets)
+set(triplets "")
+set(shipping "")
+foreach(file IN LISTS release_files)
+  posneg_release_fields(${file} "" target program)
+  if(program)
+    list(APPEND shipping ${target})
+  endif()
+endforeach()
+foreach(target IN LISTS targets)
+  posneg_target_field(${target} triplet triplet)
+  list(APPEND triplets ${target}=${triplet})
+  if(NOT target IN_LIST shipping)
+    continue()
+  endif()
+  foreach(tool ld objdump)
+    string(MAKE_C_IDENTIFIER "posneg_binutils_${triplet}_${tool}" variable)
+    find_program(${variable} ${triplet}-${tool})
+    if(NOT ${variable})
+      string(REGEX REPLACE "^(.+)-w64-mingw32$" "mingw-w64-\\1" package ${triplet})
+      string(REPLACE "_" "-" package binutils-${package})
+      posneg_missing("The programs' check needs ${triplet}-${tool}, to read the ${target} programs' machine" ${package})
+      set(found FALSE)
+    endif()
   endforeach()
+endforeach()
+if(found)
   add_test(NAME release.programs
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release_programs.sh ${CMAKE_BINARY_DIR}/dist ${records}
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release_programs.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}/dist ${records}
             ${CMAKE_BINARY_DIR}/release-programs ${triplets})
   set_tests_properties(release.programs PROPERTIES LABELS release)
 endif()
 
-# Every date in every file is the release's time, read as the file's kind
-# keeps its dates.
-posneg_find_tools(found FOR "The dates' check" TOOLS file zipinfo tar dpkg-deb ar rpm rpm2cpio cpio msiinfo gzip
-                  PACKAGES file unzip tar dpkg binutils rpm rpm2cpio cpio msitools gzip)
+# Every date in every file is the release's time: its entries' times, as
+# its record unpacks it, and what its kind keeps of its own.
+posneg_find_tools(found FOR "The dates' check" TOOLS file unzip tar dpkg-deb ar rpm rpm2cpio cpio msiinfo msiextract
+                  gzip PACKAGES file unzip tar dpkg binutils rpm rpm2cpio cpio msitools gzip)
 if(found)
   add_test(NAME release.dates
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release_dates.sh ${CMAKE_BINARY_DIR}/dist ${epoch} ${records})
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/release_dates.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}/dist ${epoch}
+            ${records} ${CMAKE_BINARY_DIR}/release-dates)
   set_tests_properties(release.dates PROPERTIES LABELS release)
 endif()
 

@@ -98,7 +98,8 @@ make)
     release_guide_true "$cmake" "$source" "$PWD/build/release" "$work/guide" ||
         { echo "the signed release's guide does not say what it is"; exit 1; }
     echo "ok: the signed release's guide says that it is signed"
-    bash "$here/release_dates.sh" "$dist" "$(dpkg-parsechangelog -l debian/changelog -S Timestamp)" "$records"
+    bash "$here/release_dates.sh" "$cmake" "$dist" "$(dpkg-parsechangelog -l debian/changelog -S Timestamp)" "$records" \
+        "$work/dates"
     # Signed with one key alone, OpenPGP's or minisign's: its guide is true of
     # it, and the guide's check verifies it.
     for one_key in "${throwaway_key_settings[0]}" "${throwaway_key_settings[1]}"; do

@@ -40,7 +40,7 @@ download_url='https://downloads.example.org/posneg/{version}/'
 release_guide_true "$cmake" "$source" "$PWD/build/snapshot" "$work/guide" ||
     { echo "the snapshot's guide does not say what it is"; exit 1; }
 dist=build/snapshot/dist records=$PWD/build/snapshot/release-records.txt
-bash "$here/release_dates.sh" "$dist" "$maintainers_time" "$records"
+bash "$here/release_dates.sh" "$cmake" "$dist" "$maintainers_time" "$records" "$work/dates"
 
 read_records "$test_records"
 expected=$(printf '%s\n' "${record_files[@]//"$version"/"$snapshot_version"}" | sort)
