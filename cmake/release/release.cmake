@@ -178,8 +178,7 @@ function(posneg_release)
   endforeach()
 
   posneg_release_files(files)
-  set(outputs ${files})
-  list(TRANSFORM outputs PREPEND ${dist}/)
+  list(TRANSFORM files PREPEND ${dist}/ OUTPUT_VARIABLE outputs)
   posneg_step_command(sums OUTPUT ${dist}/SHA256SUMS AFTER ${outputs}
                       COMMENT "Listing the release's files in SHA256SUMS" FILES "${files}")
   posneg_release_file(SHA256SUMS KIND sums PATH ${dist}/SHA256SUMS CONTENTS none)
