@@ -61,7 +61,6 @@ endfunction()
 # that they end ctest's list of the tests that did not run.
 function(posneg_left_out_tests)
   get_property(left_out GLOBAL PROPERTY posneg_left_out)
-  list(REMOVE_DUPLICATES left_out)
   foreach(name IN LISTS left_out)
     add_test(NAME "${name}" COMMAND ${CMAKE_COMMAND} -E echo "${name}")
     set_tests_properties("${name}" PROPERTIES SKIP_REGULAR_EXPRESSION "^left out: " LABELS left_out)
