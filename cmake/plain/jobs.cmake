@@ -38,12 +38,11 @@ function(posneg_usable_cpus var)
 endfunction()
 
 function(posneg_build_jobs var)
-  if("$ENV{CMAKE_BUILD_PARALLEL_LEVEL}" MATCHES "^[1-9][0-9]*$")
-    set(${var} $ENV{CMAKE_BUILD_PARALLEL_LEVEL} PARENT_SCOPE)
-  else()
-    posneg_usable_cpus(cpus)
-    set(${var} ${cpus} PARENT_SCOPE)
+  set(jobs $ENV{CMAKE_BUILD_PARALLEL_LEVEL})
+  if(NOT jobs MATCHES "^[1-9][0-9]*$")
+    posneg_usable_cpus(jobs)
   endif()
+  set(${var} ${jobs} PARENT_SCOPE)
 endfunction()
 
 # A quota "QUOTA PERIOD" (microseconds each, or "max") allows QUOTA/PERIOD

@@ -27,8 +27,6 @@
 #   posneg_step_line(name COMMAND_VAR var [DEPENDS_VAR var] NAME value...)
 #       sets COMMAND_VAR to the command that runs the step, for a target's
 #       COMMAND, and DEPENDS_VAR to the files it reads.
-#   posneg_step_run(name)
-#       in the script: checks the inputs given, then calls the function.
 #   posneg_step_refuse(words)
 #       in a step's function, which then returns: the script stops with
 #       the words alone, at its top, where CMake shows no call stack.
@@ -106,32 +104,4 @@ endfunction()
 
 function(posneg_step_refuse words)
   set_property(GLOBAL PROPERTY posneg_step_refusal "${words}")
-endfunction()
-
-function(posneg_step_run name)
-  posneg_record_fields(posneg_step ${name} "" function inputs)
-  if(NOT function)
-    message(FATAL_ERROR "No release step '${name}' is declared in ${STEP_MODULE}")
-  endif()
-  # The -D names on this script's command line.
-  set(given "")
-  math(EXPR last "${CMAKE_ARGC} - 1")
-  foreach(at RANGE 1 ${last})
-    if(CMAKE_ARGV${at} MATCHES "^-D([A-Za-z0-9_]+)(:[A-Z]+)?=")
-      list(APPEND given ${CMAKE_MATCH_1})
-    endif()
-  endforeach()
-  set(unknown ${given})
-  list(REMOVE_ITEM unknown STEP STEP_MODULE RELEASE_SETTINGS ${inputs})
-  set(missing RELEASE_SETTINGS ${inputs})
-  list(REMOVE_ITEM missing ${given})
-  if(unknown OR missing)
-    message(FATAL_ERROR "The step ${name} takes ${inputs}: not given [${missing}], unknown [${unknown}]")
-  endif()
-  include(${RELEASE_SETTINGS})
-  foreach(input IN LISTS inputs)
-    string(TOLOWER ${input} variable)
-    set(${variable} "${${input}}")
-  endforeach()
-  cmake_language(CALL ${function})
 endfunction()
