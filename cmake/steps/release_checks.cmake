@@ -78,7 +78,8 @@ function(posneg_tree_refusal kind source_dir version epoch commit why_var)
   if(NOT "v${version}" IN_LIST tags)
     # A tag on another commit can't be made again: the advice is which
     # commit to release, or how to move the tag.
-    posneg_release_keys_commit(${source_dir} ${version} tagged)
+    posneg_lines(tagged COMMAND ${GIT} -C ${source_dir} rev-parse --verify -q "refs/tags/v${version}^{commit}"
+                 RESULT failed ERROR_QUIET)
     if(tagged)
       posneg_refusal("A release is made at the commit tagged v${version}, which is ${tagged}, not this one: "
                      "make it there (git checkout v${version}), or, where this commit is the release and the tag "
