@@ -97,7 +97,6 @@ endfunction()
 # release will be published. The configure asks it before the release
 # makes anything, and every build of the release asks it again.
 function(posneg_release_refusal kind source_dir version epoch commit homepage work why_var)
-  set(${why_var} "" PARENT_SCOPE)
   posneg_tree_refusal(${kind} ${source_dir} ${version} ${epoch} "${commit}" why)
   if(NOT why AND kind STREQUAL "release")
     posneg_release_keys_check(${source_dir} ${version} "${homepage}" ${work} why)
