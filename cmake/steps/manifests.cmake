@@ -64,24 +64,23 @@ function(posneg_download_url_form download_url homepage repository_var latest_va
   # https alone: winget and Scoop would fetch an http download unchecked
   # until the hash, and Scoop's autoupdate takes a new hash from that folder.
   if(NOT download_url MATCHES "^https://[^/]+/(.*/)?[^/]*{version}[^/]*/(.*/)?$")
-    set(why "it must be the https URL of a folder, ending in /, with {version} in its path where the "
-            "version stands")
+    string(CONCAT why "it must be the https URL of a folder, ending in /, with {version} in its path where "
+                  "the version stands")
   elseif(download_url MATCHES "^https://github\\.com/")
     if(download_url MATCHES "^https://github\\.com/([^/]+/[^/]+)/releases/download/v?{version}/$")
       set(repository "https://github.com/${CMAKE_MATCH_1}")
     else()
-      set(why "on github.com the files are a release's, https://github.com/OWNER/REPOSITORY/releases/download/"
-              "v{version}/ (or {version} for a tag without the v), whose tag Scoop's checkver reads off the "
-              "newest release")
+      string(CONCAT why "on github.com the files are a release's, https://github.com/OWNER/REPOSITORY/releases/"
+                    "download/v{version}/ (or {version} for a tag without the v), whose tag Scoop's checkver "
+                    "reads off the newest release")
     endif()
   elseif(download_url MATCHES "/-/releases/")
-    set(why "a GitLab release's folder has no place for the file that tells Scoop's checkver the newest "
-            "version: publish the files in a web server's folder, or as a GitHub release's")
+    string(CONCAT why "a GitLab release's folder has no place for the file that tells Scoop's checkver the "
+                  "newest version: publish the files in a web server's folder, or as a GitHub release's")
   else()
     string(REGEX MATCH "^(.*/)[^/]*{version}[^/]*/" unused "${download_url}")
     set(latest "${CMAKE_MATCH_1}latest.txt")
   endif()
-  string(JOIN "" why ${why})
   if(why)
     set(why "POSNEG_DOWNLOAD_URL is ${download_url}: ${why}")
   elseif(NOT homepage)
