@@ -13,8 +13,9 @@
 #
 #   posneg_download_url_form(download_url homepage repository_var latest_var why_var)
 #
-# reads the download URL's form, as the function below says; the
-# release's checks ask it before anything is built.
+# reads how Scoop finds the newest version of the files published at the
+# download URL, and why no manifest can be made for it and the project's
+# address; the release's checks ask it before anything is built.
 #
 # The manifests' fixed shape is in cmake/templates/ (winget*.yaml.in,
 # scoop.json.in), each file written only when its content changes; their
