@@ -11,11 +11,11 @@
 # newest). MSI and MSI_PRODUCT_CODE are empty where the release has no
 # MSI. A snapshot, whose files are not published, gets none.
 #
-#   posneg_download_url_refusal(kind download_url homepage out_var)
+#   posneg_download_url_form(download_url homepage repository_var latest_var why_var)
 #
-# sets out_var to why the manifests can't be made for the download URL and
-# the project's address, or to ""; the release's checks ask it before
-# anything is built.
+# reads how Scoop finds the newest version of the files published at the
+# download URL, and why no manifest can be made for it and the project's
+# address; the release's checks ask it before anything is built.
 #
 # The manifests' fixed shape is in cmake/templates/ (winget*.yaml.in,
 # scoop.json.in), each file written only when its content changes; their
@@ -25,6 +25,7 @@
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/../plain/records.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../release/steps.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../release/packing.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../plain/facts.cmake)
 
 # posneg's name in winget, Publisher.Package; its publisher is the facts'.
@@ -32,56 +33,38 @@ set(posneg_winget_publisher posneg)
 set(posneg_winget_package posneg)
 set(posneg_manifest_templates ${CMAKE_CURRENT_LIST_DIR}/../templates)
 
-# Removes from out_dir's winget/ and scoop/ every file but those written,
-# and the folders left empty: an earlier build's manifests are never taken
-# for this one's. (file(GLOB) would take a [ in the path for a pattern.)
-function(remove_other_files out_dir written)
-  foreach(folder IN ITEMS ${out_dir}/winget ${out_dir}/scoop)
-    if(NOT IS_DIRECTORY ${folder})
-      continue()
-    endif()
-    posneg_lines(files COMMAND find ${folder} -type f)
-    foreach(file IN LISTS files)
-      if(NOT file IN_LIST written)
-        file(REMOVE ${file})
-      endif()
-    endforeach()
-    execute_process(COMMAND find ${folder} -type d -empty -delete)
-  endforeach()
-endfunction()
-
-# Sets form_var to how Scoop's checkver finds the newest version of the
-# files published at download_url: "github;REPOSITORY" for a GitHub
-# release's files, whose newest release GitHub tells, else "folder;PARENT",
-# PARENT the folder above the versions' folders, which holds latest.txt. A
-# listing of PARENT would not do: checkver takes the first or the last
-# match, in name order, where 1.9.0 comes after 1.10.0. Sets why_var to why
-# the manifests can't be made for the URL and the project's address
-# homepage, or to "".
-function(download_url_form download_url homepage form_var why_var)
+# Sets how Scoop's checkver finds the newest version of the files
+# published at download_url: repository_var to the GitHub repository's
+# address, for a GitHub release's files, whose newest release GitHub tells,
+# else latest_var to latest.txt's URL, in the folder above the versions'
+# folders. A listing of that folder would not do: checkver takes the first
+# or the last match, in name order, where 1.9.0 comes after 1.10.0. Sets
+# why_var to why the manifests can't be made for the URL and the project's
+# address homepage, or to "".
+function(posneg_download_url_form download_url homepage repository_var latest_var why_var)
   set(why "")
-  set(form "")
+  set(repository "")
+  set(latest "")
   # https alone: winget and Scoop would fetch an http download unchecked
   # until the hash, and Scoop's autoupdate takes a new hash from that folder.
   if(NOT download_url MATCHES "^https://[^/]+/(.*/)?[^/]*{version}[^/]*/(.*/)?$")
-    set(why "it must be the https URL of a folder, ending in /, with {version} in its path where the "
-            "version stands")
+    string(CONCAT why "it must be the https URL of a folder, ending in /, with {version} in its path where "
+                  "the version stands")
   elseif(download_url MATCHES "^https://github\\.com/")
     if(download_url MATCHES "^https://github\\.com/([^/]+/[^/]+)/releases/download/v?{version}/$")
-      set(form "github;https://github.com/${CMAKE_MATCH_1}")
+      set(repository "https://github.com/${CMAKE_MATCH_1}")
     else()
-      set(why "on github.com the files are a release's, https://github.com/OWNER/REPOSITORY/releases/download/"
-              "v{version}/ (or {version} for a tag without the v), whose tag Scoop's checkver reads off the "
-              "newest release")
+      string(CONCAT why "on github.com the files are a release's, https://github.com/OWNER/REPOSITORY/releases/"
+                    "download/v{version}/ (or {version} for a tag without the v), whose tag Scoop's checkver "
+                    "reads off the newest release")
     endif()
   elseif(download_url MATCHES "/-/releases/")
-    set(why "a GitLab release's folder has no place for the file that tells Scoop's checkver the newest "
-            "version: publish the files in a web server's folder, or as a GitHub release's")
+    string(CONCAT why "a GitLab release's folder has no place for the file that tells Scoop's checkver the "
+                  "newest version: publish the files in a web server's folder, or as a GitHub release's")
   else()
     string(REGEX MATCH "^(.*/)[^/]*{version}[^/]*/" unused "${download_url}")
-    set(form "folder;${CMAKE_MATCH_1}")
+    set(latest "${CMAKE_MATCH_1}latest.txt")
   endif()
-  string(JOIN "" why ${why})
   if(why)
     set(why "POSNEG_DOWNLOAD_URL is ${download_url}: ${why}")
   elseif(NOT homepage)
@@ -90,16 +73,9 @@ function(download_url_form download_url homepage form_var why_var)
                   "debian/control), which Scoop's manifest gives as its homepage: give the address, or make the "
                   "release without POSNEG_DOWNLOAD_URL")
   endif()
-  set(${form_var} "${form}" PARENT_SCOPE)
+  set(${repository_var} "${repository}" PARENT_SCOPE)
+  set(${latest_var} "${latest}" PARENT_SCOPE)
   set(${why_var} "${why}" PARENT_SCOPE)
-endfunction()
-
-function(posneg_download_url_refusal kind download_url homepage out_var)
-  set(why "")
-  if(NOT kind STREQUAL "snapshot" AND NOT download_url STREQUAL "")
-    download_url_form("${download_url}" "${homepage}" form why)
-  endif()
-  set(${out_var} "${why}" PARENT_SCOPE)
 endfunction()
 
 # The step: where the files will be published is the release
@@ -109,32 +85,31 @@ function(posneg_manifests_step)
   set(download_url "$ENV{POSNEG_DOWNLOAD_URL}")
   set(version ${release_version})
   set(homepage "${release_homepage}")
-  set(level FATAL_ERROR)
+  set(level STATUS)
   string(REGEX REPLACE "[0-9A-F]" "0" guid_shape "${msi_product_code}")
   if(release_kind STREQUAL "snapshot")
-    set(level STATUS)
     set(why "No winget or Scoop manifest: a snapshot is not published")
   elseif(download_url STREQUAL "")
-    set(level STATUS)
     if(release_kind STREQUAL "release")
       set(level NOTICE)
     endif()
     string(CONCAT why "No winget or Scoop manifest is made: POSNEG_DOWNLOAD_URL, the URL of the folder the "
                   "release's files are published in, is not set")
   else()
-    download_url_form("${download_url}" "${homepage}" form why)
+    set(level FATAL_ERROR)
+    posneg_download_url_form("${download_url}" "${homepage}" github_repository latest_url why)
     if(NOT why AND msi AND NOT guid_shape STREQUAL "{00000000-0000-0000-0000-000000000000}")
       set(why "The MSI's ProductCode is '${msi_product_code}', not a GUID in braces and capitals")
     endif()
   endif()
+  # An earlier build's manifests are never taken for this one's: out_dir's
+  # winget/ and scoop/ keep only what is written here.
   if(why)
-    remove_other_files(${out_dir} "")
+    file(REMOVE_RECURSE ${out_dir}/winget ${out_dir}/scoop)
     message(${level} "${why}")
     return()
   endif()
 
-  list(GET form 0 checkver_form)
-  list(GET form 1 checkver_from)
   string(REPLACE "{version}" "${version}" folder_url "${download_url}")
   get_filename_component(zip_name ${zip} NAME)
   set(zip_url "${folder_url}${zip_name}")
@@ -160,9 +135,8 @@ function(posneg_manifests_step)
     message(STATUS "winget's manifest names no LicenseUrl: the project's address, ${homepage}, is no "
                    "repository of GitHub, GitLab or Codeberg, whose LICENSE's address is known")
   endif()
-  # Scoop's checkver finds the newest version (download_url_form());
+  # Scoop's checkver finds the newest version (posneg_download_url_form());
   # autoupdate takes the sum of its zip from that version's SHA256SUMS.
-  set(latest_url "${checkver_from}latest.txt")
   string(REPLACE "{version}" "$version" update_url "${download_url}")
   string(REPLACE "${version}" "$version" update_zip "${zip_name}")
   string(REPLACE "${version}" "$version" update_folder "${zip_folder}")
@@ -170,7 +144,7 @@ function(posneg_manifests_step)
   foreach(text IN ITEMS version zip_url nested publisher description homepage licence_address)
     string(REPLACE "'" "''" yaml_${text} "${${text}}")
   endforeach()
-  foreach(text IN ITEMS version description homepage zip_url zip_folder update_url update_folder checkver_from
+  foreach(text IN ITEMS version description homepage zip_url zip_folder update_url update_folder github_repository
                         latest_url)
     string(REPLACE "\\" "\\\\" json_${text} "${${text}}")
     string(REPLACE "\"" "\\\"" json_${text} "${json_${text}}")
@@ -182,7 +156,12 @@ function(posneg_manifests_step)
   set(id ${posneg_winget_publisher}.${posneg_winget_package})
   string(SUBSTRING ${posneg_winget_publisher} 0 1 letter)
   string(TOLOWER ${letter} letter)
-  set(folder ${out_dir}/winget/manifests/${letter}/${posneg_winget_publisher}/${posneg_winget_package}/${version})
+  set(publisher_folder manifests/${letter}/${posneg_winget_publisher})
+  set(winget_folder ${publisher_folder}/${posneg_winget_package}/${version})
+  set(folder ${out_dir}/winget/${winget_folder})
+  # What winget/ keeps: the folders down to the version's, and its files.
+  set(winget_kept manifests/ manifests/${letter}/ ${publisher_folder}/ ${publisher_folder}/${posneg_winget_package}/
+                  ${winget_folder}/)
   set(msi_installer "")
   if(msi)
     get_filename_component(msi_name ${msi} NAME)
@@ -194,14 +173,15 @@ function(posneg_manifests_step)
   endif()
   # Scoop: the zip alone, in a bucket, with the project's address as its
   # homepage, which Scoop's buckets require.
-  set(checkver "\"github\": \"${json_checkver_from}\"")
-  set(winget ${folder}/${id})
+  set(checkver "\"github\": \"${json_github_repository}\"")
   set(scoop ${out_dir}/scoop)
-  set(written ${scoop}/bucket/posneg.json)
-  if(checkver_form STREQUAL "folder")
+  set(scoop_kept bucket/ bucket/posneg.json)
+  set(where "The winget manifest: ${folder}\nThe Scoop bucket's manifest: ${scoop}/bucket/posneg.json")
+  if(latest_url)
     set(checkver "\"url\": \"${json_latest_url}\",\n        \"regex\": \"^([\\\\d.]+)\"")
-    list(APPEND written ${scoop}/latest.txt)
+    list(APPEND scoop_kept latest.txt)
     posneg_write_changed(${scoop}/latest.txt "${version}\n")
+    string(APPEND where "\nFor ${latest_url}, which tells Scoop the newest version: ${scoop}/latest.txt")
   endif()
   configure_file(${posneg_manifest_templates}/scoop.json.in ${scoop}/bucket/posneg.json @ONLY)
   foreach(manifest IN ITEMS .yaml .installer.yaml .locale.en-US.yaml)
@@ -210,14 +190,11 @@ function(posneg_manifests_step)
     # A field without a value is left out: LicenseUrl, where the project's
     # address is no forge's repository.
     string(REGEX REPLACE "\n[A-Za-z]+: ''" "" text "${text}")
-    posneg_write_changed(${winget}${manifest} "${text}")
-    list(APPEND written ${winget}${manifest})
+    posneg_write_changed(${folder}/${id}${manifest} "${text}")
+    list(APPEND winget_kept ${winget_folder}/${id}${manifest})
   endforeach()
-  remove_other_files(${out_dir} "${written}")
-  set(where "The winget manifest: ${folder}\nThe Scoop bucket's manifest: ${scoop}/bucket/posneg.json")
-  if(checkver_form STREQUAL "folder")
-    string(APPEND where "\nFor ${latest_url}, which tells Scoop the newest version: ${scoop}/latest.txt")
-  endif()
+  posneg_keep_only(${out_dir}/winget "${winget_kept}")
+  posneg_keep_only(${out_dir}/scoop "${scoop_kept}")
   message(STATUS "${where}")
 endfunction()
 posneg_step(manifests FUNCTION posneg_manifests_step INPUTS ZIP ZIP_FOLDER MSI MSI_PRODUCT_CODE OUT_DIR)

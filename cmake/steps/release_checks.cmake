@@ -78,7 +78,8 @@ function(posneg_tree_refusal kind source_dir version epoch commit why_var)
   if(NOT "v${version}" IN_LIST tags)
     # A tag on another commit can't be made again: the advice is which
     # commit to release, or how to move the tag.
-    posneg_release_keys_commit(${source_dir} ${version} tagged)
+    posneg_lines(tagged COMMAND ${GIT} -C ${source_dir} rev-parse --verify -q "refs/tags/v${version}^{commit}"
+                 RESULT failed ERROR_QUIET)
     if(tagged)
       posneg_refusal("A release is made at the commit tagged v${version}, which is ${tagged}, not this one: "
                      "make it there (git checkout v${version}), or, where this commit is the release and the tag "
@@ -96,13 +97,12 @@ endfunction()
 # release will be published. The configure asks it before the release
 # makes anything, and every build of the release asks it again.
 function(posneg_release_refusal kind source_dir version epoch commit homepage work why_var)
-  set(${why_var} "" PARENT_SCOPE)
   posneg_tree_refusal(${kind} ${source_dir} ${version} ${epoch} "${commit}" why)
   if(NOT why AND kind STREQUAL "release")
     posneg_release_keys_check(${source_dir} ${version} "${homepage}" ${work} why)
   endif()
-  if(NOT why)
-    posneg_download_url_refusal(${kind} "$ENV{POSNEG_DOWNLOAD_URL}" "${homepage}" why)
+  if(NOT why AND NOT kind STREQUAL "snapshot" AND NOT "$ENV{POSNEG_DOWNLOAD_URL}" STREQUAL "")
+    posneg_download_url_form("$ENV{POSNEG_DOWNLOAD_URL}" "${homepage}" repository latest why)
   endif()
   set(${why_var} "${why}" PARENT_SCOPE)
 endfunction()
