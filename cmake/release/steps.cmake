@@ -12,7 +12,7 @@
 #       step shares (posneg_step_settings()), then calls function with no
 #       arguments. FILE: an input that is a file the step reads, made or
 #       changed elsewhere (it is depended on). A step runs only the tools
-#       that the configure checked for (posneg_step_tools()); ENVIRONMENT_TOOLS:
+#       that the configure checked for (posneg_tools_folder()); ENVIRONMENT_TOOLS:
 #       it runs the tools of the build's environment, those of the keys that it gives.
 #   posneg_step_settings(file NAME value...)
 #       writes what every step of the release shares, as release_NAME in
