@@ -24,12 +24,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../plain/notices.cmake)
 # taken for its own.
 function(posneg_refuse)
   if(release_dist)
-    posneg_folder_entries(${release_dist} made)
-    list(TRANSFORM made PREPEND ${release_dist}/)
-    # An empty folder, as a refusal leaves it, has nothing to remove.
-    if(made)
-      file(REMOVE_RECURSE ${made})
-    endif()
+    posneg_keep_only(${release_dist} "")
   endif()
   message(FATAL_ERROR ${ARGN})
 endfunction()

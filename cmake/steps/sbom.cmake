@@ -1,6 +1,6 @@
 # The software bill of materials of a release file that holds a program: a
 # CycloneDX 1.6 JSON document, FILE.cdx.json. It is made from the same read
-# of the link's map as the program's NOTICES (notices_claimed()), so the
+# of the link's map as the program's NOTICES (posneg_notices_linked()), so the
 # two name the same projects and parts: posneg itself, with the SHA-256 of
 # the program as the file ships it; each Debian package that the link took
 # files from, with its version and purl, and within it each project whose
@@ -28,18 +28,11 @@ function(posneg_json_quote value out_var)
   set(${out_var} "\"${value}\"" PARENT_SCOPE)
 endfunction()
 
-# Sets out_var to a package's purl, pkg:TYPE/NAMESPACE/NAME[@VERSION]?QUALIFIERS,
-# its name and version with + and : percent-encoded.
-function(posneg_package_url type namespace name version qualifiers out_var)
-  foreach(part name version)
-    string(REPLACE "+" "%2B" ${part} "${${part}}")
-    string(REPLACE ":" "%3A" ${part} "${${part}}")
-  endforeach()
-  set(purl "pkg:${type}/${namespace}/${name}")
-  if(version)
-    string(APPEND purl "@${version}")
-  endif()
-  set(${out_var} "${purl}?${qualifiers}" PARENT_SCOPE)
+# Sets out_var to value as a purl takes it, + and : percent-encoded.
+function(posneg_purl_escape value out_var)
+  string(REPLACE "+" "%2B" value "${value}")
+  string(REPLACE ":" "%3A" value "${value}")
+  set(${out_var} "${value}" PARENT_SCOPE)
 endfunction()
 
 # Sets out_var to the licence of a project of the notices table, as
@@ -102,9 +95,7 @@ function(posneg_sbom)
   file(SHA256 ${program} program_sum)
   file(REMOVE_RECURSE ${out}.files)
 
-  # The version as a purl takes it, + and : percent-encoded.
-  string(REPLACE "+" "%2B" purl_version "${release_version}")
-  string(REPLACE ":" "%3A" purl_version "${purl_version}")
+  posneg_purl_escape("${release_version}" purl_version)
   string(REPLACE "{version}" "${release_version}" purl "${purl}")
   string(REPLACE "{purl_version}" "${purl_version}" purl "${purl}")
   string(REPLACE "{arch}" "${arch}" purl "${purl}")
@@ -122,39 +113,45 @@ function(posneg_sbom)
   # What the link put into the program, as NOTICES has it, package by
   # package: one project may come from two (GCC's runtime), and one package
   # may hold several (MinGW-w64's).
-  notices_claimed(${map} ${build_dir})
-  if(notices_unknown)
-    message(FATAL_ERROR "${name}: the link took parts whose licence is not known: ${notices_unknown}")
+  posneg_notices_linked(${map} ${build_dir} linked)
+  posneg_notices_of("${linked}" "" unknown)
+  if(unknown)
+    message(FATAL_ERROR "${name}: the link took parts whose licence is not known: ${unknown}")
   endif()
   set(packages "")
   get_property(projects GLOBAL PROPERTY notice_projects)
   foreach(id IN LISTS projects)
-    foreach(linked_file IN LISTS notices_files_${id})
-      get_filename_component(linked_file "${linked_file}" ABSOLUTE)
-      # The Debian package of the database admindir that holds the file.
-      execute_process(COMMAND dpkg-query --admindir=${admindir} -S ${linked_file}
-                      OUTPUT_VARIABLE owners RESULT_VARIABLE failed ERROR_QUIET)
-      if(failed OR NOT owners MATCHES "^([^:, ]+)(:[a-z0-9]+)?: ")
-        message(FATAL_ERROR "${name}: no Debian package of ${admindir} holds ${linked_file}")
+    foreach(item IN LISTS linked)
+      if(NOT item MATCHES "^${id}\\|([^|]*)\\|(.*)$")
+        continue()
       endif()
-      set(package ${CMAKE_MATCH_1})
-      set(owner ${CMAKE_MATCH_1}${CMAKE_MATCH_2})
+      set(part "${CMAKE_MATCH_1}")
+      set(linked_file "${CMAKE_MATCH_2}")
+      # The Debian package of the database admindir that holds the file.
+      string(MD5 file_key "${linked_file}")
+      if(NOT DEFINED package_of_${file_key})
+        execute_process(COMMAND dpkg-query --admindir=${admindir} -S ${linked_file}
+                        OUTPUT_VARIABLE owners RESULT_VARIABLE failed ERROR_QUIET)
+        if(failed OR NOT owners MATCHES "^([^:, ]+)(:[a-z0-9]+)?: ")
+          message(FATAL_ERROR "${name}: no Debian package of ${admindir} holds ${linked_file}")
+        endif()
+        set(package_of_${file_key} ${CMAKE_MATCH_1})
+        set(owner ${CMAKE_MATCH_1}${CMAKE_MATCH_2})
+      endif()
+      set(package ${package_of_${file_key}})
       string(MAKE_C_IDENTIFIER "${package}" key)
       if(NOT package IN_LIST packages)
         list(APPEND packages ${package})
         execute_process(COMMAND dpkg-query --admindir=${admindir} -W "-f=\${Version} \${Architecture}" ${owner}
                         OUTPUT_VARIABLE found ERROR_QUIET)
         string(REGEX MATCH "^([^ ]+) ([^ ]+)$" found "${found}")
-        posneg_package_url(deb debian ${package} "${CMAKE_MATCH_1}" "arch=${CMAKE_MATCH_2}&distro=${distro}"
-                           purl_of_${key})
         set(version_of_${key} "${CMAKE_MATCH_1}")
-        set(files_of_${key} "")
-        set(projects_of_${key} "")
+        posneg_purl_escape("${package}@${CMAKE_MATCH_1}" named)
+        set(purl_of_${key} "pkg:deb/debian/${named}?arch=${CMAKE_MATCH_2}&distro=${distro}")
       endif()
       list(APPEND files_of_${key} ${linked_file})
       list(APPEND projects_of_${key} ${id})
-      get_filename_component(linked_name ${linked_file} NAME)
-      list(APPEND parts_of_${key}_${id} ${linked_name})
+      list(APPEND parts_of_${key}_${id} "${part}")
     endforeach()
   endforeach()
   set(components "")
@@ -166,19 +163,11 @@ function(posneg_sbom)
     set(inner "")
     foreach(id IN LISTS projects_of_${key})
       # The project's parts from this package's files.
-      set(parts "")
-      foreach(part IN LISTS notices_parts_${id})
-        string(REGEX REPLACE "\\(.*" "" part_file "${part}")
-        if(part_file IN_LIST parts_of_${key}_${id})
-          list(APPEND parts "${part}")
-        endif()
-      endforeach()
-      list(JOIN parts " " parts)
-      get_property(project_name GLOBAL PROPERTY notice_project_${id}_name)
-      get_property(spdx GLOBAL PROPERTY notice_project_${id}_spdx)
-      get_property(texts GLOBAL PROPERTY notice_project_${id}_text)
+      list(REMOVE_DUPLICATES parts_of_${key}_${id})
+      list(JOIN parts_of_${key}_${id} " " parts)
+      posneg_record_fields(notice_project ${id} project_ name spdx text)
       posneg_json_quote("${project_name}" project_name)
-      posneg_licence_choice("${spdx}" "${texts}" licences)
+      posneg_licence_choice("${project_spdx}" "${project_text}" licences)
       list(APPEND inner "{\"type\": \"library\", \"bom-ref\": \"linked-${id}-${package}\",
         \"name\": ${project_name}, \"licenses\": ${licences},
         \"properties\": [{\"name\": \"posneg:linked-in\", \"value\": \"${parts}\"}]}")
@@ -210,10 +199,10 @@ function(posneg_sbom)
         string(REPLACE ">>" ">" range "${range}")
         string(APPEND range "${CMAKE_MATCH_4}")
       endif()
-      posneg_package_url(deb debian ${package} "" "arch=${arch}&distro=${distro}" package_purl)
+      posneg_purl_escape("${package}" named)
       posneg_json_quote("${dependency}" words)
       list(APPEND components "{\"type\": \"library\", \"bom-ref\": \"depends-${package}\", \"name\": \"${package}\",
-        \"purl\": \"${package_purl}\", \"scope\": \"required\",
+        \"purl\": \"pkg:deb/debian/${named}?arch=${arch}&distro=${distro}\", \"scope\": \"required\",
         \"properties\": [{\"name\": \"posneg:version-range\", \"value\": \"vers:deb/${range}\"},
                          {\"name\": \"posneg:debian-depends\", \"value\": ${words}}]}")
       list(APPEND refs "\"depends-${package}\"")
