@@ -16,7 +16,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
 # The table, cmake/notices/projects.txt, read once: its projects are
 # records notice_project ID (NAME, LICENCE, SPDX, TEXT), ID counting from
 # 0 in the table's order, and each part it claims, an object file or
-# ARCHIVE(MEMBER), names its project's ID in notice_claim_PART.
+# ARCHIVE(MEMBER), is a record notice_claim PART (PROJECT, its project's ID).
 function(notices_read_table)
   set(table ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../notices/projects.txt)
   file(STRINGS ${table} lines)
@@ -55,12 +55,7 @@ function(notices_read_table)
       if(NOT claim MATCHES "^[^ ()]+(\\([^ ()]+\\))?$")
         message(FATAL_ERROR "${table}: \"${claim}\" in \"${name}\" is neither a file nor an archive's member")
       endif()
-      get_property(owner GLOBAL PROPERTY notice_claim_${claim})
-      if(NOT "${owner}" STREQUAL "")
-        get_property(owner_name GLOBAL PROPERTY notice_project_${owner}_name)
-        message(FATAL_ERROR "${table}: ${claim} is claimed by both \"${owner_name}\" and \"${name}\"")
-      endif()
-      set_property(GLOBAL PROPERTY notice_claim_${claim} ${project})
+      posneg_record(notice_claim ${claim} "PROJECT" "" PROJECT ${project}) # refuses a part claimed twice
     endforeach()
   endforeach()
 endfunction()
@@ -69,9 +64,9 @@ notices_read_table()
 # Sets out_var to the ID of the project that claims part, an object file
 # or ARCHIVE(MEMBER) (a member no project names is its archive's), or to "".
 function(posneg_notices_owner part out_var)
-  get_property(owner GLOBAL PROPERTY notice_claim_${part})
+  posneg_record_field(notice_claim ${part} project owner)
   if("${owner}" STREQUAL "" AND part MATCHES "^(.*)\\(")
-    get_property(owner GLOBAL PROPERTY notice_claim_${CMAKE_MATCH_1})
+    posneg_record_field(notice_claim ${CMAKE_MATCH_1} project owner)
   endif()
   set(${out_var} "${owner}" PARENT_SCOPE)
 endfunction()
@@ -123,6 +118,9 @@ endfunction()
 # from. The parts made in build_dir, or named by a relative path, are the
 # program's own. NOTICES and the SBOMs both read this one list.
 function(posneg_notices_linked map_file build_dir out_var)
+  if(build_dir)
+    get_filename_component(build_dir "${build_dir}" ABSOLUTE)
+  endif()
   # The archive members are listed at column 0 in their own section, each
   # with the file that needed it after blanks or on the next line; the
   # object files are LOADed in the memory map.
@@ -130,30 +128,22 @@ function(posneg_notices_linked map_file build_dir out_var)
                      "Allocating common symbols|Linker script and memory map|Merging program properties")
   list(JOIN other_sections "|" other_sections)
   file(STRINGS "${map_file}" lines REGEX "^[^ ]")
-  set(paths "")
   set(in_members FALSE)
+  set(linked "")
   foreach(line IN LISTS lines)
+    set(path "")
     if(line MATCHES "^Archive member included")
       set(in_members TRUE)
     elseif(line MATCHES "^(${other_sections})")
       set(in_members FALSE)
     elseif(in_members AND line MATCHES "^([^(]+\\([^)]+\\))")
-      list(APPEND paths "${CMAKE_MATCH_1}")
+      set(path "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^LOAD .*(\\.(a|lib|dll)|\\.so(\\.[0-9]+)*)$")
+      # A static library's parts are its members, a shared one's stay
+      # outside the program.
     elseif(line MATCHES "^LOAD (.+)$")
-      # Libraries: a static one's parts are its members, a shared one's
-      # stay outside the program.
-      set(loaded "${CMAKE_MATCH_1}")
-      if(NOT loaded MATCHES "\\.(a|lib|dll)$|\\.so(\\.[0-9]+)*$")
-        list(APPEND paths "${loaded}")
-      endif()
+      set(path "${CMAKE_MATCH_1}")
     endif()
-  endforeach()
-
-  if(build_dir)
-    get_filename_component(build_dir "${build_dir}" ABSOLUTE)
-  endif()
-  set(linked "")
-  foreach(path IN LISTS paths)
     if(NOT IS_ABSOLUTE "${path}")
       continue()
     endif()
@@ -238,12 +228,11 @@ endfunction()
 # Sets out_var to TRUE when notices_file names a licence for every part of
 # the program, as a release needs; else to FALSE.
 function(posneg_notices_complete notices_file out_var)
-  set(complete FALSE)
+  set(${out_var} FALSE PARENT_SCOPE)
   if(EXISTS "${notices_file}")
     file(STRINGS "${notices_file}" unknown REGEX "^== Parts whose licence is not known here ==$")
     if(NOT unknown)
-      set(complete TRUE)
+      set(${out_var} TRUE PARENT_SCOPE)
     endif()
   endif()
-  set(${out_var} ${complete} PARENT_SCOPE)
 endfunction()
