@@ -75,11 +75,10 @@ endfunction()
 # archive with its members, wrapped.
 function(notices_list_parts parts text_var)
   # Sorted whole, an archive's members stand together, in order.
+  list(SORT parts)
   set(objects ${parts})
   list(FILTER objects EXCLUDE REGEX "\\(")
   list(FILTER parts INCLUDE REGEX "\\(")
-  list(SORT objects)
-  list(SORT parts)
   list(JOIN objects " " lines)
   set(archive "")
   foreach(part IN LISTS parts)
