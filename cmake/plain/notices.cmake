@@ -6,6 +6,7 @@
 # licences, and the plain build needs CMake alone.
 #
 # Gives posneg_notices(), which cmake/scripts/write_notices.cmake runs,
+# posneg_notices_linked() and posneg_notices_of(), which the SBOMs read too,
 # posneg_notices_inputs(), posneg_notices_complete() and
 # posneg_notices_owner().
 include_guard(GLOBAL)
