@@ -6,6 +6,7 @@
 # licences, and the plain build needs CMake alone.
 #
 # Gives posneg_notices(), which cmake/scripts/write_notices.cmake runs,
+# posneg_notices_linked() and posneg_notices_of(), which the SBOMs read too,
 # posneg_notices_inputs(), posneg_notices_complete() and
 # posneg_notices_owner().
 include_guard(GLOBAL)
@@ -16,7 +17,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
 # The table, cmake/notices/projects.txt, read once: its projects are
 # records notice_project ID (NAME, LICENCE, SPDX, TEXT), ID counting from
 # 0 in the table's order, and each part it claims, an object file or
-# ARCHIVE(MEMBER), names its project's ID in notice_claim_PART.
+# ARCHIVE(MEMBER), is a record notice_claim PART (PROJECT, its project's ID).
 function(notices_read_table)
   set(table ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../notices/projects.txt)
   file(STRINGS ${table} lines)
@@ -44,28 +45,18 @@ function(notices_read_table)
     endforeach()
     posneg_record(notice_project ${project} "NAME;LICENCE;SPDX" "TEXT" NAME "${name}"
                   LICENCE "${Licence_${project}}" SPDX "${SPDX_${project}}" TEXT ${texts})
-    set(group "[^ ()]+\\([^()]*\\)|[^ ()]+") # a part, or an archive with its members
-    string(REGEX MATCHALL "${group}" groups "${Claims_${project}}")
-    string(REGEX REPLACE "${group}| " "" rest "${Claims_${project}}")
-    if(rest)
-      message(FATAL_ERROR "${table}: members without an archive in \"${name}\"")
-    endif()
-    foreach(group IN LISTS groups)
-      set(claims ${group})
-      if(group MATCHES "^(.+)\\((.*)\\)$")
-        set(archive "${CMAKE_MATCH_1}")
-        string(REGEX MATCHALL "[^ ]+" claims "${CMAKE_MATCH_2}")
-        list(TRANSFORM claims PREPEND "${archive}(")
-        list(TRANSFORM claims APPEND ")")
+    # An archive's members, ARCHIVE(MEMBER MEMBER...), each as ARCHIVE(MEMBER).
+    set(claims "${Claims_${project}}")
+    while(claims MATCHES "([^ ()]+)\\(([^ ()]+) +([^()]*)\\)")
+      string(REPLACE "${CMAKE_MATCH_0}" "${CMAKE_MATCH_1}(${CMAKE_MATCH_2}) ${CMAKE_MATCH_1}(${CMAKE_MATCH_3})"
+             claims "${claims}")
+    endwhile()
+    string(REGEX MATCHALL "[^ ]+" claims "${claims}")
+    foreach(claim IN LISTS claims)
+      if(NOT claim MATCHES "^[^ ()]+(\\([^ ()]+\\))?$")
+        message(FATAL_ERROR "${table}: \"${claim}\" in \"${name}\" is neither a file nor an archive's member")
       endif()
-      foreach(claim IN LISTS claims)
-        get_property(owner GLOBAL PROPERTY notice_claim_${claim})
-        if(NOT "${owner}" STREQUAL "")
-          get_property(owner_name GLOBAL PROPERTY notice_project_${owner}_name)
-          message(FATAL_ERROR "${table}: ${claim} is claimed by both \"${owner_name}\" and \"${name}\"")
-        endif()
-        set_property(GLOBAL PROPERTY notice_claim_${claim} ${project})
-      endforeach()
+      posneg_record(notice_claim ${claim} "PROJECT" "" PROJECT ${project}) # refuses a part claimed twice
     endforeach()
   endforeach()
 endfunction()
@@ -74,9 +65,9 @@ notices_read_table()
 # Sets out_var to the ID of the project that claims part, an object file
 # or ARCHIVE(MEMBER) (a member no project names is its archive's), or to "".
 function(posneg_notices_owner part out_var)
-  get_property(owner GLOBAL PROPERTY notice_claim_${part})
+  posneg_record_field(notice_claim ${part} project owner)
   if("${owner}" STREQUAL "" AND part MATCHES "^(.*)\\(")
-    get_property(owner GLOBAL PROPERTY notice_claim_${CMAKE_MATCH_1})
+    posneg_record_field(notice_claim ${CMAKE_MATCH_1} project owner)
   endif()
   set(${out_var} "${owner}" PARENT_SCOPE)
 endfunction()
@@ -85,11 +76,10 @@ endfunction()
 # archive with its members, wrapped.
 function(notices_list_parts parts text_var)
   # Sorted whole, an archive's members stand together, in order.
+  list(SORT parts)
   set(objects ${parts})
   list(FILTER objects EXCLUDE REGEX "\\(")
   list(FILTER parts INCLUDE REGEX "\\(")
-  list(SORT objects)
-  list(SORT parts)
   list(JOIN objects " " lines)
   set(archive "")
   foreach(part IN LISTS parts)
@@ -105,30 +95,32 @@ function(notices_list_parts parts text_var)
   foreach(line IN LISTS lines)
     # Wrapped at 76 columns; a continued line is indented further.
     string(REPLACE " " ";" words "${line}")
-    list(POP_FRONT words out)
-    string(LENGTH "  ${out}" width)
+    list(POP_FRONT words row)
+    set(row "  ${row}")
     foreach(word IN LISTS words)
-      string(LENGTH "${word}" length)
-      math(EXPR width "${width} + 1 + ${length}")
+      string(LENGTH "${row} ${word}" width)
       if(width GREATER 76)
-        string(APPEND out "\n    ${word}")
-        math(EXPR width "4 + ${length}")
+        string(APPEND text "${row}\n")
+        set(row "    ${word}")
       else()
-        string(APPEND out " ${word}")
+        string(APPEND row " ${word}")
       endif()
     endforeach()
-    string(APPEND text "  ${out}\n")
+    string(APPEND text "${row}\n")
   endforeach()
   set(${text_var} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Reads map_file, GNU ld's map, for the parts of other projects that the
-# link put into the program, and sets in the caller's scope, for every
-# project of the table, notices_parts_ID (its parts: object files, and
-# archive members as ARCHIVE(MEMBER)) and notices_files_ID (the files they
-# came from, as the map names them); and notices_unknown (the parts that no
-# project claims) and notices_all (every part that the map names).
-function(notices_claimed map_file build_dir)
+# Sets out_var to the parts of other projects that the link put into the
+# program, as map_file, GNU ld's map, names them: an item a part,
+# ID|PART|FILE, where ID is the project of the table that claims it ("" for
+# none), PART an object file or ARCHIVE(MEMBER), and FILE the file it came
+# from. The parts made in build_dir, or named by a relative path, are the
+# program's own. NOTICES and the SBOMs both read this one list.
+function(posneg_notices_linked map_file build_dir out_var)
+  if(build_dir)
+    get_filename_component(build_dir "${build_dir}" ABSOLUTE)
+  endif()
   # The archive members are listed at column 0 in their own section, each
   # with the file that needed it after blanks or on the next line; the
   # object files are LOADed in the memory map.
@@ -136,30 +128,22 @@ function(notices_claimed map_file build_dir)
                      "Allocating common symbols|Linker script and memory map|Merging program properties")
   list(JOIN other_sections "|" other_sections)
   file(STRINGS "${map_file}" lines REGEX "^[^ ]")
-  set(paths "")
   set(in_members FALSE)
+  set(linked "")
   foreach(line IN LISTS lines)
+    set(path "")
     if(line MATCHES "^Archive member included")
       set(in_members TRUE)
     elseif(line MATCHES "^(${other_sections})")
       set(in_members FALSE)
     elseif(in_members AND line MATCHES "^([^(]+\\([^)]+\\))")
-      list(APPEND paths "${CMAKE_MATCH_1}")
+      set(path "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^LOAD .*(\\.(a|lib|dll)|\\.so(\\.[0-9]+)*)$")
+      # A static library's parts are its members, a shared one's stay
+      # outside the program.
     elseif(line MATCHES "^LOAD (.+)$")
-      # Libraries: a static one's parts are its members, a shared one's
-      # stay outside the program.
-      set(loaded "${CMAKE_MATCH_1}")
-      if(NOT loaded MATCHES "\\.(a|lib|dll)$|\\.so(\\.[0-9]+)*$")
-        list(APPEND paths "${loaded}")
-      endif()
+      set(path "${CMAKE_MATCH_1}")
     endif()
-  endforeach()
-
-  if(build_dir)
-    get_filename_component(build_dir "${build_dir}" ABSOLUTE)
-  endif()
-  set(parts "")
-  foreach(path IN LISTS paths)
     if(NOT IS_ABSOLUTE "${path}")
       continue()
     endif()
@@ -168,37 +152,26 @@ function(notices_claimed map_file build_dir)
     if(build_dir AND in_build EQUAL 0)
       continue()
     endif()
-    # An object file, or an archive's member: FILE(MEMBER).
-    string(REGEX MATCH "^(.*/([^/(]+))(\\((.*)\\))?$" unused "${path}")
-    set(file_name "${CMAKE_MATCH_2}")
-    list(APPEND file_of_${file_name} "${CMAKE_MATCH_1}")
-    if(CMAKE_MATCH_3)
-      set(file_name "${file_name}(${CMAKE_MATCH_4})")
-      string(REGEX REPLACE "\\([A-Za-z0-9_]+_a-(.+)\\)$" "(\\1)" file_name "${file_name}")
-    endif()
-    list(APPEND parts "${file_name}")
-  endforeach()
-  list(REMOVE_DUPLICATES parts)
-
-  get_property(projects GLOBAL PROPERTY notice_projects)
-  set(unknown "")
-  foreach(part IN LISTS parts)
+    # An object file, or an archive's member, FILE(MEMBER), its member
+    # named without automake's prefix (lib64_libmingwex_a-).
+    string(REGEX REPLACE "\\([A-Za-z0-9_]+_a-(.+)\\)$" "(\\1)" path "${path}")
+    string(REGEX MATCH "^(.*/([^/(]+))(\\(.*\\))?$" unused "${path}")
+    set(file "${CMAKE_MATCH_1}")
+    set(part "${CMAKE_MATCH_2}${CMAKE_MATCH_3}")
     posneg_notices_owner("${part}" owner)
-    if("${owner}" STREQUAL "")
-      list(APPEND unknown "${part}")
-    else()
-      list(APPEND parts_${owner} "${part}")
-      string(REGEX REPLACE "\\(.*" "" name "${part}")
-      list(APPEND files_${owner} ${file_of_${name}})
-    endif()
+    list(APPEND linked "${owner}|${part}|${file}")
   endforeach()
-  foreach(id IN LISTS projects)
-    list(REMOVE_DUPLICATES files_${id})
-    set(notices_parts_${id} "${parts_${id}}" PARENT_SCOPE)
-    set(notices_files_${id} "${files_${id}}" PARENT_SCOPE)
-  endforeach()
-  set(notices_unknown "${unknown}" PARENT_SCOPE)
-  set(notices_all "${parts}" PARENT_SCOPE)
+  list(REMOVE_DUPLICATES linked)
+  set(${out_var} "${linked}" PARENT_SCOPE)
+endfunction()
+
+# Sets out_var to the parts that the project id claims ("" for those that
+# no project claims) in linked, as posneg_notices_linked() gives it.
+function(posneg_notices_of linked id out_var)
+  list(FILTER linked INCLUDE REGEX "^${id}\\|")
+  list(TRANSFORM linked REPLACE "^[^|]*\\|([^|]*)\\|.*$" "\\1")
+  list(REMOVE_DUPLICATES linked)
+  set(${out_var} "${linked}" PARENT_SCOPE)
 endfunction()
 
 # Writes out_file for the program linked with map_file, GNU ld's map. Every
@@ -206,35 +179,37 @@ endfunction()
 # posneg_notices_complete() finds: a toolchain other than Debian's has
 # other libraries, and its build must not fail for that.
 function(posneg_notices map_file title build_dir out_file)
-  notices_claimed("${map_file}" "${build_dir}")
+  posneg_notices_linked("${map_file}" "${build_dir}" linked)
   get_property(projects GLOBAL PROPERTY notice_projects)
 
   posneg_licence_id(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../LICENSE own)
   set(text "${title}\n\nposneg itself is under the ${own} licence, in LICENSE. Linking puts the parts\n")
   string(APPEND text "below of other projects into the program, each under its own licence.\n")
   foreach(id IN LISTS projects)
-    if(NOT notices_parts_${id})
+    posneg_notices_of("${linked}" ${id} parts)
+    if(NOT parts)
       continue()
     endif()
     posneg_record_fields(notice_project ${id} project_ name licence text)
     string(APPEND text "\n\n== ${project_name} ==\nLicence: ${project_licence}\n")
-    notices_list_parts("${notices_parts_${id}}" text)
+    notices_list_parts("${parts}" text)
     foreach(text_file IN LISTS project_text)
       file(READ ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../notices/${text_file} licence_text)
       string(STRIP "${licence_text}" licence_text)
       string(APPEND text "\n${licence_text}\n")
     endforeach()
   endforeach()
-  if(notices_unknown OR NOT notices_all)
+  posneg_notices_of("${linked}" "" unknown)
+  if(unknown OR NOT linked)
     string(APPEND text "\n\n== Parts whose licence is not known here ==\n")
-    if(NOT notices_all)
+    if(NOT linked)
       string(APPEND text "The linker's map names no part of other projects: it may not be GNU ld's.\n")
     else()
       string(APPEND text
         "The link took these parts from libraries that posneg's list of notices\n"
         "does not know, such as a sanitizer's runtime or another toolchain's\n"
         "libraries: their licences are their own, and are not given here.\n")
-      notices_list_parts("${notices_unknown}" text)
+      notices_list_parts("${unknown}" text)
     endif()
   endif()
   file(WRITE "${out_file}" "${text}")
@@ -251,12 +226,11 @@ endfunction()
 # Sets out_var to TRUE when notices_file names a licence for every part of
 # the program, as a release needs; else to FALSE.
 function(posneg_notices_complete notices_file out_var)
-  set(complete FALSE)
+  set(${out_var} FALSE PARENT_SCOPE)
   if(EXISTS "${notices_file}")
     file(STRINGS "${notices_file}" unknown REGEX "^== Parts whose licence is not known here ==$")
     if(NOT unknown)
-      set(complete TRUE)
+      set(${out_var} TRUE PARENT_SCOPE)
     endif()
   endif()
-  set(${out_var} ${complete} PARENT_SCOPE)
 endfunction()

@@ -24,12 +24,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../plain/notices.cmake)
 # taken for its own.
 function(posneg_refuse)
   if(release_dist)
-    posneg_folder_entries(${release_dist} made)
-    list(TRANSFORM made PREPEND ${release_dist}/)
-    # An empty folder, as a refusal leaves it, has nothing to remove.
-    if(made)
-      file(REMOVE_RECURSE ${made})
-    endif()
+    posneg_keep_only(${release_dist} "")
   endif()
   message(FATAL_ERROR ${ARGN})
 endfunction()
@@ -81,10 +76,8 @@ endfunction()
 # A gzipped tarball of the entries under stage, in order, with owner 0,
 # modes 644 and 755, the one time, and no name or time in the gzip header.
 function(posneg_tar_gz stage epoch out entries)
-  posneg_run(${stage} tar --create --format=ustar --no-recursion --owner=0 --group=0
-      --numeric-owner --mode=a+rX,u+w,go-w --mtime=@${epoch} --file=${out}.tar -- ${entries})
-  posneg_run(${stage} gzip -9 -n -f ${out}.tar)
-  file(RENAME ${out}.tar.gz ${out})
+  posneg_run(${stage} tar --create --format=ustar --no-recursion --owner=0 --group=0 --numeric-owner
+      --mode=a+rX,u+w,go-w --mtime=@${epoch} "--use-compress-program=gzip -9 -n" --file=${out} -- ${entries})
 endfunction()
 
 # Takes out of folder every entry that is not one of files.
