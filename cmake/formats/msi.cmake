@@ -48,17 +48,14 @@ endfunction()
 # under Wine, upgraded, refused and removed (tests/scripts/msi_install.sh).
 function(posneg_tests_msi file)
   posneg_release_fields(${file} "" path target version epoch same_program)
-  posneg_find_tools(found FOR "The MSI's UpgradeCode check" TOOLS msiinfo PACKAGES msitools)
+  posneg_need_tools(FOR "The MSI's UpgradeCode check" TOOLS msiinfo PACKAGES msitools)
   if(found)
     add_test(NAME msi.upgrade_code_${target}
-      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/msi_upgrade_code.sh ${path}
-              ${PROJECT_SOURCE_DIR}/tests/fixtures/published_upgrade_code.txt)
+COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/msi_upgrade_code.sh ${path}
+        ${PROJECT_SOURCE_DIR}/tests/fixtures/published_upgrade_code.txt)
     set_tests_properties(msi.upgrade_code_${target} PROPERTIES LABELS msi)
   endif()
   posneg_find_tools(found FOR "The MSI's check" TOOLS msiinfo wine wineserver PACKAGES msitools wine wine64)
-  if(NOT found)
-    return()
-  endif()
   # The zip it is made of.
   posneg_release_field(${same_program} path zip)
   posneg_format_entries(zip ${version} entries)
@@ -88,8 +85,7 @@ function(posneg_pack_msi)
   # For Apps & features, at a path that names no folder of this machine.
   file(COPY_FILE ${icon} ${stage}/posneg.ico)
   posneg_run(${stage} ${CMAKE_COMMAND} -E tar xf ${zip})
-  get_filename_component(name ${zip} NAME)
-  string(REGEX REPLACE "\\.zip$" "" folder ${name})
+  get_filename_component(folder ${zip} NAME_WLE)
   set(files ${stage}/${folder})
   posneg_folder_entries(${files} entries)
   posneg_format_entries(zip "" expected)

@@ -32,7 +32,6 @@ function(posneg_pack_srpm)
   get_filename_component(name ${archive} NAME)
   file(COPY_FILE ${archive} ${work}/${name})
   set(seen /tmp/posneg-srpm)
-  posneg_rpmbuild(${work} ${seen} -ts --define "_srcdefattr (0644,root,root)" --define "_smp_build_ncpus 1"
-                  ${seen}/${name})
-  posneg_take_rpm(${work} ${work}/top/SRPMS/posneg-${release_version}-1.src.rpm srpm ${out})
+  posneg_rpmbuild(${work} ${seen} SRPMS/posneg-${release_version}-1.src.rpm srpm ${out}
+                  -ts --define "_srcdefattr (0644,root,root)" --define "_smp_build_ncpus 1" ${seen}/${name})
 endfunction()
