@@ -30,8 +30,7 @@ posneg_format(deb SCOPE target STEM posneg_{version}_{arch} ENDING .deb BUILD dp
 
 # The Debian architecture of a GNU triplet, as dpkg-architecture names it.
 function(posneg_arch_deb triplet out_var)
-  execute_process(COMMAND dpkg-architecture -t ${triplet} -qDEB_HOST_ARCH OUTPUT_VARIABLE arch
-                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
+  posneg_lines(arch COMMAND dpkg-architecture -t ${triplet} -qDEB_HOST_ARCH ERROR_QUIET RESULT failed)
   if(failed OR NOT arch)
     message(FATAL_ERROR "dpkg-architecture (dpkg-dev) names no Debian architecture of ${triplet}: ${failed}")
   endif()
@@ -67,36 +66,31 @@ endfunction()
 # purges in a scratch dpkg root, and its step on one CPU takes one job.
 function(posneg_tests_deb file)
   posneg_need_tools(FOR "The Debian packages' checks" TOOLS lintian man dpkg-deb
-              PACKAGES lintian man-db dpkg)
-  posneg_release_fields(${file} "" path target)
+                    PACKAGES lintian man-db dpkg)
+  posneg_release_fields(${file} "" path target arch made_of)
   # lintian leaves its cache of the ELF files in TMPDIR: a folder of the
   # test's own, removed after it.
-  add_test(NAME deb.lintian_${target}
+  # Any tag fails, whatever its level.
+  posneg_release_test(deb.lintian_${target} LABELS deb TIMEOUT 300 FAIL_REGULAR_EXPRESSION "(^|\n)[A-Z]: "
     COMMAND sh -c [[tmp=$1; shift; rm -rf "$tmp"; mkdir -p "$tmp"; TMPDIR=$tmp "$@"; status=$?; rm -rf "$tmp"; exit $status]]
             sh ${CMAKE_BINARY_DIR}/lintian-tmp-${target}
             ${posneg_tool_lintian} --pedantic --display-info --fail-on error,warning,info,pedantic ${path})
-  # Any tag fails, whatever its level.
-  set_tests_properties(deb.lintian_${target} PROPERTIES FAIL_REGULAR_EXPRESSION "(^|\n)[A-Z]: "
-                       LABELS deb TIMEOUT 300)
   posneg_target_field(${target} toolchain toolchain)
   if(toolchain)
     return()
   endif()
-  add_test(NAME deb.copyright COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/deb_copyright.sh ${path}
-           ${PROJECT_SOURCE_DIR}/LICENSE)
-  add_test(NAME deb.scratch_root COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/deb_scratch_root.sh ${path}
-           ${CMAKE_BINARY_DIR}/deb-scratch-root)
-  set_tests_properties(deb.copyright deb.scratch_root PROPERTIES LABELS deb)
+  posneg_release_test(deb.copyright LABELS deb
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/deb_copyright.sh ${path} ${PROJECT_SOURCE_DIR}/LICENSE)
+  posneg_release_test(deb.scratch_root LABELS deb
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/deb_scratch_root.sh ${path} ${CMAKE_BINARY_DIR}/deb-scratch-root)
   # The package's own step, made again on one CPU, builds and tests it with one job.
   posneg_need_tools(FOR "The Debian package's job count" TOOLS taskset PACKAGES util-linux)
-  posneg_release_fields(${file} "" arch made_of)
   posneg_release_fields(${made_of} source_ path folder)
   set(jobs_work ${CMAKE_BINARY_DIR}/deb-one-cpu)
   posneg_step_line(deb COMMAND_VAR step ARCHIVE ${source_path} FOLDER ${source_folder}
                    BUILD_FOLDER ${jobs_work}/build ARCH ${arch} CROSS "" OUT ${jobs_work}/${file})
-  add_test(NAME deb.jobs COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/step_jobs.sh ${posneg_tool_taskset}
-           ${jobs_work} ${step})
-  set_tests_properties(deb.jobs PROPERTIES LABELS deb TIMEOUT 900)
+  posneg_release_test(deb.jobs LABELS deb TIMEOUT 900
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/step_jobs.sh ${posneg_tool_taskset} ${jobs_work} ${step})
 endfunction()
 
 # A Debian package: dpkg-buildpackage -b on the source archive, unpacked
@@ -120,8 +114,7 @@ function(posneg_pack_deb)
     set(options nocheck)
     # dpkg-architecture warns where CC, gcc when unset, builds for another
     # system than the package's.
-    execute_process(COMMAND dpkg-architecture -a ${arch} -qDEB_HOST_GNU_TYPE OUTPUT_VARIABLE gnu_type
-                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    posneg_lines(gnu_type COMMAND dpkg-architecture -a ${arch} -qDEB_HOST_GNU_TYPE ERROR_QUIET)
     set(compiler CC=${gnu_type}-gcc)
   endif()
   posneg_run(${build_folder}/${folder} env -i PATH=/usr/bin:/bin HOME=${build_folder}/home LC_ALL=C.UTF-8 TZ=UTC0

@@ -119,7 +119,7 @@ endfunction()
 function(posneg_tests_rpm file)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "PROGRAM_VAR;FIXTURE_VAR" "")
   posneg_need_tools(FOR "The RPMs' checks" TOOLS rpm rpm2cpio cpio rpmlint man
-              PACKAGES rpm rpm2cpio cpio rpmlint man-db)
+                    PACKAGES rpm rpm2cpio cpio rpmlint man-db)
   # rpm keeps its database under HOME, and rpmlint's spell checker its
   # settings under ~/.config: the RPMs' checks give them a home of their own.
   set(rpm_home ${CMAKE_BINARY_DIR}/rpm-home)
@@ -131,27 +131,24 @@ function(posneg_tests_rpm file)
   string(MAKE_C_IDENTIFIER rpm_${target} name)
   set(root ${CMAKE_BINARY_DIR}/rpm-${target}/root)
   add_test(NAME rpm.install_${target} COMMAND bash ${scripts}/rpm_package.sh install ${path} ${root})
-  add_test(NAME rpm.erase_${target} COMMAND bash ${scripts}/rpm_package.sh erase ${root})
+  posneg_release_test(rpm.erase_${target} FIXTURES_CLEANUP ${name} COMMAND bash ${scripts}/rpm_package.sh erase ${root})
   add_test(NAME rpm.requires_${target} COMMAND bash ${scripts}/rpm_package.sh requires ${path})
   add_test(NAME rpm.changelog_${target}
     COMMAND bash ${scripts}/rpm_package.sh changelog ${path} ${PROJECT_SOURCE_DIR}/debian/changelog)
-  # With the source RPM, whose recipe it checks too: each filter is used by one of them.
-  add_test(NAME rpm.lint_${target}
+  # With the source RPM, whose recipe it checks too: each filter is used by one of them. Any
+  # warning or error fails, whatever rpmlint's own status.
+  posneg_release_test(rpm.lint_${target} FAIL_REGULAR_EXPRESSION ": [WE]: "
     COMMAND ${posneg_tool_rpmlint} -r ${PROJECT_SOURCE_DIR}/rpm/posneg.rpmlintrc ${path}
             ${CMAKE_BINARY_DIR}/dist/${source_rpm})
   add_test(NAME rpm.source_rpm_${target}
     COMMAND bash ${scripts}/rpm_package.sh source_rpm ${CMAKE_BINARY_DIR}/release-records.txt ${file})
-  add_test(NAME rpm.license_${target}
+  posneg_release_test(rpm.license_${target} FIXTURES_REQUIRED unpacked
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DRPM=${path}
             -DNOTICES=${CMAKE_BINARY_DIR}/unpacked/${folder}/${notices} -P ${scripts}/rpm_license.cmake)
   set_tests_properties(rpm.install_${target} rpm.erase_${target} rpm.requires_${target} rpm.changelog_${target}
                        rpm.lint_${target} rpm.source_rpm_${target} rpm.license_${target}
                        PROPERTIES LABELS rpm ENVIRONMENT "${rpm_environment}")
   set_tests_properties(rpm.install_${target} PROPERTIES FIXTURES_SETUP ${name})
-  set_tests_properties(rpm.erase_${target} PROPERTIES FIXTURES_CLEANUP ${name})
-  set_tests_properties(rpm.license_${target} PROPERTIES FIXTURES_REQUIRED unpacked)
-  # Any warning or error fails, whatever rpmlint's own status.
-  set_tests_properties(rpm.lint_${target} PROPERTIES FAIL_REGULAR_EXPRESSION ": [WE]: ")
   set(${arg_PROGRAM_VAR} ${root} PARENT_SCOPE)
   set(${arg_FIXTURE_VAR} ${name} PARENT_SCOPE)
 
@@ -164,15 +161,13 @@ function(posneg_tests_rpm file)
   endif()
   posneg_format_name(rpm ${PROJECT_VERSION} "" ${CMAKE_LIBRARY_ARCHITECTURE} rpm_of_source unused unused)
   set(from_source ${CMAKE_BINARY_DIR}/rpm-from-source)
-  add_test(NAME rpm.from_source
+  posneg_release_test(rpm.from_source LABELS rpm FIXTURES_SETUP rpm_from_source TIMEOUT 600
+                      ENVIRONMENT "${rpm_environment}"
     COMMAND bash ${scripts}/rpm_package.sh from_source ${CMAKE_BINARY_DIR}/release-records.txt
             ${PROJECT_SOURCE_DIR}/doc/guide.md ${from_source})
-  add_test(NAME rpm.license_from_source
+  posneg_release_test(rpm.license_from_source LABELS rpm FIXTURES_REQUIRED rpm_from_source
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DRPM=${from_source}/${rpm_of_source}
             -DNOTICES=${from_source}/unpacked/usr/share/doc/posneg/NOTICES -P ${scripts}/rpm_license.cmake)
-  set_tests_properties(rpm.from_source PROPERTIES LABELS rpm FIXTURES_SETUP rpm_from_source TIMEOUT 600
-                       ENVIRONMENT "${rpm_environment}")
-  set_tests_properties(rpm.license_from_source PROPERTIES LABELS rpm FIXTURES_REQUIRED rpm_from_source)
   posneg_program_tests(rpm_from_source ${from_source}/unpacked/usr/bin/posneg LABEL rpm FIXTURE rpm_from_source
                        EXAMPLE ${from_source}/unpacked/usr/share/doc/posneg/selvadra.txt)
 endfunction()
@@ -224,8 +219,7 @@ endfunction()
 # Makes an RPM of installed, a Linux program's install, with rpmbuild -bb
 # and the source archive's recipe, for an RPM architecture.
 function(posneg_pack_rpm)
-  execute_process(COMMAND mktemp -d /tmp/posneg-rpm-XXXXXX OUTPUT_VARIABLE work
-                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  posneg_lines(work COMMAND mktemp -d /tmp/posneg-rpm-XXXXXX)
   file(COPY ${installed}/ DESTINATION ${work}/install)
   file(COPY_FILE ${recipe} ${work}/posneg.spec)
   posneg_rpmbuild(${work} ${work} RPMS/${arch}/posneg-${release_version}-1.${arch}.rpm rpm ${out}

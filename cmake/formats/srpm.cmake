@@ -27,8 +27,7 @@ endfunction()
 # the recipe as rpm expanded it, with rpm's folders in it: rpmbuild sees its
 # work folder at one fixed path, and the number of jobs is fixed.
 function(posneg_pack_srpm)
-  execute_process(COMMAND mktemp -d /tmp/posneg-rpm-XXXXXX OUTPUT_VARIABLE work
-                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  posneg_lines(work COMMAND mktemp -d /tmp/posneg-rpm-XXXXXX)
   get_filename_component(name ${archive} NAME)
   file(COPY_FILE ${archive} ${work}/${name})
   set(seen /tmp/posneg-srpm)

@@ -30,9 +30,8 @@ endfunction()
 # folder, the unpacked source archive, whose changelog has a snapshot's entry.
 function(posneg_pack_zip)
   posneg_check_notices(${notices})
-  posneg_fresh_folder(${stage})
   set(inner ${stage}/${folder})
-  file(MAKE_DIRECTORY ${inner})
+  posneg_fresh_folder(${inner})
   file(COPY_FILE ${program} ${inner}/posneg.exe)
   foreach(text ${guide}=README.txt ${texts}/debian/changelog=CHANGELOG.txt ${texts}/LICENSE=LICENSE.txt
                ${texts}/examples/selvadra.txt=selvadra.txt ${notices}=NOTICES.txt)

@@ -27,8 +27,7 @@ function(posneg_build_dpkg target build_name)
   posneg_foreign_packages_deb(${target} cross_packages)
   if(toolchain)
     set(cross_tools ${triplet}-g++)
-    execute_process(COMMAND dpkg-query -W -f "$\{db:Status-Abbrev}" libstdc++6:${deb}
-                    OUTPUT_VARIABLE status ERROR_QUIET)
+    posneg_lines(status COMMAND dpkg-query -W -f "$\{db:Status-Abbrev}" libstdc++6:${deb} ERROR_QUIET RESULT failed)
     if(NOT status STREQUAL "ii ")
       posneg_missing("The ${deb} package needs libstdc++6:${deb} installed, with ${deb} a dpkg architecture"
                      "${cross_packages}")

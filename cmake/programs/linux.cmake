@@ -72,8 +72,7 @@ function(posneg_build_linux target build_name)
     endif()
     message(STATUS "Making the Debian 11 root ${debian11_root} from ${mirror}")
     set(new "${debian11_root}.new")
-    file(REMOVE_RECURSE "${new}")
-    file(MAKE_DIRECTORY "${new}")
+    posneg_fresh_folder("${new}")
     # The root comes as a tarball without device files, unpacked by this
     # user: its files are this user's, and bubblewrap gives it a /dev.
     execute_process(
