@@ -6,6 +6,14 @@
 # its Debian packages checked. Included by tests/CMakeLists.txt, whose
 # posneg_program_tests() it uses.
 
+# A format's own test: add_test() of name and COMMAND, with the test
+# properties that stand ahead of COMMAND, its LABELS first.
+function(posneg_release_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 test "" "" "COMMAND")
+  add_test(NAME ${name} COMMAND ${test_COMMAND})
+  set_tests_properties(${name} PROPERTIES ${test_UNPARSED_ARGUMENTS})
+endfunction()
+
 posneg_release_files(release_files)
 set(unpacked ${CMAKE_BINARY_DIR}/unpacked)
 # Every file's record, as the release wrote it for the tests.

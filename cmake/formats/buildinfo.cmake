@@ -13,8 +13,7 @@ posneg_format(buildinfo SCOPE release STEM posneg-{version}-linux ENDING .buildi
 function(posneg_format_buildinfo target build)
   list(GET ARGN 0 first)
   posneg_release_field(${first} root root)
-  set(made_there ${ARGN})
-  list(TRANSFORM made_there PREPEND ${release_dist}/)
+  list(TRANSFORM ARGN PREPEND ${release_dist}/ OUTPUT_VARIABLE made_there)
   posneg_format_file(buildinfo "" MADE_OF ${ARGN} AFTER ${made_there}
     STEP RECORD ${root}/posneg/packages FILES "${ARGN}")
 endfunction()
@@ -34,12 +33,11 @@ function(posneg_tests_buildinfo file)
     list(APPEND made_there ${made_path})
   endforeach()
   set(scripts ${PROJECT_SOURCE_DIR}/tests/scripts)
-  add_test(NAME release.buildinfo COMMAND bash ${scripts}/buildinfo.sh ${path} ${root} "${made_with}" ${made_there})
-  add_test(NAME debian11.plain_build
+  posneg_release_test(release.buildinfo LABELS release
+    COMMAND bash ${scripts}/buildinfo.sh ${path} ${root} "${made_with}" ${made_there})
+  posneg_release_test(debian11.plain_build LABELS debian11 TIMEOUT 600
     COMMAND bash ${scripts}/debian11_plain_build.sh ${PROJECT_SOURCE_DIR}/cmake/scripts/in_debian11.sh
             ${root} ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/debian11-plain-build)
-  set_tests_properties(release.buildinfo PROPERTIES LABELS release)
-  set_tests_properties(debian11.plain_build PROPERTIES LABELS debian11 TIMEOUT 600)
 endfunction()
 
 # What built the files made in the Debian 11 root, as a Debian .buildinfo

@@ -30,8 +30,7 @@ posneg_format(deb SCOPE target STEM posneg_{version}_{arch} ENDING .deb BUILD dp
 
 # The Debian architecture of a GNU triplet, as dpkg-architecture names it.
 function(posneg_arch_deb triplet out_var)
-  execute_process(COMMAND dpkg-architecture -t ${triplet} -qDEB_HOST_ARCH OUTPUT_VARIABLE arch
-                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
+  posneg_lines(arch COMMAND dpkg-architecture -t ${triplet} -qDEB_HOST_ARCH ERROR_QUIET RESULT failed)
   if(failed OR NOT arch)
     message(FATAL_ERROR "dpkg-architecture (dpkg-dev) names no Debian architecture of ${triplet}: ${failed}")
   endif()
@@ -54,13 +53,11 @@ endfunction()
 function(posneg_format_deb target build)
   posneg_record_fields(posneg_build ${build} "" source folder toolchain)
   posneg_release_field(${ARGN} folder source_folder)
-  posneg_record_fields(posneg_target ${target} "" triplet)
-  posneg_arch_deb(${triplet} deb)
   # dpkg-deb -x, which the SBOM's step unpacks it with, cleans up with rm;
   # nproc counts the CPUs that the step may use (jobs.cmake).
-  posneg_format_file(deb ${target} BUILD ${build} MADE_OF ${ARGN} FOR "The ${deb} package"
+  posneg_format_file(deb ${target} BUILD ${build} MADE_OF ${ARGN} FOR "The ${target} package"
     TOOLS rm nproc PACKAGES dpkg coreutils COMMENT "Building {file} with dpkg-buildpackage"
-    STEP ARCHIVE ${source} FOLDER ${source_folder} BUILD_FOLDER ${folder} ARCH ${deb} CROSS "${toolchain}"
+    STEP ARCHIVE ${source} FOLDER ${source_folder} BUILD_FOLDER ${folder} ARCH {arch} CROSS "${toolchain}"
     FIELDS DEPENDS dpkg-deb -f {path} Depends)
 endfunction()
 
@@ -68,41 +65,32 @@ endfunction()
 # copyright file holds LICENSE, it installs, installs again, removes and
 # purges in a scratch dpkg root, and its step on one CPU takes one job.
 function(posneg_tests_deb file)
-  posneg_find_tools(found FOR "The Debian packages' checks" TOOLS lintian man dpkg-deb
+  posneg_need_tools(FOR "The Debian packages' checks" TOOLS lintian man dpkg-deb
                     PACKAGES lintian man-db dpkg)
-  if(NOT found)
-    return()
-  endif()
-  posneg_release_fields(${file} "" path target)
+  posneg_release_fields(${file} "" path target arch made_of)
   # lintian leaves its cache of the ELF files in TMPDIR: a folder of the
   # test's own, removed after it.
-  add_test(NAME deb.lintian_${target}
+  # Any tag fails, whatever its level.
+  posneg_release_test(deb.lintian_${target} LABELS deb TIMEOUT 300 FAIL_REGULAR_EXPRESSION "(^|\n)[A-Z]: "
     COMMAND sh -c [[tmp=$1; shift; rm -rf "$tmp"; mkdir -p "$tmp"; TMPDIR=$tmp "$@"; status=$?; rm -rf "$tmp"; exit $status]]
             sh ${CMAKE_BINARY_DIR}/lintian-tmp-${target}
             ${posneg_tool_lintian} --pedantic --display-info --fail-on error,warning,info,pedantic ${path})
-  # Any tag fails, whatever its level.
-  set_tests_properties(deb.lintian_${target} PROPERTIES FAIL_REGULAR_EXPRESSION "(^|\n)[A-Z]: "
-                       LABELS deb TIMEOUT 300)
   posneg_target_field(${target} toolchain toolchain)
-  if(NOT toolchain)
-    add_test(NAME deb.copyright COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/deb_copyright.sh ${path}
-             ${PROJECT_SOURCE_DIR}/LICENSE)
-    add_test(NAME deb.scratch_root COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/deb_scratch_root.sh ${path}
-             ${CMAKE_BINARY_DIR}/deb-scratch-root)
-    set_tests_properties(deb.copyright deb.scratch_root PROPERTIES LABELS deb)
-    # The package's own step, made again on one CPU, builds and tests it with one job.
-    posneg_find_tools(found FOR "The Debian package's job count" TOOLS taskset PACKAGES util-linux)
-    if(found)
-      posneg_release_fields(${file} "" arch made_of)
-      posneg_release_fields(${made_of} source_ path folder)
-      set(jobs_work ${CMAKE_BINARY_DIR}/deb-one-cpu)
-      posneg_step_line(deb COMMAND_VAR step ARCHIVE ${source_path} FOLDER ${source_folder}
-                       BUILD_FOLDER ${jobs_work}/build ARCH ${arch} CROSS "" OUT ${jobs_work}/${file})
-      add_test(NAME deb.jobs COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/step_jobs.sh ${posneg_tool_taskset}
-               ${jobs_work} ${step})
-      set_tests_properties(deb.jobs PROPERTIES LABELS deb TIMEOUT 900)
-    endif()
+  if(toolchain)
+    return()
   endif()
+  posneg_release_test(deb.copyright LABELS deb
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/deb_copyright.sh ${path} ${PROJECT_SOURCE_DIR}/LICENSE)
+  posneg_release_test(deb.scratch_root LABELS deb
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/deb_scratch_root.sh ${path} ${CMAKE_BINARY_DIR}/deb-scratch-root)
+  # The package's own step, made again on one CPU, builds and tests it with one job.
+  posneg_need_tools(FOR "The Debian package's job count" TOOLS taskset PACKAGES util-linux)
+  posneg_release_fields(${made_of} source_ path folder)
+  set(jobs_work ${CMAKE_BINARY_DIR}/deb-one-cpu)
+  posneg_step_line(deb COMMAND_VAR step ARCHIVE ${source_path} FOLDER ${source_folder}
+                   BUILD_FOLDER ${jobs_work}/build ARCH ${arch} CROSS "" OUT ${jobs_work}/${file})
+  posneg_release_test(deb.jobs LABELS deb TIMEOUT 900
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/step_jobs.sh ${posneg_tool_taskset} ${jobs_work} ${step})
 endfunction()
 
 # A Debian package: dpkg-buildpackage -b on the source archive, unpacked
@@ -112,10 +100,9 @@ endfunction()
 # is cross-built as Debian does. The .changes, the .buildinfo (it carries
 # the build's date) and the -dbgsym package stay in BUILD_FOLDER.
 function(posneg_pack_deb)
-  set(work ${build_folder})
-  posneg_fresh_folder(${work})
-  posneg_run(${work} tar -xzf ${archive})
-  file(MAKE_DIRECTORY ${work}/home)
+  posneg_fresh_folder(${build_folder})
+  posneg_run(${build_folder} tar -xzf ${archive})
+  file(MAKE_DIRECTORY ${build_folder}/home)
   # dpkg-buildpackage would take every core of the machine, whatever this
   # process may use.
   posneg_build_jobs(jobs)
@@ -127,11 +114,10 @@ function(posneg_pack_deb)
     set(options nocheck)
     # dpkg-architecture warns where CC, gcc when unset, builds for another
     # system than the package's.
-    execute_process(COMMAND dpkg-architecture -a ${arch} -qDEB_HOST_GNU_TYPE OUTPUT_VARIABLE gnu_type
-                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    posneg_lines(gnu_type COMMAND dpkg-architecture -a ${arch} -qDEB_HOST_GNU_TYPE ERROR_QUIET)
     set(compiler CC=${gnu_type}-gcc)
   endif()
-  posneg_run(${work}/${folder} env -i PATH=/usr/bin:/bin HOME=${work}/home LC_ALL=C.UTF-8 TZ=UTC0
+  posneg_run(${build_folder}/${folder} env -i PATH=/usr/bin:/bin HOME=${build_folder}/home LC_ALL=C.UTF-8 TZ=UTC0
       SOURCE_DATE_EPOCH=${release_epoch} DEB_BUILD_OPTIONS=${options} ${compiler} ${dpkg})
-  file(COPY_FILE ${work}/posneg_${release_version}_${arch}.deb ${out})
+  file(COPY_FILE ${build_folder}/posneg_${release_version}_${arch}.deb ${out})
 endfunction()

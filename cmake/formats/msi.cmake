@@ -50,24 +50,19 @@ function(posneg_tests_msi file)
   posneg_release_fields(${file} "" path target version epoch same_program)
   posneg_find_tools(found FOR "The MSI's UpgradeCode check" TOOLS msiinfo PACKAGES msitools)
   if(found)
-    add_test(NAME msi.upgrade_code_${target}
+    posneg_release_test(msi.upgrade_code_${target} LABELS msi
       COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/msi_upgrade_code.sh ${path}
               ${PROJECT_SOURCE_DIR}/tests/fixtures/published_upgrade_code.txt)
-    set_tests_properties(msi.upgrade_code_${target} PROPERTIES LABELS msi)
   endif()
-  posneg_find_tools(found FOR "The MSI's check" TOOLS msiinfo wine wineserver PACKAGES msitools wine wine64)
-  if(NOT found)
-    return()
-  endif()
+  posneg_need_tools(FOR "The MSI's check" TOOLS msiinfo wine wineserver PACKAGES msitools wine wine64)
   # The zip it is made of.
   posneg_release_field(${same_program} path zip)
   posneg_format_entries(zip ${version} entries)
-  add_test(NAME msi.install_${target}
+  posneg_release_test(msi.install_${target} LABELS msi TIMEOUT 600
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/msi_install.sh ${posneg_tool_wine} ${posneg_tool_wineserver}
             ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/doc/guide.md ${path}
             ${zip} ${epoch} ${version}
             $<TARGET_FILE:posneg> ${CMAKE_BINARY_DIR}/msi-${target} ${entries})
-  set_tests_properties(msi.install_${target} PROPERTIES LABELS msi TIMEOUT 600)
 endfunction()
 
 # The zip's files, installed per machine into C:\Program Files\posneg\,
@@ -88,8 +83,7 @@ function(posneg_pack_msi)
   # For Apps & features, at a path that names no folder of this machine.
   file(COPY_FILE ${icon} ${stage}/posneg.ico)
   posneg_run(${stage} ${CMAKE_COMMAND} -E tar xf ${zip})
-  get_filename_component(name ${zip} NAME)
-  string(REGEX REPLACE "\\.zip$" "" folder ${name})
+  get_filename_component(folder ${zip} NAME_WLE)
   set(files ${stage}/${folder})
   posneg_folder_entries(${files} entries)
   posneg_format_entries(zip "" expected)
@@ -104,11 +98,14 @@ function(posneg_pack_msi)
   string(REGEX MATCH "^[0-9]+\\.[0-9]+\\.[0-9]+" msi_version ${version})
   set(components "")
   set(component_refs "")
+  set(sums "")
   foreach(entry IN LISTS entries)
     string(APPEND components "          <Component Id=\"${entry}\" Guid=\"*\" Win64=\"yes\">\n"
                              "            <File Id=\"${entry}\" Source=\"${entry}\" KeyPath=\"yes\"/>\n"
                              "          </Component>\n")
     string(APPEND component_refs "      <ComponentRef Id=\"${entry}\"/>\n")
+    file(SHA256 ${files}/${entry} sum)
+    string(APPEND sums "\n${sum}  ${entry}")
   endforeach()
   posneg_fact(publisher publisher)
   posneg_fact(description description)
@@ -128,12 +125,7 @@ function(posneg_pack_msi)
   # Attributes are of its key) with 512 added, up to the version itself.
   set(older "DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_UPGRADE_DETECTED'")
   set(not_newer "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`) VALUES ('{${upgrade_code}}', '${msi_version}', 513, 'WIX_UPGRADE_DETECTED')")
-  set(content "${wxs}\n${table}\n${path}\n${remove}\n${write}\n${older}\n${not_newer}")
-  foreach(entry IN LISTS entries)
-    file(SHA256 ${files}/${entry} sum)
-    string(APPEND content "\n${sum}  ${entry}")
-  endforeach()
-  string(SHA256 content_sum "${content}")
+  string(SHA256 content_sum "${wxs}\n${table}\n${path}\n${remove}\n${write}\n${older}\n${not_newer}${sums}")
   string(UUID package_code NAMESPACE ${product_code} NAME ${content_sum} TYPE SHA1 UPPER)
 
   posneg_format_time(${release_epoch} "%Y-%m-%d %H:%M:%S" time)

@@ -5,8 +5,8 @@
 # Loaded by cmake/release/formats.cmake, whose functions it takes. Gives
 # posneg_arch_rpm(), posneg_format_rpm(), the step rpm, posneg_pack_rpm(),
 # posneg_tests_rpm(), posneg_rpm_recipe(), which writes the recipe that
-# rpmbuild -ta reads into the source archive, and rpm's tools for the
-# source RPM: posneg_rpmbuild() and posneg_take_rpm(). The recipe's
+# rpmbuild -ta reads into the source archive, and rpm's tool for the
+# source RPM: posneg_rpmbuild(). The recipe's
 # %changelog is ours, made of debian/changelog, since rpm has no reader of
 # Debian's changelog.
 include_guard(GLOBAL)
@@ -34,24 +34,19 @@ posneg_format(rpm SCOPE target STEM posneg-{version}-1.{arch} ENDING .rpm BUILD 
 function(posneg_arch_rpm triplet out_var)
   string(REGEX REPLACE "-.*" "" cpu ${triplet})
   set(names x86_64=x86_64 aarch64=aarch64 i686=i686 arm=armv7hl powerpc64le=ppc64le s390x=s390x riscv64=riscv64)
-  list(FILTER names INCLUDE REGEX "^${cpu}=")
-  if(NOT names)
+  if(NOT ";${names};" MATCHES ";${cpu}=([^;]+);")
     message(FATAL_ERROR "No RPM architecture is known for ${triplet}: add its processor to cmake/formats/rpm.cmake")
   endif()
-  string(REGEX REPLACE "^.*=" "" arch ${names})
-  set(${out_var} ${arch} PARENT_SCOPE)
+  set(${out_var} ${CMAKE_MATCH_1} PARENT_SCOPE)
 endfunction()
 
-function(posneg_format_rpm target the_BUILD)
-  set(the_MADE_OF ${ARGN})
-  posneg_record_field(posneg_build ${the_BUILD} installed installed)
-  posneg_record_field(posneg_build ${the_BUILD} source source)
+function(posneg_format_rpm target build)
+  posneg_record_fields(posneg_build ${build} "" installed source)
   posneg_format_name(srpm ${release_version} "" "" source_rpm unused unused)
   # rpm2cpio and cpio: its SBOM reads the program out of it.
-  posneg_format_file(rpm ${target} BUILD ${the_BUILD} MADE_OF ${the_MADE_OF} FOR "The ${target} RPM"
+  posneg_format_file(rpm ${target} BUILD ${build} MADE_OF ${ARGN} FOR "The ${target} RPM"
     TOOLS rpmbuild rpm rpm2cpio cpio PACKAGES rpm rpm2cpio cpio COMMENT "Building {file} with rpmbuild"
-    STEP INSTALLED ${installed} RECIPE ${source}/rpm/posneg.spec ARCH {arch}
-    FIELDS SOURCE_RPM ${source_rpm} FILE_VAR unused)
+    STEP INSTALLED ${installed} RECIPE ${source}/rpm/posneg.spec ARCH {arch} FIELDS SOURCE_RPM ${source_rpm})
 endfunction()
 
 # Sets out_var to the RPM's License, an SPDX expression: posneg's licence
@@ -123,11 +118,8 @@ endfunction()
 # FIXTURE_VAR to the fixture that installs it.
 function(posneg_tests_rpm file)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "PROGRAM_VAR;FIXTURE_VAR" "")
-  posneg_find_tools(found FOR "The RPMs' checks" TOOLS rpm rpm2cpio cpio rpmlint man
+  posneg_need_tools(FOR "The RPMs' checks" TOOLS rpm rpm2cpio cpio rpmlint man
                     PACKAGES rpm rpm2cpio cpio rpmlint man-db)
-  if(NOT found)
-    return()
-  endif()
   # rpm keeps its database under HOME, and rpmlint's spell checker its
   # settings under ~/.config: the RPMs' checks give them a home of their own.
   set(rpm_home ${CMAKE_BINARY_DIR}/rpm-home)
@@ -139,27 +131,24 @@ function(posneg_tests_rpm file)
   string(MAKE_C_IDENTIFIER rpm_${target} name)
   set(root ${CMAKE_BINARY_DIR}/rpm-${target}/root)
   add_test(NAME rpm.install_${target} COMMAND bash ${scripts}/rpm_package.sh install ${path} ${root})
-  add_test(NAME rpm.erase_${target} COMMAND bash ${scripts}/rpm_package.sh erase ${root})
+  posneg_release_test(rpm.erase_${target} FIXTURES_CLEANUP ${name} COMMAND bash ${scripts}/rpm_package.sh erase ${root})
   add_test(NAME rpm.requires_${target} COMMAND bash ${scripts}/rpm_package.sh requires ${path})
   add_test(NAME rpm.changelog_${target}
     COMMAND bash ${scripts}/rpm_package.sh changelog ${path} ${PROJECT_SOURCE_DIR}/debian/changelog)
-  # With the source RPM, whose recipe it checks too: each filter is used by one of them.
-  add_test(NAME rpm.lint_${target}
+  # With the source RPM, whose recipe it checks too: each filter is used by one of them. Any
+  # warning or error fails, whatever rpmlint's own status.
+  posneg_release_test(rpm.lint_${target} FAIL_REGULAR_EXPRESSION ": [WE]: "
     COMMAND ${posneg_tool_rpmlint} -r ${PROJECT_SOURCE_DIR}/rpm/posneg.rpmlintrc ${path}
             ${CMAKE_BINARY_DIR}/dist/${source_rpm})
   add_test(NAME rpm.source_rpm_${target}
     COMMAND bash ${scripts}/rpm_package.sh source_rpm ${CMAKE_BINARY_DIR}/release-records.txt ${file})
-  add_test(NAME rpm.license_${target}
+  posneg_release_test(rpm.license_${target} FIXTURES_REQUIRED unpacked
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DRPM=${path}
             -DNOTICES=${CMAKE_BINARY_DIR}/unpacked/${folder}/${notices} -P ${scripts}/rpm_license.cmake)
   set_tests_properties(rpm.install_${target} rpm.erase_${target} rpm.requires_${target} rpm.changelog_${target}
                        rpm.lint_${target} rpm.source_rpm_${target} rpm.license_${target}
                        PROPERTIES LABELS rpm ENVIRONMENT "${rpm_environment}")
   set_tests_properties(rpm.install_${target} PROPERTIES FIXTURES_SETUP ${name})
-  set_tests_properties(rpm.erase_${target} PROPERTIES FIXTURES_CLEANUP ${name})
-  set_tests_properties(rpm.license_${target} PROPERTIES FIXTURES_REQUIRED unpacked)
-  # Any warning or error fails, whatever rpmlint's own status.
-  set_tests_properties(rpm.lint_${target} PROPERTIES FAIL_REGULAR_EXPRESSION ": [WE]: ")
   set(${arg_PROGRAM_VAR} ${root} PARENT_SCOPE)
   set(${arg_FIXTURE_VAR} ${name} PARENT_SCOPE)
 
@@ -172,15 +161,13 @@ function(posneg_tests_rpm file)
   endif()
   posneg_format_name(rpm ${PROJECT_VERSION} "" ${CMAKE_LIBRARY_ARCHITECTURE} rpm_of_source unused unused)
   set(from_source ${CMAKE_BINARY_DIR}/rpm-from-source)
-  add_test(NAME rpm.from_source
+  posneg_release_test(rpm.from_source LABELS rpm FIXTURES_SETUP rpm_from_source TIMEOUT 600
+                      ENVIRONMENT "${rpm_environment}"
     COMMAND bash ${scripts}/rpm_package.sh from_source ${CMAKE_BINARY_DIR}/release-records.txt
             ${PROJECT_SOURCE_DIR}/doc/guide.md ${from_source})
-  add_test(NAME rpm.license_from_source
+  posneg_release_test(rpm.license_from_source LABELS rpm FIXTURES_REQUIRED rpm_from_source
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DRPM=${from_source}/${rpm_of_source}
             -DNOTICES=${from_source}/unpacked/usr/share/doc/posneg/NOTICES -P ${scripts}/rpm_license.cmake)
-  set_tests_properties(rpm.from_source PROPERTIES LABELS rpm FIXTURES_SETUP rpm_from_source TIMEOUT 600
-                       ENVIRONMENT "${rpm_environment}")
-  set_tests_properties(rpm.license_from_source PROPERTIES LABELS rpm FIXTURES_REQUIRED rpm_from_source)
   posneg_program_tests(rpm_from_source ${from_source}/unpacked/usr/bin/posneg LABEL rpm FIXTURE rpm_from_source
                        EXAMPLE ${from_source}/unpacked/usr/share/doc/posneg/selvadra.txt)
 endfunction()
@@ -193,8 +180,9 @@ endfunction()
 # rpm does by itself; its HOME, with its database, is work's own. The
 # packager is the release's maintainer, as a distribution's build system
 # sets its own, and the recipe's URL the project's address, where it has
-# one.
-function(posneg_rpmbuild work seen)
+# one. Stops unless the RPM made, made under work's top/, holds the entries
+# that the list of format names, then copies it to out and removes work.
+function(posneg_rpmbuild work seen made format out)
   set(wrap "")
   if(NOT seen STREQUAL work)
     set(wrap bwrap --dev-bind / / --tmpfs /tmp --bind ${work} ${seen} --chdir ${seen} --)
@@ -218,27 +206,22 @@ function(posneg_rpmbuild work seen)
     list(JOIN ARGN " " arguments)
     message(FATAL_ERROR "rpmbuild ${arguments}: ${failed}")
   endif()
-endfunction()
-
-# Stops unless the RPM made holds the entries that its format's list
-# names, then copies it to out.
-function(posneg_take_rpm work made format out)
   # A file rpm can't read lists nothing, which the check refuses.
-  posneg_lines(listed COMMAND rpm -qpl --nosignature --dbpath ${work}/home/rpmdb ${made} ERROR_QUIET RESULT failed)
+  posneg_lines(listed COMMAND rpm -qpl --nosignature --dbpath ${work}/home/rpmdb ${work}/top/${made}
+               ERROR_QUIET RESULT failed)
   list(SORT listed)
   posneg_format_entries(${format} ${release_version} expected)
   posneg_check_entries(${out} "${expected}" "${listed}")
-  file(COPY_FILE ${made} ${out})
+  file(COPY_FILE ${work}/top/${made} ${out})
   file(REMOVE_RECURSE ${work})
 endfunction()
 
 # Makes an RPM of installed, a Linux program's install, with rpmbuild -bb
 # and the source archive's recipe, for an RPM architecture.
 function(posneg_pack_rpm)
-  execute_process(COMMAND mktemp -d /tmp/posneg-rpm-XXXXXX OUTPUT_VARIABLE work
-                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  posneg_lines(work COMMAND mktemp -d /tmp/posneg-rpm-XXXXXX)
   file(COPY ${installed}/ DESTINATION ${work}/install)
   file(COPY_FILE ${recipe} ${work}/posneg.spec)
-  posneg_rpmbuild(${work} ${work} -bb --target ${arch} --define "posneg_install ${work}/install" ${work}/posneg.spec)
-  posneg_take_rpm(${work} ${work}/top/RPMS/${arch}/posneg-${release_version}-1.${arch}.rpm rpm ${out})
+  posneg_rpmbuild(${work} ${work} RPMS/${arch}/posneg-${release_version}-1.${arch}.rpm rpm ${out}
+                  -bb --target ${arch} --define "posneg_install ${work}/install" ${work}/posneg.spec)
 endfunction()

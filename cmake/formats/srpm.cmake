@@ -27,12 +27,10 @@ endfunction()
 # the recipe as rpm expanded it, with rpm's folders in it: rpmbuild sees its
 # work folder at one fixed path, and the number of jobs is fixed.
 function(posneg_pack_srpm)
-  execute_process(COMMAND mktemp -d /tmp/posneg-rpm-XXXXXX OUTPUT_VARIABLE work
-                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  posneg_lines(work COMMAND mktemp -d /tmp/posneg-rpm-XXXXXX)
   get_filename_component(name ${archive} NAME)
   file(COPY_FILE ${archive} ${work}/${name})
   set(seen /tmp/posneg-srpm)
-  posneg_rpmbuild(${work} ${seen} -ts --define "_srcdefattr (0644,root,root)" --define "_smp_build_ncpus 1"
-                  ${seen}/${name})
-  posneg_take_rpm(${work} ${work}/top/SRPMS/posneg-${release_version}-1.src.rpm srpm ${out})
+  posneg_rpmbuild(${work} ${seen} SRPMS/posneg-${release_version}-1.src.rpm srpm ${out}
+                  -ts --define "_srcdefattr (0644,root,root)" --define "_smp_build_ncpus 1" ${seen}/${name})
 endfunction()

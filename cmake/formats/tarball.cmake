@@ -36,21 +36,19 @@ function(posneg_tests_tarball file)
   if(toolchain)
     return()
   endif()
-  add_test(NAME release.unpack_into_prefix
+  posneg_release_test(release.unpack_into_prefix LABELS release
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/unpack_into_prefix.sh ${path}
             ${PROJECT_SOURCE_DIR}/doc/guide.md ${CMAKE_BINARY_DIR}/unpack-into-prefix)
-  set_tests_properties(release.unpack_into_prefix PROPERTIES LABELS release)
   set(wine_args "")
   set(properties FIXTURES_REQUIRED unpacked)
   if(TEST windows.start_wine)
     set(wine_args ${posneg_tool_wine} ${CMAKE_BINARY_DIR}/wine-prefix)
     set(properties FIXTURES_REQUIRED unpacked_wine RESOURCE_LOCK wine_drive_m)
   endif()
-  set(unpacked ${CMAKE_BINARY_DIR}/unpacked)
-  add_test(NAME release.user_commands
+  posneg_release_test(release.user_commands LABELS release ${properties}
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/user_commands.sh ${PROJECT_SOURCE_DIR}/doc/guide.md
-            ${CMAKE_BINARY_DIR}/release-records.txt ${file} ${unpacked} ${CMAKE_BINARY_DIR}/user-commands ${wine_args})
-  set_tests_properties(release.user_commands PROPERTIES LABELS release ${properties})
+            ${CMAKE_BINARY_DIR}/release-records.txt ${file} ${CMAKE_BINARY_DIR}/unpacked
+            ${CMAKE_BINARY_DIR}/user-commands ${wine_args})
 endfunction()
 
 # Linux: a build's install at prefix /, stripped, laid out so that

@@ -19,7 +19,7 @@ posneg_format(zip SCOPE target STEM posneg-{version}-{platform} ENDING .zip BUIL
 function(posneg_format_zip target build)
   posneg_record_fields(posneg_build ${build} "" source program folder guide)
   posneg_format_file(zip ${target} BUILD ${build} MADE_OF ${ARGN} FOR "The ${target} zip"
-    TOOLS zip touch PACKAGES zip coreutils unzip
+    TOOLS zip chmod touch PACKAGES zip coreutils unzip
     STEP TEXTS ${source} PROGRAM ${program} NOTICES ${folder}/NOTICES GUIDE ${guide}
          FOLDER {stem} STAGE ${release_work}/{stem}-stage
     FIELDS MANIFEST zip)
@@ -30,18 +30,13 @@ endfunction()
 # folder, the unpacked source archive, whose changelog has a snapshot's entry.
 function(posneg_pack_zip)
   posneg_check_notices(${notices})
-  posneg_fresh_folder(${stage})
   set(inner ${stage}/${folder})
-  file(MAKE_DIRECTORY ${inner})
+  posneg_fresh_folder(${inner})
   file(COPY_FILE ${program} ${inner}/posneg.exe)
-  foreach(text ${guide}=README.txt debian/changelog=CHANGELOG.txt LICENSE=LICENSE.txt
-               examples/selvadra.txt=selvadra.txt ${notices}=NOTICES.txt)
+  foreach(text ${guide}=README.txt ${texts}/debian/changelog=CHANGELOG.txt ${texts}/LICENSE=LICENSE.txt
+               ${texts}/examples/selvadra.txt=selvadra.txt ${notices}=NOTICES.txt)
     string(REGEX MATCH "^(.*)=(.*)$" unused ${text})
-    set(from ${CMAKE_MATCH_1})
-    if(NOT IS_ABSOLUTE ${from})
-      set(from ${texts}/${from})
-    endif()
-    file(READ ${from} content)
+    file(READ ${CMAKE_MATCH_1} content)
     string(REPLACE "\r\n" "\n" content "${content}")
     string(REPLACE "\n" "\r\n" content "${content}")
     file(WRITE ${inner}/${CMAKE_MATCH_2} "${content}")
@@ -50,13 +45,10 @@ function(posneg_pack_zip)
   posneg_format_entries(zip "" expected)
   posneg_check_entries(${out} "${expected}" "${entries}")
   list(TRANSFORM entries PREPEND ${folder}/)
-  foreach(entry IN LISTS entries)
-    file(CHMOD ${stage}/${entry} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-  endforeach()
-  file(CHMOD ${stage}/${folder}/posneg.exe PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
-       GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-  # zip has no option for the entries' time: it takes the files' own, as
-  # local time, hence UTC; -X: no owner and no extra times.
+  # zip has no option for the entries' modes and time: it takes the files'
+  # own, the time as local time, hence UTC; -X: no owner and no extra times.
+  posneg_run(${stage} chmod 644 ${entries})
+  posneg_run(${stage} chmod 755 ${folder}/posneg.exe)
   posneg_run(${stage} touch -d @${release_epoch} ${entries})
   file(REMOVE ${out})
   posneg_run(${stage} ${CMAKE_COMMAND} -E env TZ=UTC0 zip -X -D -9 -q ${out} ${entries})

@@ -2,36 +2,40 @@
 # source archive's debian/, in the package's own step (cmake/formats/deb.cmake),
 # cross-built for another architecture as Debian cross-builds; this
 # records where that build lays out its program.
-# Gives posneg_build_dpkg().
+# Gives posneg_build_dpkg(), and posneg_need_tools(), which every build's
+# file and every format's own tests use.
 include_guard(GLOBAL)
+
+# posneg_find_tools() with its arguments, for a function that can do
+# nothing without the tools: a macro, so that where one is missing it
+# returns from the function that it stands in.
+macro(posneg_need_tools)
+  posneg_find_tools(posneg_tools_found ${ARGN})
+  if(NOT posneg_tools_found)
+    return()
+  endif()
+endmacro()
 
 # A cross-built package's compiler, and the target's own libstdc++6, off
 # whose libraries dpkg-shlibdeps reads its Depends; found where the row has
 # a toolchain file.
 function(posneg_build_dpkg target build_name)
   posneg_record_fields(posneg_target ${target} "" triplet toolchain runner)
-  posneg_find_tools(found FOR "The ${target} package" TOOLS dpkg-architecture dpkg-query PACKAGES dpkg-dev dpkg)
-  if(NOT found)
-    return()
-  endif()
+  posneg_need_tools(FOR "The ${target} package" TOOLS dpkg-architecture dpkg-query PACKAGES dpkg-dev dpkg)
   posneg_arch_deb(${triplet} deb)
   set(cross_tools "")
   posneg_foreign_packages_deb(${target} cross_packages)
   if(toolchain)
     set(cross_tools ${triplet}-g++)
-    execute_process(COMMAND dpkg-query -W -f "$\{db:Status-Abbrev}" libstdc++6:${deb}
-                    OUTPUT_VARIABLE status ERROR_QUIET)
+    posneg_lines(status COMMAND dpkg-query -W -f "$\{db:Status-Abbrev}" libstdc++6:${deb} ERROR_QUIET RESULT failed)
     if(NOT status STREQUAL "ii ")
       posneg_missing("The ${deb} package needs libstdc++6:${deb} installed, with ${deb} a dpkg architecture"
                      "${cross_packages}")
       return()
     endif()
   endif()
-  posneg_find_tools(found FOR "The ${deb} package" TOOLS dpkg-buildpackage dh ${cross_tools}
+  posneg_need_tools(FOR "The ${deb} package" TOOLS dpkg-buildpackage dh ${cross_tools}
     PACKAGES dpkg-dev debhelper ${cross_packages})
-  if(NOT found)
-    return()
-  endif()
   # Built from the source archive itself.
   posneg_release_files_of(source "" source)
   posneg_release_fields(${source} "" path folder)

@@ -1,9 +1,20 @@
 # The program of a Linux row, built once in the Debian 11 root with GCC's
 # runtime linked in, hardened, so that it needs glibc 2.17 alone: the
 # program that the tarball and the RPM pack.
+#
+# The Debian 11 (bullseye) root has GCC 10, glibc 2.31 and CMake 3.18:
+# programs built against that glibc run on any newer one, and the root's
+# CMake is the oldest that the plain build must work with. mmdebstrap makes
+# it as an ordinary user, when it is missing, in a cache folder of its own,
+# named by what it is made of, so that every build folder shares it and no
+# two checkouts take each other's; in_debian11.sh runs a build in it
+# through bubblewrap. No tool makes such a root in a cache of its own: this
+# file says where it is and when it is made. Nothing half-made stays
+# behind. The root holds posneg/packages: its packages and their versions,
+# as a .buildinfo lists them. The mirror is the one this machine's apt
+# takes Debian from, or the release's setting.
 # Gives posneg_build_linux().
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/debian11_root.cmake)
 
 function(posneg_build_linux target build_name)
   # The one Debian 11 root that builds every Linux row's program, with each
@@ -22,18 +33,72 @@ function(posneg_build_linux target build_name)
     endforeach()
   endforeach()
   list(REMOVE_DUPLICATES packages)
-  posneg_packages(mmdebstrap bubblewrap uidmap tar)
+  set(root_tools mmdebstrap bubblewrap uidmap)
+  posneg_packages(${root_tools} tar)
   # The root's record of its packages, and the SBOM's, are dpkg-query's;
   # the tests find the program's loader with readelf.
-  posneg_find_tools(found FOR "The tarballs" TOOLS dpkg-query readelf PACKAGES dpkg binutils)
-  if(NOT found)
+  posneg_need_tools(FOR "The tarballs" TOOLS dpkg-query readelf PACKAGES dpkg binutils)
+  list(JOIN packages "," package_list)
+  string(SHA256 key "bullseye minbase ${package_list}")
+  string(SUBSTRING ${key} 0 16 key)
+  set(debian11_root "${release_debian11_cache}/debian11-${key}")
+
+  posneg_need_tools(FOR "The tarballs' Debian 11 root" TOOLS bwrap PACKAGES ${root_tools})
+  # (faketime, preloaded, would make bwrap fail.)
+  execute_process(COMMAND env -u LD_PRELOAD ${posneg_tool_bwrap} --unshare-all --ro-bind / / true
+                  RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
+  if(failed)
+    posneg_missing("The tarballs' Debian 11 root needs user namespaces for bwrap, which this machine does not allow"
+                   "${root_tools}")
     return()
   endif()
-  posneg_debian11_root(CACHE ${release_debian11_cache} PACKAGES ${packages} MIRROR "${release_debian_mirror}"
-                       ROOT debian11_root WHY why)
-  if(NOT debian11_root)
-    posneg_missing("The tarballs' Debian 11 root ${why}" "mmdebstrap bubblewrap uidmap")
-    return()
+
+  file(MAKE_DIRECTORY "${release_debian11_cache}")
+  file(LOCK "${debian11_root}.lock" GUARD FUNCTION TIMEOUT 3600)
+  if(NOT EXISTS "${debian11_root}/posneg/packages")
+    posneg_need_tools(FOR "The tarballs' Debian 11 root" TOOLS mmdebstrap PACKAGES ${root_tools})
+    set(mirror "${release_debian_mirror}")
+    if(NOT mirror)
+      # The plain suite's address among the sources that apt reads.
+      execute_process(COMMAND apt-get indextargets --no-release-info --format "$(REPO_URI) $(RELEASE) $(TARGET_OF)"
+                      OUTPUT_VARIABLE apt_targets ERROR_QUIET)
+      string(REGEX MATCH "(^|\n)([^ \n]+) [a-z]+ deb(\n|$)" unused "${apt_targets}")
+      set(mirror "${CMAKE_MATCH_2}")
+    endif()
+    if(NOT mirror)
+      posneg_missing("The tarballs' Debian 11 root needs Debian's archive: apt has none, and POSNEG_DEBIAN_MIRROR is not set"
+                     "${root_tools}")
+      return()
+    endif()
+    message(STATUS "Making the Debian 11 root ${debian11_root} from ${mirror}")
+    set(new "${debian11_root}.new")
+    posneg_fresh_folder("${new}")
+    # The root comes as a tarball without device files, unpacked by this
+    # user: its files are this user's, and bubblewrap gives it a /dev.
+    execute_process(
+      COMMAND ${posneg_tool_mmdebstrap} --mode=unshare --variant=minbase --include=${package_list} --skip=output/dev
+              --quiet bullseye - ${mirror}
+      COMMAND tar -x -C "${new}"
+      RESULTS_VARIABLE results ERROR_VARIABLE errors)
+    if(NOT results STREQUAL "0;0")
+      file(REMOVE_RECURSE "${new}")
+      string(STRIP "${errors}" errors)
+      posneg_missing("The tarballs' Debian 11 root can't be made: mmdebstrap said ${errors}" "${root_tools}")
+      return()
+    endif()
+    # Where the build finds the source and its folder, and the mount points
+    # that bubblewrap needs in a root it can't write.
+    file(MAKE_DIRECTORY "${new}/dev" "${new}/posneg/source" "${new}/posneg/build")
+    posneg_lines(installed COMMAND dpkg-query --admindir=${new}/var/lib/dpkg -W
+                                   -f "$\{db:Status-Abbrev}$\{Package} (= $\{Version})\n")
+    list(FILTER installed INCLUDE REGEX "^ii ")
+    list(TRANSFORM installed REPLACE "^ii +" "")
+    list(SORT installed)
+    list(JOIN installed ",\n " installed)
+    posneg_lines(architecture COMMAND dpkg --print-architecture)
+    file(WRITE "${new}/posneg/packages"
+         "Build-Architecture: ${architecture}\nInstalled-Build-Depends:\n ${installed}\n")
+    file(RENAME "${new}" "${debian11_root}")
   endif()
   posneg_record_fields(posneg_target ${target} "" triplet toolchain runner)
   # Built from the source archive, the one unpacked copy of it.

@@ -6,11 +6,8 @@ include_guard(GLOBAL)
 
 function(posneg_build_windows target build_name)
   posneg_record_fields(posneg_target ${target} "" triplet toolchain)
-  posneg_find_tools(found FOR "The ${target} zip" TOOLS ${triplet}-g++-win32 ${triplet}-windres dpkg-query
+  posneg_need_tools(FOR "The ${target} zip" TOOLS ${triplet}-g++-win32 ${triplet}-windres dpkg-query
     PACKAGES g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 dpkg)
-  if(NOT found)
-    return()
-  endif()
   # Built from the source archive, the one unpacked copy of it.
   posneg_release_files_of(source "" source)
   posneg_release_fields(${source} "" unpacked unpacked_stamp)
