@@ -50,6 +50,8 @@ function(posneg_format_source target)
   add_custom_target(release_guide_facts COMMAND ${facts_command} BYPRODUCTS ${guide_facts}
                     COMMENT "Reading what the guide tells of this release" VERBATIM)
   add_dependencies(release_guide_facts release_authenticode)
+  # Run at every build of the release, before its files.
+  set_property(GLOBAL APPEND PROPERTY posneg_release_every_build release_source_list release_guide_facts)
   # The one copy that the programs are built from, unpacked by the
   # stamp's command.
   set(unpacked ${release_work}/source)

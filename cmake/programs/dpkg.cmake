@@ -2,19 +2,8 @@
 # source archive's debian/, in the package's own step (cmake/formats/deb.cmake),
 # cross-built for another architecture as Debian cross-builds; this
 # records where that build lays out its program.
-# Gives posneg_build_dpkg(), and posneg_need_tools(), which every build's
-# file and every format's own tests use.
+# Gives posneg_build_dpkg().
 include_guard(GLOBAL)
-
-# posneg_find_tools() with its arguments, for a function that can do
-# nothing without the tools: a macro, so that where one is missing it
-# returns from the function that it stands in.
-macro(posneg_need_tools)
-  posneg_find_tools(posneg_tools_found ${ARGN})
-  if(NOT posneg_tools_found)
-    return()
-  endif()
-endmacro()
 
 # A cross-built package's compiler, and the target's own libstdc++6, off
 # whose libraries dpkg-shlibdeps reads its Depends; found where the row has

@@ -48,7 +48,9 @@
 #       at configure time, for a row (target "" for the release), given the
 #       build it packs ("" for none) and the files it is made of: the
 #       commands that make its file, through posneg_format_file(); it reads
-#       what the release shares as release_NAME (posneg_step_settings())
+#       what the release shares as release_NAME (posneg_step_settings()); a
+#       target that must run at every build of the release, it appends to
+#       the global property posneg_release_every_build
 #   the function that PACK names
 #   posneg_arch_WORD(triplet out_var)   its architecture's name, where it has one
 #   posneg_tests_WORD(file PROGRAM_VAR var FIXTURE_VAR var)

@@ -10,6 +10,9 @@
 #       else to FALSE, with an error where POSNEG_REQUIRE_ALL_BUILDS asks
 #       for every build, or a skipped test named for what is left out, and
 #       the caller leaves out what.
+#   posneg_need_tools(TOOLS tool... PACKAGES package... FOR what)
+#       the same, in a function that can do nothing without the tools: a
+#       macro, which returns from that function where one is missing
 #   posneg_tools_folder(folder)
 #       makes folder anew with a link to each tool found so far, the PATH of
 #       the steps that run them, so that a step can run no tool that the
@@ -88,6 +91,13 @@ function(posneg_find_tools out_var)
     set(${out_var} TRUE PARENT_SCOPE)
   endif()
 endfunction()
+
+macro(posneg_need_tools)
+  posneg_find_tools(posneg_tools_found ${ARGN})
+  if(NOT posneg_tools_found)
+    return()
+  endif()
+endmacro()
 
 function(posneg_tools_folder folder)
   # Made anew: a tool no longer found leaves no link behind. A tool found

@@ -205,7 +205,9 @@ function(posneg_release)
     DEPENDS ${dist}/SHA256SUMS
     COMMENT "Signing SHA256SUMS where the release has keys, and writing the manifests where it is published"
     VERBATIM)
-  add_dependencies(release release_checks release_source_list release_guide_facts)
+  # And what a format runs at every build (posneg_release_every_build).
+  get_property(every_build GLOBAL PROPERTY posneg_release_every_build)
+  add_dependencies(release release_checks ${every_build})
   # The Authenticode pair of this build's environment, after the checks.
   posneg_step_line(authenticode_settings COMMAND_VAR authenticode OUT ${release_authenticode})
   add_custom_target(release_authenticode COMMAND ${authenticode}
