@@ -29,7 +29,7 @@ if(found)
   # The guide's steps before a cross build update apt's lists between adding
   # the architecture and installing its packages.
   # For each cross-built Debian package of the table.
-  posneg_targets(targets)
+  posneg_record_names(posneg_target targets)
   set(cross_architectures "")
   foreach(target IN LISTS targets)
     posneg_target_foreign_packages(${target} packages)

@@ -4,12 +4,12 @@
 # release's guide to the same check. Included by tests/CMakeLists.txt after
 # release_tests.cmake, whose unpacked files it reads.
 
-posneg_release_files(release_files)
+posneg_record_names(posneg_release_file release_files)
 set(readmes "")
 set(program "")
 set(msi "")
 foreach(file IN LISTS release_files)
-  posneg_release_fields(${file} "of_file_" folder readme program path manifest)
+  posneg_record_fields(posneg_release_file ${file} "of_file_" folder readme program path manifest)
   set(at ${CMAKE_BINARY_DIR}/unpacked/${of_file_folder})
   if(of_file_readme)
     list(APPEND readmes ${at}/${of_file_readme})

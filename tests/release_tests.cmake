@@ -14,14 +14,14 @@ function(posneg_release_test name)
   set_tests_properties(${name} PROPERTIES ${test_UNPARSED_ARGUMENTS})
 endfunction()
 
-posneg_release_files(release_files)
+posneg_record_names(posneg_release_file release_files)
 set(unpacked ${CMAKE_BINARY_DIR}/unpacked)
 # Every file's record, as the release wrote it for the tests.
 set(records ${CMAKE_BINARY_DIR}/release-records.txt)
 # This machine's row, whose programs run here as they are.
-posneg_targets(targets)
+posneg_record_names(posneg_target targets)
 foreach(target IN LISTS targets)
-  posneg_target_field(${target} toolchain toolchain)
+  posneg_record_field(posneg_target ${target} toolchain toolchain)
   if(NOT toolchain)
     set(this_machine ${target})
   endif()
@@ -50,7 +50,7 @@ set(tarball_programs "")
 set(debian_architectures "")
 set(exe "")
 foreach(file IN LISTS release_files)
-  posneg_release_fields(${file} "" kind folder target program example run built_notices notices_build same_program
+  posneg_record_fields(posneg_release_file ${file} "" kind folder target program example run built_notices notices_build same_program
                         glibc hardening)
   set(at ${unpacked}/${folder})
   set(fixture unpacked)
@@ -121,7 +121,7 @@ endforeach()
 
 # Each file holds what its format's record says, and nothing else; each
 # that holds a program holds what the release ships beside one.
-posneg_release_field(SHA256SUMS epoch epoch)
+posneg_record_field(posneg_release_file SHA256SUMS epoch epoch)
 add_test(NAME release.contents
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DUNPACKED=${unpacked}
           -DDIST=${CMAKE_BINARY_DIR}/dist -DVERSION=${PROJECT_VERSION} -DEPOCH=${epoch} -DRECORDS=${records}
@@ -135,17 +135,17 @@ set_tests_properties(release.contents PROPERTIES LABELS release FIXTURES_REQUIRE
 # their package by the triplet.
 posneg_find_tools(found FOR "The programs' check" TOOLS file unzip dpkg-deb rpm rpm2cpio cpio msiextract
                   PACKAGES file unzip dpkg rpm rpm2cpio cpio msitools)
-posneg_targets(targets)
+posneg_record_names(posneg_target targets)
 set(triplets "")
 set(shipping "")
 foreach(file IN LISTS release_files)
-  posneg_release_fields(${file} "" target program)
+  posneg_record_fields(posneg_release_file ${file} "" target program)
   if(program)
     list(APPEND shipping ${target})
   endif()
 endforeach()
 foreach(target IN LISTS targets)
-  posneg_target_field(${target} triplet triplet)
+  posneg_record_field(posneg_target ${target} triplet triplet)
   list(APPEND triplets ${target}=${triplet})
   if(NOT target IN_LIST shipping)
     continue()
@@ -228,15 +228,15 @@ if(found AND NOT POSNEG_SBOM_MODULES)
 elseif(found)
   set(sboms "")
   foreach(file IN LISTS release_files)
-    posneg_release_fields(${file} "" folder path program notices glibc)
+    posneg_record_fields(posneg_release_file ${file} "" folder path program notices glibc)
     if(NOT program)
       continue()
     endif()
-    posneg_release_field(${file}.cdx.json root root)
+    posneg_record_field(posneg_release_file ${file}.cdx.json root root)
     list(APPEND sboms ${path}.cdx.json=${unpacked}/${folder}/${notices}=${unpacked}/${folder}/${program}=${root}=${glibc})
   endforeach()
-  posneg_release_field(SHA256SUMS epoch epoch)
-  posneg_release_field(SHA256SUMS version version)
+  posneg_record_field(posneg_release_file SHA256SUMS epoch epoch)
+  posneg_record_field(posneg_release_file SHA256SUMS version version)
   add_test(NAME release.sboms
     COMMAND ${posneg_tool_node} ${CMAKE_CURRENT_SOURCE_DIR}/sbom/check.mjs --modules=${POSNEG_SBOM_MODULES}
             --epoch=${epoch} --version=${version} --cmake-version=${CMAKE_VERSION} "--homepage=${PROJECT_HOMEPAGE_URL}"
@@ -251,7 +251,7 @@ endif()
 # what their schemas allow and the release's URLs, hashes and names.
 set(windows_zip "")
 foreach(file IN LISTS release_files)
-  posneg_release_field(${file} manifest manifest)
+  posneg_record_field(posneg_release_file ${file} manifest manifest)
   if(manifest STREQUAL "zip")
     set(windows_zip ${file})
   endif()
@@ -288,7 +288,7 @@ endif()
 # makes the very same release, also unpacked inside another git
 # repository; dpkg-buildpackage makes the very same packages from it.
 posneg_release_files_of(source "" source_archive)
-posneg_release_field(${source_archive} path source_archive)
+posneg_record_field(posneg_release_file ${source_archive} path source_archive)
 add_test(NAME release.source_archive
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/source_archive.sh ${CMAKE_COMMAND} ${records} ${this_machine}
           ${POSNEG_DEBIAN11_CACHE})
@@ -353,7 +353,7 @@ if(have_signers)
     set_property(TEST release.signed APPEND PROPERTY FIXTURES_SETUP signed_release_wine)
     set_property(TEST windows.start_wine APPEND PROPERTY FIXTURES_SETUP signed_release_wine)
     set_property(TEST windows.stop_wine APPEND PROPERTY FIXTURES_CLEANUP signed_release_wine)
-    posneg_release_fields(${windows_zip} "" program example run)
+    posneg_record_fields(posneg_release_file ${windows_zip} "" program example run)
     posneg_program_tests(signed_zip_win64 ${signed}/${program} LABEL release FIXTURE signed_release
                          RUN ${run} EXAMPLE ${signed}/${example})
   endif()

@@ -12,7 +12,7 @@ posneg_format(buildinfo SCOPE release STEM posneg-{version}-linux ENDING .buildi
 
 function(posneg_format_buildinfo target build)
   list(GET ARGN 0 first)
-  posneg_release_field(${first} root root)
+  posneg_record_field(posneg_release_file ${first} root root)
   list(TRANSFORM ARGN PREPEND ${release_dist}/ OUTPUT_VARIABLE made_there)
   posneg_format_file(buildinfo "" MADE_OF ${ARGN} AFTER ${made_there}
     STEP RECORD ${root}/posneg/packages FILES "${ARGN}")
@@ -22,14 +22,14 @@ endfunction()
 # installed in the root; and the source builds there with its CMake 3.18 as
 # a user's would.
 function(posneg_tests_buildinfo file)
-  posneg_release_fields(${file} "" path made_of)
+  posneg_record_fields(posneg_release_file ${file} "" path made_of)
   list(GET made_of 0 first)
-  posneg_release_fields(${first} "" build root)
+  posneg_record_fields(posneg_release_file ${first} "" build root)
   posneg_record_field(posneg_build ${build} root_packages root_packages)
   list(JOIN root_packages " " made_with)
   set(made_there "")
   foreach(made IN LISTS made_of)
-    posneg_release_field(${made} path made_path)
+    posneg_record_field(posneg_release_file ${made} path made_path)
     list(APPEND made_there ${made_path})
   endforeach()
   set(scripts ${PROJECT_SOURCE_DIR}/tests/scripts)

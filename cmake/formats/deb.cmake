@@ -52,7 +52,7 @@ endfunction()
 # A row with a toolchain file is cross-built.
 function(posneg_format_deb target build)
   posneg_record_fields(posneg_build ${build} "" source folder toolchain)
-  posneg_release_field(${ARGN} folder source_folder)
+  posneg_record_field(posneg_release_file ${ARGN} folder source_folder)
   # dpkg-deb -x, which the SBOM's step unpacks it with, cleans up with rm;
   # nproc counts the CPUs that the step may use (jobs.cmake).
   posneg_format_file(deb ${target} BUILD ${build} MADE_OF ${ARGN} FOR "The ${target} package"
@@ -67,7 +67,7 @@ endfunction()
 function(posneg_tests_deb file)
   posneg_need_tools(FOR "The Debian packages' checks" TOOLS lintian man dpkg-deb
                     PACKAGES lintian man-db dpkg)
-  posneg_release_fields(${file} "" path target arch made_of)
+  posneg_record_fields(posneg_release_file ${file} "" path target arch made_of)
   # lintian leaves its cache of the ELF files in TMPDIR: a folder of the
   # test's own, removed after it.
   # Any tag fails, whatever its level.
@@ -75,7 +75,7 @@ function(posneg_tests_deb file)
     COMMAND sh -c [[tmp=$1; shift; rm -rf "$tmp"; mkdir -p "$tmp"; TMPDIR=$tmp "$@"; status=$?; rm -rf "$tmp"; exit $status]]
             sh ${CMAKE_BINARY_DIR}/lintian-tmp-${target}
             ${posneg_tool_lintian} --pedantic --display-info --fail-on error,warning,info,pedantic ${path})
-  posneg_target_field(${target} toolchain toolchain)
+  posneg_record_field(posneg_target ${target} toolchain toolchain)
   if(toolchain)
     return()
   endif()
@@ -85,7 +85,7 @@ function(posneg_tests_deb file)
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/deb_scratch_root.sh ${path} ${CMAKE_BINARY_DIR}/deb-scratch-root)
   # The package's own step, made again on one CPU, builds and tests it with one job.
   posneg_need_tools(FOR "The Debian package's job count" TOOLS taskset PACKAGES util-linux)
-  posneg_release_fields(${made_of} source_ path folder)
+  posneg_record_fields(posneg_release_file ${made_of} source_ path folder)
   set(jobs_work ${CMAKE_BINARY_DIR}/deb-one-cpu)
   posneg_step_line(deb COMMAND_VAR step ARCHIVE ${source_path} FOLDER ${source_folder}
                    BUILD_FOLDER ${jobs_work}/build ARCH ${arch} CROSS "" OUT ${jobs_work}/${file})

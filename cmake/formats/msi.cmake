@@ -29,7 +29,7 @@ endfunction()
 
 function(posneg_format_msi target build)
   posneg_record_field(posneg_build ${build} source source)
-  posneg_release_field(${ARGN} path zip)
+  posneg_record_field(posneg_release_file ${ARGN} path zip)
   posneg_msi_product_code(${release_source_dir}/cmake/templates/posneg.wxs.in ${release_version} code)
   # Made unsigned beside the release, then signed into it.
   posneg_format_file(msi ${target} BUILD ${build} MADE_OF ${ARGN} FOR "The ${target} MSI"
@@ -47,7 +47,7 @@ endfunction()
 # (tests/scripts/msi_upgrade_code.sh), and it is installed with msiexec
 # under Wine, upgraded, refused and removed (tests/scripts/msi_install.sh).
 function(posneg_tests_msi file)
-  posneg_release_fields(${file} "" path target version epoch same_program)
+  posneg_record_fields(posneg_release_file ${file} "" path target version epoch same_program)
   posneg_find_tools(found FOR "The MSI's UpgradeCode check" TOOLS msiinfo PACKAGES msitools)
   if(found)
     posneg_release_test(msi.upgrade_code_${target} LABELS msi
@@ -56,7 +56,7 @@ function(posneg_tests_msi file)
   endif()
   posneg_need_tools(FOR "The MSI's check" TOOLS msiinfo wine wineserver PACKAGES msitools wine wine64)
   # The zip it is made of.
-  posneg_release_field(${same_program} path zip)
+  posneg_record_field(posneg_release_file ${same_program} path zip)
   posneg_format_entries(zip ${version} entries)
   posneg_release_test(msi.install_${target} LABELS msi TIMEOUT 600
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/msi_install.sh ${posneg_tool_wine} ${posneg_tool_wineserver}

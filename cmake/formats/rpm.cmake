@@ -126,7 +126,7 @@ function(posneg_tests_rpm file)
   file(MAKE_DIRECTORY ${rpm_home})
   set(rpm_environment HOME=${rpm_home} XDG_CONFIG_HOME=${rpm_home}/.config XDG_CACHE_HOME=${rpm_home}/.cache
                       XDG_DATA_HOME=${rpm_home}/.local/share)
-  posneg_release_fields(${file} "" path target folder notices source_rpm)
+  posneg_record_fields(posneg_release_file ${file} "" path target folder notices source_rpm)
   set(scripts ${PROJECT_SOURCE_DIR}/tests/scripts)
   string(MAKE_C_IDENTIFIER rpm_${target} name)
   set(root ${CMAKE_BINARY_DIR}/rpm-${target}/root)
@@ -155,7 +155,7 @@ function(posneg_tests_rpm file)
   # The guide's rpmbuild -ta builds an RPM of the source archive as a Fedora
   # packager does; its program passes the table, and its License names its
   # licences.
-  posneg_target_field(${target} toolchain toolchain)
+  posneg_record_field(posneg_target ${target} toolchain toolchain)
   if(toolchain)
     return()
   endif()

@@ -16,7 +16,7 @@ posneg_format(srpm SCOPE release STEM posneg-{version}-1.src ENDING .rpm MADE_OF
 
 function(posneg_format_srpm target build)
   posneg_release_files_of(source "" source)
-  posneg_release_field(${source} path archive)
+  posneg_record_field(posneg_release_file ${source} path archive)
   posneg_format_file(srpm "" MADE_OF ${ARGN} FOR "The source RPM" TOOLS rpmbuild bwrap
     PACKAGES rpm bubblewrap COMMENT "Building {file} with rpmbuild -ts" STEP ARCHIVE ${archive})
 endfunction()

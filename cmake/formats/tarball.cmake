@@ -31,8 +31,8 @@ endfunction()
 # leaves the prefix as it was; and the commands that the guide and its man
 # page give a user, on the release's own files.
 function(posneg_tests_tarball file)
-  posneg_release_fields(${file} "" path target)
-  posneg_target_field(${target} toolchain toolchain)
+  posneg_record_fields(posneg_release_file ${file} "" path target)
+  posneg_record_field(posneg_target ${target} toolchain toolchain)
   if(toolchain)
     return()
   endif()

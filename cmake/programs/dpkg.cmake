@@ -27,7 +27,7 @@ function(posneg_build_dpkg target build_name)
     PACKAGES dpkg-dev debhelper ${cross_packages})
   # Built from the source archive itself.
   posneg_release_files_of(source "" source)
-  posneg_release_fields(${source} "" path folder)
+  posneg_record_fields(posneg_release_file ${source} "" path folder)
   # On the architecture's own libraries, which dpkg installs as the
   # package's Depends name them, each where its own loader finds it:
   # the cross-compilers' copies under /usr/TRIPLET are another build,

@@ -19,7 +19,7 @@ include_guard(GLOBAL)
 function(posneg_build_linux target build_name)
   # The one Debian 11 root that builds every Linux row's program, with each
   # row's compiler: the rows with a format that packs this build.
-  posneg_targets(targets)
+  posneg_record_names(posneg_target targets)
   set(packages cmake make)
   foreach(row IN LISTS targets)
     posneg_record_fields(posneg_target ${row} "" formats triplet toolchain)
@@ -103,7 +103,7 @@ function(posneg_build_linux target build_name)
   posneg_record_fields(posneg_target ${target} "" triplet toolchain runner)
   # Built from the source archive, the one unpacked copy of it.
   posneg_release_files_of(source "" source)
-  posneg_release_fields(${source} "" unpacked unpacked_stamp)
+  posneg_record_fields(posneg_release_file ${source} "" unpacked unpacked_stamp)
   set(build ${release_work}/${target})
   set(toolchain_setting "")
   if(toolchain)

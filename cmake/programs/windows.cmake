@@ -10,7 +10,7 @@ function(posneg_build_windows target build_name)
     PACKAGES g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 dpkg)
   # Built from the source archive, the one unpacked copy of it.
   posneg_release_files_of(source "" source)
-  posneg_release_fields(${source} "" unpacked unpacked_stamp)
+  posneg_record_fields(posneg_release_file ${source} "" unpacked unpacked_stamp)
   # The environment's compilers and flags are a developer's: the
   # release's builds are its own.
   set(build ${release_work}/${target})

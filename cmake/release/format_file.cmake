@@ -91,7 +91,7 @@ function(posneg_format_file word target)
                       MADE_OF ${format_MADE_OF} ${fields} ${format_FIELDS})
   # Its SBOM, of its program and the program's link map, with the packages
   # of the Debian root that linked it.
-  posneg_release_fields(${file} "" unpack program map build_dir root glibc purl depends)
+  posneg_record_fields(posneg_release_file ${file} "" unpack program map build_dir root glibc purl depends)
   if(program)
     # The root's Debian release ("" for this machine) by its code name, as purls name it.
     file(STRINGS ${root}/etc/os-release distro REGEX "^VERSION_CODENAME=")

@@ -150,7 +150,7 @@ endfunction()
 # machine needs for a target's formats. dpkg must have taken on each ARCH
 # that they name as PACKAGE:ARCH.
 function(posneg_target_foreign_packages target out_var)
-  posneg_target_field(${target} formats formats)
+  posneg_record_field(posneg_target ${target} formats formats)
   set(packages "")
   foreach(word IN LISTS formats)
     if(COMMAND posneg_foreign_packages_${word})

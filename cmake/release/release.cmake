@@ -22,9 +22,9 @@
 # or once for the release, given the build it packs (cmake/programs/) and
 # the files it is made of. The release names no format.
 #
-# Gives the targets release and release_checks, and, for the tests,
-# posneg_release_files(), posneg_release_field() and the records of every
-# file in the build folder's release-records.txt.
+# Gives the targets release and release_checks, and, for the tests, the
+# records of posneg_release_file (cmake/release/release_files.cmake), also
+# in the build folder's release-records.txt.
 include(${CMAKE_CURRENT_LIST_DIR}/formats.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../steps/release_checks.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../steps/sign_sums.cmake)
@@ -123,7 +123,7 @@ function(posneg_release)
     file(WRITE ${release_authenticode} "unsigned\n")
   endif()
 
-  posneg_targets(targets)
+  posneg_record_names(posneg_target targets)
   foreach(target IN LISTS targets)
     posneg_record_fields(posneg_target ${target} "" formats runner)
     foreach(format IN LISTS formats)
@@ -150,7 +150,7 @@ function(posneg_release)
     if(scope STREQUAL "target")
       set(rows "")
       foreach(target IN LISTS targets)
-        posneg_target_field(${target} formats formats)
+        posneg_record_field(posneg_target ${target} formats formats)
         if(format IN_LIST formats)
           list(APPEND rows ${target})
         endif()
@@ -177,7 +177,7 @@ function(posneg_release)
     endforeach()
   endforeach()
 
-  posneg_release_files(files)
+  posneg_record_names(posneg_release_file files)
   list(TRANSFORM files PREPEND ${dist}/ OUTPUT_VARIABLE outputs)
   posneg_step_command(sums OUTPUT ${dist}/SHA256SUMS AFTER ${outputs}
                       COMMENT "Listing the release's files in SHA256SUMS" FILES "${files}")

@@ -3,9 +3,7 @@
 # FIELD and VALUE parted by tabs (tests/lib/records.sh reads it).
 #
 #   posneg_release_file(file FIELD value...)
-#   posneg_release_field(file field out_var)
-#   posneg_release_fields(file prefix field...)   sets PREFIXfield to each field
-#   posneg_release_files(out_var)
+#   the records' table: posneg_release_file (cmake/plain/records.cmake)
 #   posneg_release_files_of(kinds target out_var)
 #       the files of the formats kinds made for target or for the whole
 #       release; for target "", every one of them
@@ -42,28 +40,11 @@ function(posneg_release_file file)
                 VERSION ${release_version} EPOCH ${release_epoch} ${ARGN})
 endfunction()
 
-function(posneg_release_field file field out_var)
-  posneg_record_field(posneg_release_file ${file} ${field} value)
-  set(${out_var} "${value}" PARENT_SCOPE)
-endfunction()
-
-function(posneg_release_fields file prefix)
-  foreach(field IN LISTS ARGN)
-    posneg_record_field(posneg_release_file ${file} ${field} value)
-    set(${prefix}${field} "${value}" PARENT_SCOPE)
-  endforeach()
-endfunction()
-
-function(posneg_release_files out_var)
-  posneg_record_names(posneg_release_file files)
-  set(${out_var} "${files}" PARENT_SCOPE)
-endfunction()
-
 function(posneg_release_files_of kinds made_for out_var)
-  posneg_release_files(files)
+  posneg_record_names(posneg_release_file files)
   set(found "")
   foreach(file IN LISTS files)
-    posneg_release_fields(${file} "" kind target)
+    posneg_record_fields(posneg_release_file ${file} "" kind target)
     if(kind IN_LIST kinds AND (target STREQUAL made_for OR NOT target OR NOT made_for))
       list(APPEND found ${file})
     endif()
@@ -72,12 +53,12 @@ function(posneg_release_files_of kinds made_for out_var)
 endfunction()
 
 function(posneg_write_release_records file)
-  posneg_release_files(files)
+  posneg_record_names(posneg_release_file files)
   set(text "")
   foreach(name IN LISTS files)
     foreach(field IN LISTS posneg_release_file_fields posneg_release_file_lists)
       string(TOLOWER ${field} property)
-      posneg_release_field(${name} ${property} value)
+      posneg_record_field(posneg_release_file ${name} ${property} value)
       string(APPEND text "${name}\t${field}\t${value}\n")
     endforeach()
   endforeach()

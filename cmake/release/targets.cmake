@@ -23,7 +23,8 @@
 # What the program itself tells, its dynamic loader and whether it is 64-bit,
 # is read off it (readelf), not written here.
 #
-# Gives posneg_targets() and posneg_target_field().
+# The table is posneg_target's records (cmake/plain/records.cmake): its
+# fields in lower case, nofortify TRUE or FALSE.
 
 include(${CMAKE_CURRENT_LIST_DIR}/../plain/records.cmake)
 
@@ -32,19 +33,6 @@ function(posneg_target name)
   cmake_parse_arguments(PARSE_ARGV 1 target "NOFORTIFY" "" "")
   posneg_record(posneg_target ${name} "PLATFORM;TRIPLET;TOOLCHAIN;RUNNER;NOFORTIFY" "FORMATS"
                 ${target_UNPARSED_ARGUMENTS} NOFORTIFY ${target_NOFORTIFY})
-endfunction()
-
-# Sets out_var to the targets, in the table's order.
-function(posneg_targets out_var)
-  posneg_record_names(posneg_target names)
-  set(${out_var} "${names}" PARENT_SCOPE)
-endfunction()
-
-# Sets out_var to a field of a target: platform, triplet,
-# toolchain, runner, nofortify (TRUE or FALSE) or formats.
-function(posneg_target_field name field out_var)
-  posneg_record_field(posneg_target ${name} ${field} value)
-  set(${out_var} "${value}" PARENT_SCOPE)
 endfunction()
 
 posneg_target(x86_64 PLATFORM linux-x86_64 TRIPLET x86_64-linux-gnu FORMATS tarball deb rpm)

@@ -4,7 +4,7 @@
 #   cmake -P cmake/scripts/foreign_packages.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../release/formats.cmake)
-posneg_targets(targets)
+posneg_record_names(posneg_target targets)
 set(all "")
 foreach(target IN LISTS targets)
   posneg_target_foreign_packages(${target} packages)
