@@ -57,7 +57,8 @@ function(posneg_tests_msi file)
   posneg_need_tools(FOR "The MSI's check" TOOLS msiinfo wine wineserver PACKAGES msitools wine wine64)
   # The zip it is made of.
   posneg_record_field(posneg_release_file ${same_program} path zip)
-  posneg_format_entries(zip ${version} entries)
+  posneg_record_field(posneg_format zip entries entries)
+  string(REPLACE "{version}" "${version}" entries "${entries}")
   posneg_release_test(msi.install_${target} LABELS msi TIMEOUT 600
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/msi_install.sh ${posneg_tool_wine} ${posneg_tool_wineserver}
             ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/doc/guide.md ${path}
@@ -86,8 +87,7 @@ function(posneg_pack_msi)
   get_filename_component(folder ${zip} NAME_WLE)
   set(files ${stage}/${folder})
   posneg_folder_entries(${files} entries)
-  posneg_format_entries(zip "" expected)
-  posneg_check_entries(${out} "${expected}" "${entries}")
+  posneg_check_entries(${out} zip "" "${entries}")
   posneg_run(${files} touch -d @${release_epoch} ${entries})
 
   file(READ ${template} wxs)

@@ -42,8 +42,7 @@ function(posneg_pack_zip)
     file(WRITE ${inner}/${CMAKE_MATCH_2} "${content}")
   endforeach()
   posneg_folder_entries(${inner} entries)
-  posneg_format_entries(zip "" expected)
-  posneg_check_entries(${out} "${expected}" "${entries}")
+  posneg_check_entries(${out} zip "" "${entries}")
   list(TRANSFORM entries PREPEND ${folder}/)
   # zip has no option for the entries' modes and time: it takes the files'
   # own, the time as local time, hence UTC; -X: no owner and no extra times.

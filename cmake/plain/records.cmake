@@ -8,7 +8,6 @@
 #   posneg_record_fields(table name prefix field...)
 #   posneg_lines(out_var [RESULT var] [ERROR var] COMMAND ... [execute_process() options])
 #   posneg_file_command(command path out_var)
-#   posneg_read_records(table file)
 #   posneg_write_changed(file text)
 include_guard(GLOBAL)
 cmake_policy(VERSION 3.18...3.25) # the plain build runs it too
@@ -87,31 +86,6 @@ function(posneg_file_command command path out_var)
   string(REPLACE "{dir}" "${dir}" command "${command}")
   string(REPLACE "{name}" "${name}" command "${command}")
   set(${out_var} "${command}" PARENT_SCOPE)
-endfunction()
-
-# Records in table what file holds, a line a field: NAME, FIELD and VALUE
-# parted by tabs (posneg_write_release_records()).
-function(posneg_read_records table file)
-  # A value's ; stays in it, kept apart from the lines' own.
-  file(READ ${file} text)
-  string(ASCII 1 mark)
-  string(REPLACE ";" "${mark}" text "${text}")
-  string(REGEX REPLACE "\n$" "" text "${text}")
-  string(REPLACE "\n" ";" lines "${text}")
-  foreach(line IN LISTS lines)
-    string(REPLACE "${mark}" ";" line "${line}")
-    if(NOT line MATCHES "^([^\t]+)\t([A-Z_]+)\t(.*)$")
-      message(FATAL_ERROR "${file}: not a record's line: ${line}")
-    endif()
-    set(name ${CMAKE_MATCH_1})
-    string(TOLOWER ${CMAKE_MATCH_2} field)
-    set(value "${CMAKE_MATCH_3}")
-    get_property(names GLOBAL PROPERTY ${table}s)
-    if(NOT name IN_LIST names)
-      set_property(GLOBAL APPEND PROPERTY ${table}s ${name})
-    endif()
-    set_property(GLOBAL PROPERTY ${table}_${name}_${field} "${value}")
-  endforeach()
 endfunction()
 
 # Writes text to file only when it changes, so that nothing made of the

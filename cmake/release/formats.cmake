@@ -36,7 +36,6 @@
 #   posneg_record_field(posneg_format word field out_var)   a field, in lower case
 #   posneg_format_order(out_var)        every format, each after those it is made of
 #   posneg_format_name(word version platform triplet file_var folder_var arch_var [stem_var])
-#   posneg_format_entries(word version out_var)
 #   posneg_format_check_words(word)
 #       stops where its CONTENTS or HARDENING names no check that the tests
 #       have: a check_WORD of tests/scripts/release_contents.cmake, a kind
@@ -119,12 +118,6 @@ function(posneg_format_name word version platform triplet file_var folder_var ar
   if(ARGV7)
     set(${ARGV7} ${stem} PARENT_SCOPE)
   endif()
-endfunction()
-
-function(posneg_format_entries word version out_var)
-  posneg_record_field(posneg_format ${word} entries entries)
-  string(REPLACE "{version}" "${version}" entries "${entries}")
-  set(${out_var} "${entries}" PARENT_SCOPE)
 endfunction()
 
 function(posneg_format_check_words word)

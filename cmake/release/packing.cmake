@@ -11,7 +11,7 @@
 #   posneg_run(folder command...)            runs it, stops where it fails
 #   posneg_fresh_folder(folder)
 #   posneg_folder_entries(folder out_var)
-#   posneg_check_entries(what expected actual)
+#   posneg_check_entries(what word version actual)
 #   posneg_check_notices(notices)
 #   posneg_tar_gz(stage epoch out entries)
 #   posneg_keep_only(folder files)           takes out of folder what files does not name
@@ -54,8 +54,11 @@ function(posneg_folder_entries folder out_var)
   set(${out_var} "${entries}" PARENT_SCOPE)
 endfunction()
 
-# Stops when the staged files are not those that the release's list names.
-function(posneg_check_entries what expected actual)
+# Stops when the staged files are not those that the list of format word
+# names, with version for its {version}.
+function(posneg_check_entries what word version actual)
+  posneg_record_field(posneg_format ${word} entries expected)
+  string(REPLACE "{version}" "${version}" expected "${expected}")
   if(NOT "${expected}" STREQUAL "${actual}")
     list(JOIN expected "\n  " expected)
     list(JOIN actual "\n  " actual)

@@ -19,7 +19,7 @@
 # No checker of the field knows what this release promises; the listing
 # and unpacking are the formats' own tools, as their records name them.
 cmake_minimum_required(VERSION 3.25)
-include(${SOURCE_DIR}/cmake/plain/records.cmake)
+include(${SOURCE_DIR}/tests/lib/records.cmake)
 include(${SOURCE_DIR}/cmake/plain/release_version.cmake)
 include(${SOURCE_DIR}/cmake/plain/guide.cmake)
 posneg_read_records(release_file ${RECORDS})

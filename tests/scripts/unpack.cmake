@@ -7,7 +7,7 @@
 # Two files unpacked into one folder would pass each other's checks, so a
 # FOLDER that another file has too stops it.
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/plain/records.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../lib/records.cmake)
 posneg_read_records(release_file ${records})
 file(REMOVE_RECURSE ${unpacked})
 posneg_record_names(release_file files)
