@@ -24,7 +24,7 @@
 # is read off it (readelf), not written here.
 #
 # The table is posneg_target's records (cmake/plain/records.cmake): its
-# fields in lower case, nofortify TRUE or FALSE.
+# fields in lower case, nofortify TRUE or FALSE; and posneg_targets_of().
 
 include(${CMAKE_CURRENT_LIST_DIR}/../plain/records.cmake)
 
@@ -33,6 +33,19 @@ function(posneg_target name)
   cmake_parse_arguments(PARSE_ARGV 1 target "NOFORTIFY" "" "")
   posneg_record(posneg_target ${name} "PLATFORM;TRIPLET;TOOLCHAIN;RUNNER;NOFORTIFY" "FORMATS"
                 ${target_UNPARSED_ARGUMENTS} NOFORTIFY ${target_NOFORTIFY})
+endfunction()
+
+# Sets out_var to the targets whose rows name format, in the table's order.
+function(posneg_targets_of format out_var)
+  posneg_record_names(posneg_target targets)
+  set(rows "")
+  foreach(target IN LISTS targets)
+    posneg_record_field(posneg_target ${target} formats formats)
+    if(format IN_LIST formats)
+      list(APPEND rows ${target})
+    endif()
+  endforeach()
+  set(${out_var} "${rows}" PARENT_SCOPE)
 endfunction()
 
 posneg_target(x86_64 PLATFORM linux-x86_64 TRIPLET x86_64-linux-gnu FORMATS tarball deb rpm)
