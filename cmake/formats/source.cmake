@@ -127,17 +127,46 @@ function(posneg_pack_source)
   endif()
   posneg_rpm_recipe(${stage}/${folder} ${release_version})
   # Every build of the archive ships the guide that tells of this release.
-  posneg_guide_of_release(${stage}/${folder}/doc/guide.md ${facts} ${release_version})
+  # It is the guide as written, with the parts for this release's facts.
+  file(STRINGS ${facts} guide_facts)
+  file(READ ${stage}/${folder}/doc/guide.md text)
+  guide_for_facts("${text}" "${guide_facts};version=${release_version}" text)
+  file(WRITE ${stage}/${folder}/doc/guide.md "${text}")
   posneg_folder_entries(${stage} entries)
   posneg_tar_gz(${stage} ${release_epoch} ${out} "${entries}")
   file(REMOVE_RECURSE ${stage})
 endfunction()
 
-# What the guide tells of this release: its keys and where it is
-# published are the build environment's, as the signing's and the
-# manifests' are.
+# What the guide tells of this release, into out, one a line: its keys
+# and where it is published are the build environment's, as the signing's
+# and the manifests' are. signed_sums, openpgp and minisign where
+# SHA256SUMS is signed (with the keys that the environment gives a
+# release), authenticode where the Windows programs are (AUTHENTICODE,
+# which authenticode.cmake writes, names a pair), manifests where winget's
+# and Scoop's are made, address=URL where the project has one.
 function(posneg_write_guide_facts)
-  posneg_guide_facts(${release_kind} ${authenticode} "${release_homepage}" "$ENV{POSNEG_DOWNLOAD_URL}" ${out})
+  set(facts "")
+  if(release_kind STREQUAL "release" AND NOT "$ENV{POSNEG_RELEASE_GPG_KEY}" STREQUAL "")
+    list(APPEND facts openpgp)
+  endif()
+  if(release_kind STREQUAL "release" AND NOT "$ENV{POSNEG_RELEASE_MINISIGN_KEY}" STREQUAL "")
+    list(APPEND facts minisign)
+  endif()
+  if(facts)
+    list(PREPEND facts signed_sums)
+  endif()
+  file(STRINGS ${authenticode} pair LIMIT_COUNT 1)
+  if(NOT pair STREQUAL "unsigned")
+    list(APPEND facts authenticode)
+  endif()
+  if(NOT release_kind STREQUAL "snapshot" AND NOT "$ENV{POSNEG_DOWNLOAD_URL}" STREQUAL "")
+    list(APPEND facts manifests)
+  endif()
+  if(release_homepage)
+    list(APPEND facts "address=${release_homepage}")
+  endif()
+  string(REPLACE ";" "\n" facts "${facts}")
+  posneg_write_changed(${out} "${facts}\n")
 endfunction()
 posneg_step(guide_facts FUNCTION posneg_write_guide_facts INPUTS AUTHENTICODE OUT)
 

@@ -8,17 +8,6 @@
 #       unsigned), the marks left out
 #   posneg_guide_text(guide facts out_var)
 #       sets out_var to the guide as a release of those facts ships it
-#   posneg_guide_facts(kind authenticode_settings homepage download_url out)
-#       writes to out, one a line, the facts of this release that the guide
-#       tells: signed_sums, openpgp and minisign where SHA256SUMS is signed
-#       (with the keys that the environment gives a release), authenticode
-#       where the Windows programs are (authenticode_settings, which
-#       authenticode.cmake writes, names a pair), manifests where winget's
-#       and Scoop's are made, address=URL where the project has one
-#   posneg_guide_of_release(guide facts version)
-#       rewrites guide, the source archive's, for the release of version
-#       that facts tells of, so that every build of the archive ships it
-#       alike, its commands naming the files of that version
 #
 # A part for a release stands between the lines <!-- if FACT --> (or
 # <!-- if not FACT -->) and <!-- end if -->, with <!-- else --> between
@@ -92,37 +81,4 @@ endfunction()
 function(posneg_user_guide guide out)
   posneg_guide_text(${guide} "" text)
   posneg_write_changed(${out} "${text}")
-endfunction()
-
-function(posneg_guide_facts kind authenticode_settings homepage download_url out)
-  set(facts "")
-  if(kind STREQUAL "release" AND NOT "$ENV{POSNEG_RELEASE_GPG_KEY}" STREQUAL "")
-    list(APPEND facts openpgp)
-  endif()
-  if(kind STREQUAL "release" AND NOT "$ENV{POSNEG_RELEASE_MINISIGN_KEY}" STREQUAL "")
-    list(APPEND facts minisign)
-  endif()
-  if(facts)
-    list(PREPEND facts signed_sums)
-  endif()
-  file(STRINGS ${authenticode_settings} pair LIMIT_COUNT 1)
-  if(NOT pair STREQUAL "unsigned")
-    list(APPEND facts authenticode)
-  endif()
-  if(NOT kind STREQUAL "snapshot" AND NOT download_url STREQUAL "")
-    list(APPEND facts manifests)
-  endif()
-  if(homepage)
-    list(APPEND facts "address=${homepage}")
-  endif()
-  string(REPLACE ";" "\n" facts "${facts}")
-  posneg_write_changed(${out} "${facts}\n")
-endfunction()
-
-function(posneg_guide_of_release guide facts version)
-  file(STRINGS ${facts} facts)
-  list(APPEND facts version=${version})
-  file(READ ${guide} text)
-  guide_for_facts("${text}" "${facts}" text)
-  file(WRITE ${guide} "${text}")
 endfunction()

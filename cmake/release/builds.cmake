@@ -20,9 +20,6 @@
 #       command that takes the program after it); INSTALLED, its install;
 #       GUIDE, the guide its files ship; ROOT_PACKAGES, what its Debian
 #       root was made with
-#   posneg_build_of(kind target BUILD_VAR var)
-#       sets var to the build of kind for target, made where it is not
-#       yet, or to "" where it can't be (its tools are missing)
 #
 # posneg_record_fields(posneg_build build prefix field...) reads a build's fields.
 include_guard(GLOBAL)
@@ -34,19 +31,4 @@ set(posneg_build_lists AFTER RUN ROOT_PACKAGES)
 
 function(posneg_build build)
   posneg_record(posneg_build ${build} "${posneg_build_fields}" "${posneg_build_lists}" ${ARGN})
-endfunction()
-
-function(posneg_build_of kind target)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "BUILD_VAR" "")
-  set(build ${kind}_${target})
-  get_property(tried GLOBAL PROPERTY posneg_build_${build}_tried)
-  if(NOT tried)
-    set_property(GLOBAL PROPERTY posneg_build_${build}_tried TRUE)
-    cmake_language(CALL posneg_build_${kind} ${target} ${build})
-  endif()
-  posneg_record_names(posneg_build builds)
-  if(NOT build IN_LIST builds)
-    set(build "")
-  endif()
-  set(${arg_BUILD_VAR} "${build}" PARENT_SCOPE)
 endfunction()

@@ -36,10 +36,6 @@
 #   posneg_record_field(posneg_format word field out_var)   a field, in lower case
 #   posneg_format_order(out_var)        every format, each after those it is made of
 #   posneg_format_name(word version platform triplet file_var folder_var arch_var [stem_var])
-#   posneg_format_check_words(word)
-#       stops where its CONTENTS or HARDENING names no check that the tests
-#       have: a check_WORD of tests/scripts/release_contents.cmake, a kind
-#       of program that tests/release_tests.cmake's hardening check reads
 #   posneg_target_foreign_packages(target out_var)
 #
 # A format's file gives, for its WORD:
@@ -118,25 +114,6 @@ function(posneg_format_name word version platform triplet file_var folder_var ar
   if(ARGV7)
     set(${ARGV7} ${stem} PARENT_SCOPE)
   endif()
-endfunction()
-
-function(posneg_format_check_words word)
-  set(tests ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../tests)
-  file(STRINGS ${tests}/scripts/release_contents.cmake contents REGEX "^function\\(check_[a-z_]+ ")
-  file(STRINGS ${tests}/release_tests.cmake hardening REGEX "hardening STREQUAL \"[a-z]+\"")
-  list(TRANSFORM contents REPLACE "^function\\(check_([a-z_]+) .*" "\\1")
-  list(TRANSFORM hardening REPLACE ".*hardening STREQUAL \"([a-z]+)\".*" "\\1")
-  list(APPEND contents none)
-  posneg_record_fields(posneg_format ${word} "given_" contents hardening)
-  foreach(field contents hardening)
-    foreach(given IN LISTS given_${field})
-      if(NOT given IN_LIST ${field})
-        string(TOUPPER ${field} name)
-        message(FATAL_ERROR "cmake/formats/${word}.cmake: ${name} ${given} names no check that the tests have "
-                            "(they know ${${field}})")
-      endif()
-    endforeach()
-  endforeach()
 endfunction()
 
 # Sets out_var to the Debian packages of another architecture that this

@@ -2,8 +2,7 @@
 # tool is found by name, and the Debian packages that hold them are listed
 # for .ci/run, which must install every one (a test checks it).
 #
-#   posneg_packages(package...)   adds to the list
-#   posneg_all_packages(out_var)  the list, sorted
+#   posneg_packages(package...)   adds to the list, the global property posneg_packages
 #   posneg_left_out_tests()       a skipped test for each thing left out
 #   posneg_find_tools(out_var TOOLS tool... PACKAGES package... FOR what)
 #       sets out_var to TRUE when every tool is found, each in posneg_tool_TOOL;
@@ -23,13 +22,6 @@ include_guard(GLOBAL)
 
 function(posneg_packages)
   set_property(GLOBAL APPEND PROPERTY posneg_packages ${ARGN})
-endfunction()
-
-function(posneg_all_packages out_var)
-  get_property(packages GLOBAL PROPERTY posneg_packages)
-  list(REMOVE_DUPLICATES packages)
-  list(SORT packages)
-  set(${out_var} "${packages}" PARENT_SCOPE)
 endfunction()
 
 # What is missing, and what needs it: an error where every build is asked for.

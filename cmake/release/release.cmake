@@ -139,13 +139,29 @@ function(posneg_release)
       posneg_packages(qemu-user)
     endif()
   endforeach()
+  # The CONTENTS and HARDENING words that the tests have checks for: a
+  # check_WORD of tests/scripts/release_contents.cmake, a kind of program
+  # that tests/release_tests.cmake's hardening check reads.
+  file(STRINGS ${source_dir}/tests/scripts/release_contents.cmake known_contents REGEX "^function\\(check_[a-z_]+ ")
+  file(STRINGS ${source_dir}/tests/release_tests.cmake known_hardening REGEX "hardening STREQUAL \"[a-z]+\"")
+  list(TRANSFORM known_contents REPLACE "^function\\(check_([a-z_]+) .*" "\\1")
+  list(TRANSFORM known_hardening REPLACE ".*hardening STREQUAL \"([a-z]+)\".*" "\\1")
+  list(APPEND known_contents none)
   # Each format after those it is made of, for each row that names it, or
   # once (the row "-", no target); only where a file of each of those was
-  # made, and the build it packs.
+  # made, and the build it packs. Each of its words names a check.
   posneg_format_order(order)
   foreach(format IN LISTS order)
-    posneg_format_check_words(${format})
-    posneg_record_fields(posneg_format ${format} "" scope made_of build)
+    posneg_record_fields(posneg_format ${format} "" scope made_of build contents hardening)
+    foreach(field contents hardening)
+      foreach(given IN LISTS ${field})
+        if(NOT given IN_LIST known_${field})
+          string(TOUPPER ${field} name)
+          message(FATAL_ERROR "cmake/formats/${format}.cmake: ${name} ${given} names no check that the tests have "
+                              "(they know ${known_${field}})")
+        endif()
+      endforeach()
+    endforeach()
     set(rows -)
     if(scope STREQUAL "target")
       posneg_targets_of(${format} rows)
@@ -161,13 +177,24 @@ function(posneg_release)
           set(missing TRUE)
         endif()
       endforeach()
+      if(missing)
+        continue()
+      endif()
+      # The build it packs, made the first time a format asks for it: none
+      # where its tools are missing.
       set(of_build "")
-      if(build AND NOT missing)
-        posneg_build_of(${build} ${target} BUILD_VAR of_build)
+      if(build)
+        set(of_build ${build}_${target})
+        if(NOT of_build IN_LIST tried_builds)
+          list(APPEND tried_builds ${of_build})
+          cmake_language(CALL posneg_build_${build} ${target} ${of_build})
+        endif()
+        posneg_record_names(posneg_build builds)
+        if(NOT of_build IN_LIST builds)
+          continue()
+        endif()
       endif()
-      if(NOT missing AND (of_build OR NOT build))
-        cmake_language(CALL posneg_format_${format} "${target}" "${of_build}" ${made})
-      endif()
+      cmake_language(CALL posneg_format_${format} "${target}" "${of_build}" ${made})
     endforeach()
   endforeach()
 
@@ -187,9 +214,22 @@ function(posneg_release)
   add_custom_target(release_checks COMMAND ${checks} COMMENT "Checking that the release may be made" VERBATIM)
   # The manifests of winget and Scoop, in the build folder, where the
   # environment tells where the release is published.
-  posneg_manifests_command(COMMAND_VAR manifests OUT_DIR ${CMAKE_BINARY_DIR})
-  if(manifests)
-    set(manifests COMMAND ${manifests})
+  # Their step takes the files whose records name them (MANIFEST zip or
+  # msi); there is none where the release has no zip.
+  foreach(field zip_path zip_folder msi_path msi_product_code)
+    set(${field} "")
+  endforeach()
+  foreach(file IN LISTS files)
+    posneg_record_field(posneg_release_file ${file} manifest manifest)
+    if(manifest)
+      posneg_record_fields(posneg_release_file ${file} ${manifest}_ path folder product_code)
+    endif()
+  endforeach()
+  set(manifests "")
+  if(zip_path)
+    posneg_step_line(manifests COMMAND_VAR manifests ZIP ${zip_path} ZIP_FOLDER ${zip_folder} MSI "${msi_path}"
+                     MSI_PRODUCT_CODE "${msi_product_code}" OUT_DIR ${CMAKE_BINARY_DIR})
+    list(PREPEND manifests COMMAND)
   endif()
   # Signed at every build, with the keys of that build's environment.
   posneg_step_line(sign COMMAND_VAR sign)
